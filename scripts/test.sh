@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: a plain build, then the tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-racing tests under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+
+configure() { # <folder> [cmake args...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DQUILL_BENCH=OFF "$@" >/dev/null
+}
+
+echo "== build"
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_BENCH=ON
+cmake --build build/release -j "$jobs"
+echo "== tests"
+ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600
+
+echo "== tests under address and undefined-behaviour sanitizers"
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=address,undefined
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
+
+echo "== racing tests under thread sanitizer"
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=thread
+cmake --build build/tsan -j "$jobs" --target race_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Race'
+
+echo "== all tests passed"
