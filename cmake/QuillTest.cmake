@@ -1,5 +1,6 @@
 # One GoogleTest executable per test area:
-#   quill_test(<area> SOURCES ... LIBS ... [RACE])
+#   quill_test(<area> [SOURCES ...] LIBS ... [RACE])
+# Without SOURCES every .cpp of the calling folder is taken.
 # RACE marks an area whose tests named "...Race..." start threads; those run under
 # ThreadSanitizer too.
 find_package(GTest REQUIRED)
@@ -8,6 +9,9 @@ include(GoogleTest)
 function(quill_test area)
   cmake_parse_arguments(T "RACE" "" "SOURCES;LIBS" ${ARGN})
   set(target test_${area})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
