@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -177,6 +178,35 @@ TEST(ABCompareTest, EmptyOrBadSidesAndFailedSavesChangeNothing) {
   EXPECT_EQ(ab.CurrentSide(), 1);
   ab.SetCurrentSide(-3);
   EXPECT_EQ(ab.CurrentSide(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Host automation changes values under the plug lock while the editor records edits: the
+// history must read the values under the same lock.
+TEST(UndoHistoryRaceTest, RecordingWhileTheHostAutomates) {
+  PlugSetup s;
+  s.params = 5;
+  TestPlug plug(s);
+  plug.recording = false;
+  SetupThree(plug);
+  UndoHistory history;
+  history.Bind(&plug);
+  std::thread host([&] {
+    for (int i = 0; i < 2000; ++i) {
+      ScopedLock lock(plug.PlugLock());
+      plug.ParameterAt(0)->Set(i % 48 - 24.0);
+      plug.HandleParamChange(0);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) history.Push(0, i % 3 - 1);
+  host.join();
+  EXPECT_EQ(history.UndoList().size(), 2001u);
+  for (const UndoEntry& e : history.UndoList()) {
+    if (e.param == 0) ASSERT_TRUE(e.newValue >= -24.0 && e.newValue <= 23.0);
+  }
 }
 
 } // namespace
