@@ -205,7 +205,9 @@ TEST(UndoHistoryRaceTest, RecordingWhileTheHostAutomates) {
   host.join();
   EXPECT_EQ(history.UndoList().size(), 2001u);
   for (const UndoEntry& e : history.UndoList()) {
-    if (e.param == 0) ASSERT_TRUE(e.newValue >= -24.0 && e.newValue <= 23.0);
+    if (e.param == 0) {
+      ASSERT_TRUE(e.newValue >= -24.0 && e.newValue <= 23.0);
+    }
   }
 }
 
