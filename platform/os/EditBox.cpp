@@ -4,7 +4,8 @@
 #include <algorithm>
 
 // The built-in one-line text box: typing replaces the selection, backspace and delete remove,
-// arrows, home and end move the caret, and the length limit holds for typing only.
+// arrows, home and end move the caret, a click takes the focus, and the length limit holds for
+// typing only.
 
 namespace os::detail {
 
@@ -88,6 +89,9 @@ LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lP
   }
   case WM_KEYDOWN:
     KeyDown(text, e, static_cast<uint32_t>(wParam));
+    return 0;
+  case WM_LBUTTONDOWN:
+    SetFocus(window); // clicking into the box takes the keys
     return 0;
   case EM_SETSEL: {
     const auto start = static_cast<intptr_t>(wParam), end = static_cast<intptr_t>(lParam);

@@ -94,6 +94,11 @@ TEST_F(EditBoxTest, SelectionLimitFontAndTextQueries) {
   EXPECT_EQ(SendMessage(box, WM_GETTEXT, sizeof buffer, reinterpret_cast<LParam>(buffer)), 63);
   EXPECT_EQ(std::string(buffer), std::string(63, '7'));
   EXPECT_EQ(SendMessage(box, WM_GETTEXT, 0, reinterpret_cast<LParam>(buffer)), 0);
+
+  SimulateMouseMove(15, 25);
+  SimulateMouseButton(MouseButton::Left, true);
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), box) << "a click into the box focuses it";
 }
 
 WindowProc gEditProc = nullptr;
