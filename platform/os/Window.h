@@ -110,7 +110,8 @@ void* GetWindowUserData(WindowHandle window);
 // Returns the previous user data.
 void* SetWindowUserData(WindowHandle window, void* data);
 WindowProc GetWindowProc(WindowHandle window);
-// Replaces the window's procedure (subclassing); returns the previous one, nullptr for a dead handle.
+// Replaces the window's procedure (subclassing); returns the previous one, nullptr (and no change)
+// for a dead handle or a null procedure.
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 // Through WM_SETTEXT / WM_GETTEXT, so a subclassed procedure sees them.
 bool SetWindowText(WindowHandle window, const std::string& text);
