@@ -156,14 +156,14 @@ bool IGraphics::DrawTextInRect(TextStyle& style, const char* text, PixelRect& re
   if (!text || !*text) return true;
   kit::Font* font = style.font ? style.font : GetCachedFont(style);
   if (!font) return false;
-  font->SetTextColour(style.colour.Packed());
   unsigned flags = singleLine ? (kit::kTextSingleLine | kit::kTextWordBreak | kit::kTextWordEllipsis) : kit::kTextNoClip;
   if (style.colour.alpha < 255) flags |= kit::kTextUseColourAlpha;
   if (style.align == 1) flags |= kit::kTextCenter;
   else if (style.align == 2) flags |= kit::kTextRight;
   if (!measureOnly) {
     kit::TextRect r{rect.left, rect.top, rect.right, rect.bottom};
-    font->DrawText(&surface_, text, -1, r, flags);
+    // The colour goes with the call: the font is shared by every editor of the process.
+    font->DrawText(&surface_, text, -1, r, flags, style.colour.Packed());
     return true;
   }
   kit::TextRect r{0, 0, 0, 0};

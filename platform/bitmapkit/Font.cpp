@@ -183,6 +183,10 @@ int Font::MeasureWidth(const char* text, int length) {
 }
 
 int Font::DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, unsigned flags) {
+  return DrawText(dst, text, length, rect, flags, colour_);
+}
+
+int Font::DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, unsigned flags, Pixel colour) {
   if (!text) return 0;
   if (length < 0) length = static_cast<int>(std::strlen(text));
   std::lock_guard<std::mutex> hold(lock_);
@@ -222,8 +226,8 @@ int Font::DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, un
     clipR = std::min(clipR, rect.right);
     clipB = std::min(clipB, rect.bottom);
   }
-  const int alpha = (flags & kTextUseColourAlpha) ? AlphaOf(colour_) : 255;
-  const Pixel ink = colour_ | 0xff000000u;
+  const int alpha = (flags & kTextUseColourAlpha) ? AlphaOf(colour) : 255;
+  const Pixel ink = colour | 0xff000000u;
 
   for (size_t i = 0; i < lines.size(); ++i) {
     const int width = LineWidth(lines[i]);

@@ -61,6 +61,8 @@ public:
   // kTextCalcRect it only sets rect.right = left + widest line and rect.bottom = top + lines x
   // LineHeight. Returns the height of the text; a null text returns 0.
   int DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, unsigned flags);
+  // The same in the given colour, for callers that share the font between threads.
+  int DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, unsigned flags, Pixel colour);
   const std::string& FacePath() const { return path_; }
 
 private:
