@@ -27,6 +27,7 @@ int WeightOf(float opacity) {
 Pixel Mix(Pixel dst, Pixel src, int w, int mode) {
   if (w <= 0) return dst;
   const int op = mode & kBlitOperationMask;
+  if (w >= 256 && op == kBlitCopy) return src;  // opaque copy (full opacity, opaque source)
   const int d[4] = {AlphaOf(dst), RedOf(dst), GreenOf(dst), BlueOf(dst)};
   const int s[4] = {AlphaOf(src), RedOf(src), GreenOf(src), BlueOf(src)};
   int o[4];
@@ -198,9 +199,11 @@ void FillRect(Bitmap& dst, int x, int y, int w, int h, Pixel colour, float opaci
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + w, dst.Width()));
   const int y1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(y) + h, dst.Height()));
+  const bool opaque = weight >= 256 && (mode & kBlitOperationMask) == kBlitCopy;
   for (int py = y0; py < y1; ++py) {
     Pixel* row = dst.Row(py);
-    for (int px = x0; px < x1; ++px) row[px] = Mix(row[px], colour, weight, mode);
+    if (opaque) std::fill(row + x0, row + std::max(x0, x1), colour);
+    else for (int px = x0; px < x1; ++px) row[px] = Mix(row[px], colour, weight, mode);
   }
 }
 
