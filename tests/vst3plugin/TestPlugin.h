@@ -23,7 +23,13 @@ public:
   // -1 and nothing changed for a foreign, short or otherwise damaged chunk.
   int LoadState(const ByteBuffer& chunk, int position) override;
 
+  void OnEditorOpened() override { ++editorOpened; }
+  void OnEditorClosed() override { ++editorClosed; }
+  void OnEditorResized() override { ++editorResized; }
+  void OnHostKnown() override { ++hostKnown; }
+
   int resets = 0;
+  int editorOpened = 0, editorClosed = 0, editorResized = 0, hostKnown = 0;
   int changeCount[kNumParams] = {};
 
 private:
