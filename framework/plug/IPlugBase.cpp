@@ -72,19 +72,6 @@ void IPlugBase::Reset() { ScopedLock lock(lock_); }
 
 void IPlugBase::HandleParamChange(int) { ScopedLock lock(lock_); }
 
-void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames) {
-  if (frames <= 0) return;
-  const int nIn = NInChannels();
-  const size_t bytes = static_cast<size_t>(frames) * sizeof(double);
-  for (int i = 0; i < NOutChannels(); ++i) {
-    if (i < nIn) {
-      if (outputs[i] != inputs[i]) std::memmove(outputs[i], inputs[i], bytes);
-    } else {
-      std::memset(outputs[i], 0, bytes);
-    }
-  }
-}
-
 void IPlugBase::ActivationChanged(bool) { ScopedLock lock(lock_); }
 
 void IPlugBase::HandleMidiMessage(const MidiMessage& message) { SendMidiMessage(message); }

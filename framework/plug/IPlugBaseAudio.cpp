@@ -16,6 +16,16 @@ void ConvertFloatToDouble(double* destination, const float* source, int frames) 
   for (int i = 0; i < frames; ++i) destination[i] = static_cast<double>(source[i]);
 }
 
+// Output i takes input i where one exists; the other outputs are silenced.
+void CopyThrough(double* const* inputs, double* const* outputs, int nIn, int nOut, int frames) {
+  if (frames <= 0) return;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(double);
+  for (int i = 0; i < nOut; ++i) {
+    if (i >= nIn) std::memset(outputs[i], 0, bytes);
+    else if (outputs[i] != inputs[i]) std::memmove(outputs[i], inputs[i], bytes);
+  }
+}
+
 void Silence(double* destination, int frames) {
   if (destination && frames > 0) std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(double));
 }
@@ -30,6 +40,10 @@ void ClipRange(int& first, int& end, int count, int existing) {
 }
 
 } // namespace
+
+void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames) {
+  CopyThrough(inputs, outputs, NInChannels(), NOutChannels(), frames);
+}
 
 void IPlugBase::ChangeBlockSize(int frames) {
   ScopedLock lock(lock_);
@@ -239,15 +253,5 @@ void IPlugBase::BypassWithLatency(int frames) {
     delay_->Process(InputPointers(), OutputPointers(), frames);
     return;
   }
-  const int nIn = NInChannels();
-  const size_t bytes = static_cast<size_t>(frames) * sizeof(double);
-  double** in = InputPointers();
-  double** out = OutputPointers();
-  for (int i = 0; i < NOutChannels(); ++i) {
-    if (i < nIn) {
-      if (out[i] != in[i]) std::memmove(out[i], in[i], bytes);
-    } else {
-      std::memset(out[i], 0, bytes);
-    }
-  }
+  CopyThrough(InputPointers(), OutputPointers(), NInChannels(), NOutChannels(), frames);
 }

@@ -28,6 +28,7 @@ void UndoHistory::SetButtons(int undoParam, int redoParam) {
   redoParam_ = redoParam;
   excluded_.push_back(undoParam);
   excluded_.push_back(redoParam);
+  UpdateButtons();
 }
 
 void UndoHistory::SetDepth(int n) {

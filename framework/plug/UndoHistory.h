@@ -30,7 +30,7 @@ public:
 
   // Keeps the plug and snapshots its declared parameters (appended ones are not recorded).
   void Bind(IPlugBase* plug);
-  // The Undo and Redo parameters; both are excluded from recording.
+  // The Undo and Redo parameters; both are excluded from recording. Updates the buttons.
   void SetButtons(int undoParam, int redoParam);
   // Both lists resized to n records (at least 1), all of them empty records stamped now.
   void SetDepth(int n);

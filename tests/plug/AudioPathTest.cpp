@@ -264,22 +264,31 @@ TEST(AudioPathRaceTest, EditorChangesNeverLandInsideABlock) {
   plug.recording = false;
   plug.ParameterAt(0)->SetupDouble("Gain", 0.0, 0.0, 1.0, 0.001);
 
-  std::atomic<bool> running{true};
+  constexpr int kEdits = 2000;
+  std::atomic<bool> editing{true};
   std::thread editor([&] {
-    int k = 0;
-    while (running.load(std::memory_order_relaxed)) plug.SetParameterFromGUI(0, (k++ % 1000) / 1000.0);
+    for (int k = 0; k < kEdits; ++k) {
+      plug.SetParameterFromGUI(0, (k % 1000) / 1000.0);
+      std::this_thread::yield();
+    }
+    editing = false;
   });
   std::vector<float> in(64, 0.5f), out0(64), out1(64);
   float* ins[] = {in.data(), in.data()};
   float* outs[] = {out0.data(), out1.data()};
-  for (int block = 0; block < 3000; ++block) plug.RunFloat(ins, 2, outs, 2, 64, false);
-  running = false;
+  // Blocks run until the editor is done; a host leaves gaps between blocks, so do we.
+  int blocks = 0;
+  while (editing.load() || blocks < 100) {
+    plug.RunFloat(ins, 2, outs, 2, 64, false);
+    ++blocks;
+    std::this_thread::yield();
+  }
   editor.join();
 
   ScopedLock lock(plug.PlugLock());
-  EXPECT_EQ(plug.blocks, 3000);
+  EXPECT_EQ(plug.blocks, blocks);
   EXPECT_EQ(plug.changedInsideBlock, 0);
-  EXPECT_GT(plug.changes, 0);
+  EXPECT_EQ(plug.changes, kEdits);
 }
 
 } // namespace
