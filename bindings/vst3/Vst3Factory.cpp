@@ -29,11 +29,11 @@ PFactoryInfo BuildFactoryInfo() {
   return info;
 }
 
-Uid ProductClassId(const Vst3ClassDescription& product) {
+Uid ProductClassId(const Vst3ProductInfo& product) {
   return Uid(kClassIdWord1, kClassIdWord2, static_cast<uint32>(product.makerId), static_cast<uint32>(product.uniqueId));
 }
 
-PClassInfo2 BuildFactoryClassInfo(const Uid& classId, const Vst3ClassDescription& product) {
+PClassInfo2 BuildFactoryClassInfo(const Uid& classId, const Vst3ProductInfo& product) {
   PClassInfo2 info;
   std::memset(&info, 0, sizeof info);
   classId.CopyTo(info.cid);

@@ -61,8 +61,8 @@ int TestPlugin::LoadState(const ByteBuffer& chunk, int position) {
   return UnserializeParams(chunk, pos);
 }
 
-const Vst3ClassDescription& Vst3ProductClass() {
-  static constexpr Vst3ClassDescription kClass{"Test", MakeFourCC("Q7Ts"), MakeFourCC("Qnlb"), "1.2.0"};
+const Vst3ProductInfo& Vst3ProductClass() {
+  static constexpr Vst3ProductInfo kClass{"Test", MakeFourCC("Q7Ts"), MakeFourCC("Qnlb"), "1.2.0"};
   return kClass;
 }
 

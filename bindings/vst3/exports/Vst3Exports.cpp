@@ -47,7 +47,7 @@ QUILL_EXPORT IPluginFactory* GetPluginFactory() {
   std::lock_guard<std::mutex> lock(gModuleMutex);
   if (!gFactory) {
     gFactory = new CPluginFactory(BuildFactoryInfo());
-    const Vst3ClassDescription& product = Vst3ProductClass();
+    const Vst3ProductInfo& product = Vst3ProductClass();
     gFactory->registerClass(BuildFactoryClassInfo(ProductClassId(product), product), CreateVst3Instance);
   }
   gFactory->addRef();
