@@ -8,7 +8,8 @@
 // stages, identical second-order sections and, for an odd order, a first-order section last.
 // Set and Process run on threads the owner serialises (the plug lock); MagnitudeAt may run
 // on the editor thread at any time. Settings changes pick the per-sample function, so
-// Process never branches on a setting.
+// Process never branches on a setting. A bank with stages of its own kind derives from this
+// one, keeps stages_ empty and installs its own process function.
 class FilterBank {
 public:
   using ProcessFunction = double (*)(FilterBank* bank, const double* x);
@@ -29,7 +30,7 @@ public:
   void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
                       int factor);
   // Clears the state of every stage; the design stays.
-  void Reset();
+  virtual void Reset();
   // A disabled bank passes its input through (and reports a flat curve).
   void SetEnabled(bool enabled);
 
@@ -41,7 +42,7 @@ public:
   double GetGain(bool inDb) const;
   // Magnitude of the whole cascade at freq (Hz) as the audio runs it, oversampling included;
   // 1 for a bank without stages or a disabled one. Safe while another thread sets the bank.
-  double MagnitudeAt(double freq) const;
+  virtual double MagnitudeAt(double freq) const;
 
   int Order() const { return order_; }
   int Type() const { return type_; }
