@@ -128,23 +128,6 @@ double SatCurveQuartic(double x, double p) {
   return a - 0.25 * (a2 * a2);
 }
 
-const SatCurveInfo kSatCurves[kSatCurveCount] = {
-    {&SatCurveRationalA, 1.0, "SatCurveRationalA"},
-    {&SatCurveParabolic, 1.0, "SatCurveParabolic"},
-    {&SatCurveCubic, 1.0, "SatCurveCubic"},
-    {&SatCurvePower, 2.0, "SatCurvePower"},
-    {&SatCurveAsymPoly, 0.19, "SatCurveAsymPoly"},
-    {&SatCurveSqrtSigmoid, 1.0, "SatCurveSqrtSigmoid"},
-    {&SatCurveRationalB, 1.0, "SatCurveRationalB"},
-    {&SatCurveRationalSimple, 1.0, "SatCurveRationalSimple"},
-    {&SatCurveSine, 1.0, "SatCurveSine"},
-    {&SatCurveTrigBlend, 0.45, "SatCurveTrigBlend"},
-    {&SatCurveRationalC, 1.0, "SatCurveRationalC"},
-    {&SatCurveLogistic, 1.0, "SatCurveLogistic"},
-    {&SatCurvePade, 1.0, "SatCurvePade"},
-    {&SatCurveQuartic, 1.0, "SatCurveQuartic"},
-};
-
 double AsymmetricShapeMix(double s, double x, double mix, double dn, double dp) {
   if (!(s >= 0.0)) {
     if (dn < 1.0) s = (1.0 - dn) * x + dn * s;

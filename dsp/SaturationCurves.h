@@ -47,7 +47,22 @@ struct SatCurveInfo {
 
 constexpr int kSatCurveCount = 14;
 // The curves by number, 0..13.
-extern const SatCurveInfo kSatCurves[kSatCurveCount];
+inline constexpr SatCurveInfo kSatCurves[kSatCurveCount] = {
+    {&SatCurveRationalA, 1.0, "SatCurveRationalA"},
+    {&SatCurveParabolic, 1.0, "SatCurveParabolic"},
+    {&SatCurveCubic, 1.0, "SatCurveCubic"},
+    {&SatCurvePower, 2.0, "SatCurvePower"},
+    {&SatCurveAsymPoly, 0.19, "SatCurveAsymPoly"},
+    {&SatCurveSqrtSigmoid, 1.0, "SatCurveSqrtSigmoid"},
+    {&SatCurveRationalB, 1.0, "SatCurveRationalB"},
+    {&SatCurveRationalSimple, 1.0, "SatCurveRationalSimple"},
+    {&SatCurveSine, 1.0, "SatCurveSine"},
+    {&SatCurveTrigBlend, 0.45, "SatCurveTrigBlend"},
+    {&SatCurveRationalC, 1.0, "SatCurveRationalC"},
+    {&SatCurveLogistic, 1.0, "SatCurveLogistic"},
+    {&SatCurvePade, 1.0, "SatCurvePade"},
+    {&SatCurveQuartic, 1.0, "SatCurveQuartic"},
+};
 
 // Blends shaped with dry: a negative (or NaN) shaped value is pulled toward dry by the
 // negative amount, a positive one by the positive amount (amounts of 1 or more leave it;
