@@ -1,0 +1,86 @@
+#pragma once
+#include "framework/graphics/GuiRecords.h"
+#include "framework/plug/PointerList.h"
+#include "framework/plug/ScopedLock.h"
+
+#include <cstdint>
+
+// The three process-wide caches of the editor: images by resource id, fonts by their key, and
+// every strip handed out. Each has its own lock, held only while its list is searched or
+// changed; no cache lock is held while another is taken.
+
+struct ImageCacheEntry {
+  int32_t resourceId = -1;         // -1 for derived images (crops, scaled copies)
+  kit::Bitmap* image = nullptr;    // owned
+};
+
+struct FontCacheEntry {
+  int32_t size = 0;
+  int32_t orientation = 0;
+  int32_t style = 0;
+  char face[36] = {};
+  kit::Font* font = nullptr;       // owned
+};
+
+struct RegisteredStrip {
+  int32_t resourceId = -1;
+  char* resourceName = nullptr;    // owned copy of the caller's text
+  BitmapStrip* strip = nullptr;    // owned
+};
+
+class ImageCache {
+public:
+  ~ImageCache();
+  // The image of the first entry with this id, or nullptr.
+  kit::Bitmap* Find(int resourceId);
+  // Appends; the cache owns the image from now on. nullptr images are not kept.
+  void Add(int resourceId, kit::Bitmap* image);
+  // Removes the entry of the image and deletes it; false when it was not cached.
+  bool Release(const kit::Bitmap* image);
+  int Count();
+
+private:
+  CriticalSection lock_;
+  PointerList<ImageCacheEntry> entries_;
+};
+
+class FontCache {
+public:
+  ~FontCache();
+  // The font for (size, orientation, style, face), or nullptr.
+  kit::Font* Find(int size, int orientation, int style, const char* face);
+  // Appends the font under its key; the cache owns it. When another thread added the same key
+  // meanwhile, that font wins, the new one is deleted and the cached one returned.
+  kit::Font* Add(int size, int orientation, int style, const char* face, kit::Font* font);
+  int Count();
+
+private:
+  CriticalSection lock_;
+  PointerList<FontCacheEntry> entries_;
+};
+
+class BitmapRegistry {
+public:
+  ~BitmapRegistry();
+  // Keeps a copy of the strip and of the name; returns the kept strip (nullptr when out of memory).
+  BitmapStrip* Register(int resourceId, const char* resourceName, const BitmapStrip& strip);
+  // True when a registered strip draws from the image.
+  bool Uses(const kit::Bitmap* image);
+  int Count();
+  // The name registered with the strip, or nullptr.
+  const char* NameOf(const BitmapStrip* strip);
+
+private:
+  CriticalSection lock_;
+  int32_t count_ = 0;
+  PointerList<RegisteredStrip> entries_;
+};
+
+// The caches of this module, made on first use and freed when the module unloads, in the
+// reverse order of creation: fonts, then images, then strips.
+struct GraphicsCaches {
+  BitmapRegistry strips;
+  ImageCache images;
+  FontCache fonts;
+};
+GraphicsCaches& Caches();

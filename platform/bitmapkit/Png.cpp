@@ -1,0 +1,73 @@
+#include "platform/bitmapkit/Png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace kit {
+
+// The simplified libpng interface reports errors through the image record instead of longjmp,
+// and its BGRA byte order is our 0xAARRGGBB pixel on a little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are stored as BGRA bytes");
+
+bool DecodePng(const uint8_t* bytes, size_t size, Bitmap& out) {
+  if (!bytes || size == 0) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
+  image.format = PNG_FORMAT_BGRA;
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    return false;
+  }
+  Bitmap decoded(static_cast<int>(image.width), static_cast<int>(image.height));
+  if (!png_image_finish_read(&image, nullptr, decoded.Data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  out = std::move(decoded);
+  return true;
+}
+
+bool EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {
+  if (bitmap.Empty()) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(bitmap.Width());
+  image.height = static_cast<png_uint_32>(bitmap.Height());
+  image.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, bitmap.Data(), 0, nullptr)) return false;
+  out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.Data(), 0, nullptr)) {
+    out.clear();
+    return false;
+  }
+  out.resize(size);
+  return true;
+}
+
+bool WritePngFile(const Bitmap& image, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!EncodePng(image, bytes)) return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool ReadPngFile(const std::string& path, Bitmap& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(f);
+  return DecodePng(bytes.data(), bytes.size(), out);
+}
+
+} // namespace kit

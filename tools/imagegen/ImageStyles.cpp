@@ -1,0 +1,307 @@
+#include "tools/imagegen/ImageStyles.h"
+
+#include "platform/bitmapkit/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+
+namespace imagegen {
+namespace {
+
+using kit::Bitmap;
+using kit::Pixel;
+using resources::DecorKind;
+using resources::ImageSpec;
+using resources::ImageStyle;
+using resources::PanelDecor;
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb FromHex(uint32_t rgb) {
+  return {static_cast<double>((rgb >> 16) & 255), static_cast<double>((rgb >> 8) & 255),
+          static_cast<double>(rgb & 255)};
+}
+Rgb Mixed(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scaled(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
+Pixel ToPixel(Rgb c, double alpha = 1.0) {
+  auto ch = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0) + 0.5); };
+  return kit::PackArgb(ch(alpha * 255.0), ch(c.r), ch(c.g), ch(c.b));
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A frame to draw in: origin and size inside the whole image.
+struct Frame {
+  Bitmap* image;
+  int x, y, w, h;
+};
+
+// Paints every pixel of the frame that a signed distance (negative inside) covers, with the colour
+// the shader gives for the pixel centre. softness widens the edge for shadows and glows.
+void Paint(const Frame& f, const std::function<double(double, double)>& distance,
+           const std::function<Rgb(double, double)>& shader, double alpha = 1.0, double softness = 0.5) {
+  for (int py = 0; py < f.h; ++py)
+    for (int px = 0; px < f.w; ++px) {
+      const double x = px + 0.5, y = py + 0.5;
+      const double d = distance(x, y);
+      const double coverage = std::clamp(0.5 - d / (2.0 * softness), 0.0, 1.0);
+      if (coverage <= 0.0) continue;
+      Pixel& p = f.image->Row(f.y + py)[f.x + px];
+      p = kit::BlendPixel(p, ToPixel(shader(x, y)), static_cast<float>(coverage * alpha),
+                          kit::kBlitCopy | kit::kBlitUseSourceAlpha);
+    }
+}
+
+std::function<Rgb(double, double)> Flat(Rgb c) {
+  return [c](double, double) { return c; };
+}
+std::function<Rgb(double, double)> Vertical(Rgb top, Rgb bottom, double y0, double y1) {
+  return [=](double, double y) { return Mixed(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0, 1.0)); };
+}
+
+double Circle(double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) - r; }
+
+double RoundRect(double x, double y, double l, double t, double r, double b, double radius) {
+  const double cx = (l + r) / 2, cy = (t + b) / 2;
+  const double hx = (r - l) / 2 - radius, hy = (b - t) / 2 - radius;
+  const double qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
+  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+double Segment(double x, double y, double ax, double ay, double bx, double by, double halfWidth) {
+  const double px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - dx * t, py - dy * t) - halfWidth;
+}
+
+// A ring from angle a0 to a1 (radians, 0 = up, clockwise) with round ends.
+double Arc(double x, double y, double cx, double cy, double radius, double halfWidth, double a0, double a1) {
+  double a = std::atan2(x - cx, -(y - cy));
+  if (a >= a0 && a <= a1) return std::abs(std::hypot(x - cx, y - cy) - radius) - halfWidth;
+  const double e0 = Segment(x, y, cx + radius * std::sin(a0), cy - radius * std::cos(a0),
+                            cx + radius * std::sin(a0), cy - radius * std::cos(a0), halfWidth);
+  const double e1 = Segment(x, y, cx + radius * std::sin(a1), cy - radius * std::cos(a1),
+                            cx + radius * std::sin(a1), cy - radius * std::cos(a1), halfWidth);
+  return std::min(e0, e1);
+}
+
+// A small deterministic noise for the brushed panel face.
+double Hash(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return ((h ^ (h >> 16)) & 0xffff) / 65535.0;
+}
+
+void Text(Bitmap& image, const char* text, int size, bool bold, Rgb colour, double alpha, kit::TextRect r,
+          unsigned align) {
+  if (!text || !*text) return;
+  kit::FontSpec spec;
+  spec.height = size;
+  spec.weight = bold ? 700 : 400;
+  spec.quality = kit::FontQuality::Antialiased;
+  auto font = kit::Font::Create(spec);
+  if (!font) return;
+  font->SetTextColour(ToPixel(colour, alpha));
+  // Centre the line vertically in the rectangle.
+  const int top = r.top + (r.bottom - r.top - font->LineHeight()) / 2;
+  kit::TextRect line{r.left, top, r.right, top + font->LineHeight()};
+  font->DrawText(&image, text, -1, line, align | kit::kTextSingleLine | kit::kTextNoClip | kit::kTextUseColourAlpha);
+}
+
+const Rgb kShadow{0, 0, 0};
+const Rgb kLabel{200, 196, 188};
+
+void DrawKnob(const Frame& f, double value, Rgb accent) {
+  const double cx = f.w / 2.0, cy = f.h / 2.0;
+  const double R = std::min(f.w, f.h) / 2.0 - 1.0;
+  const double start = -0.75 * kPi, end = 0.75 * kPi, at = start + (end - start) * value;
+  const double arcR = R - 2.0, arcW = std::max(1.0, R * 0.07);
+  // Value track and the lit part of it.
+  Paint(f, [&](double x, double y) { return Arc(x, y, cx, cy, arcR, arcW, start, end); }, Flat({22, 23, 26}));
+  if (value > 0.0)
+    Paint(f, [&](double x, double y) { return Arc(x, y, cx, cy, arcR, arcW, start, at); }, Flat(accent));
+  const double body = R - 2.0 * arcW - 3.0;
+  // Shadow, skirt with ticks, then the cap.
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx + 0.8, cy + 1.6, body); }, Flat(kShadow), 0.55, 1.6);
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, body); }, Vertical({96, 99, 106}, {30, 31, 35}, cy - body, cy + body));
+  const double cap = body * 0.8;
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, cap); },
+        [&](double x, double y) {
+          const double t = std::clamp(std::hypot(x - (cx - cap * 0.4), y - (cy - cap * 0.5)) / (cap * 1.8), 0.0, 1.0);
+          return Mixed({84, 87, 94}, {44, 46, 51}, t);
+        });
+  Paint(f, [&](double x, double y) { return std::abs(Circle(x, y, cx, cy, cap)) - 0.5; }, Flat({120, 124, 132}), 0.5);
+  // Pointer.
+  const double s = std::sin(at), c = -std::cos(at);
+  Paint(f, [&](double x, double y) {
+    return Segment(x, y, cx + s * cap * 0.25, cy + c * cap * 0.25, cx + s * (body - 1.5), cy + c * (body - 1.5),
+                   std::max(0.9, R * 0.055));
+  }, Flat(Mixed(accent, {255, 255, 255}, 0.55)));
+}
+
+void DrawLamp(const Frame& f, double cx, double cy, double r, double level, Rgb accent) {
+  const Rgb off = Scaled(accent, 0.22);
+  if (level > 0.0)
+    Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, r * 1.2); }, Flat(accent), 0.45 * level, r * 0.8);
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, r + 1.0); }, Flat({14, 14, 16}));
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, r); },
+        [&](double x, double y) {
+          const double t = std::clamp(std::hypot(x - (cx - r * 0.3), y - (cy - r * 0.35)) / (r * 1.6), 0.0, 1.0);
+          const Rgb lit = Mixed(Mixed(accent, {255, 255, 230}, 0.6), accent, t);
+          return Mixed(Mixed({60, 58, 56}, off, 0.8), lit, level);
+        });
+}
+
+void DrawBody(const Frame& f, double inset, bool pressed) {
+  const double l = inset, t = inset, r = f.w - inset, b = f.h - inset, radius = std::min(f.w, f.h) * 0.18;
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, l + 0.5, t + 1.5, r + 0.5, b + 1.0, radius); }, Flat(kShadow), 0.6, 1.2);
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, l, t, r, b, radius); },
+        pressed ? Vertical({38, 39, 43}, {58, 60, 66}, t, b) : Vertical({88, 91, 98}, {42, 44, 49}, t, b));
+  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, l, t, r, b, radius)) - 0.5; }, Flat({12, 12, 14}), 0.8);
+}
+
+void DrawSwitch(const Frame& f, int frame, int frames, Rgb accent) {
+  DrawBody(f, 1.5, false);
+  if (frames <= 2) {
+    // A lever that sits low when off and high when on, with the lamp beside it.
+    const bool on = frame > 0;
+    const double lx = f.w * 0.38, top = f.h * 0.22, bottom = f.h * 0.78, lw = f.w * 0.12;
+    Paint(f, [&](double x, double y) { return RoundRect(x, y, lx - lw, top, lx + lw, bottom, lw); }, Flat({16, 16, 18}));
+    const double ky = on ? top + lw * 1.2 : bottom - lw * 1.2;
+    Paint(f, [&](double x, double y) { return Circle(x, y, lx, ky, lw * 1.5); }, Vertical({200, 202, 206}, {110, 112, 118}, ky - lw, ky + lw));
+    DrawLamp(f, f.w * 0.72, f.h * 0.5, std::min(f.w, f.h) * 0.11, on ? 1.0 : 0.0, accent);
+    return;
+  }
+  // A selector: one lamp per position, the current one lit.
+  const double r = std::min(f.h * 0.16, f.w / (frames * 3.0));
+  for (int i = 0; i < frames; ++i) {
+    const double cx = f.w * (i + 0.5) / frames;
+    DrawLamp(f, cx, f.h * 0.5, r, i == frame ? 1.0 : 0.0, accent);
+  }
+}
+
+void DrawFader(const Frame& f, Rgb accent) {
+  const bool horizontal = f.w > f.h;
+  DrawBody(f, 1.0, false);
+  // Grip lines across the cap and an accent mark along its centre.
+  for (int k = -2; k <= 2; ++k) {
+    if (k == 0) continue;
+    if (horizontal) {
+      const double x = f.w / 2.0 + k * f.w * 0.12;
+      Paint(f, [&](double px, double py) { return Segment(px, py, x, f.h * 0.22, x, f.h * 0.78, 0.6); }, Flat({20, 20, 22}), 0.8);
+    } else {
+      const double y = f.h / 2.0 + k * f.h * 0.12;
+      Paint(f, [&](double px, double py) { return Segment(px, py, f.w * 0.22, y, f.w * 0.78, y, 0.6); }, Flat({20, 20, 22}), 0.8);
+    }
+  }
+  if (horizontal)
+    Paint(f, [&](double x, double y) { return Segment(x, y, f.w / 2.0, f.h * 0.15, f.w / 2.0, f.h * 0.85, 1.0); }, Flat(accent));
+  else
+    Paint(f, [&](double x, double y) { return Segment(x, y, f.w * 0.15, f.h / 2.0, f.w * 0.85, f.h / 2.0, 1.0); }, Flat(accent));
+}
+
+void DrawButton(const Frame& f, int frame, const char* caption, Rgb accent) {
+  const bool pressed = frame > 0;
+  DrawBody(f, 1.5, pressed);
+  if (pressed)
+    Paint(f, [&](double x, double y) {
+      return std::abs(RoundRect(x, y, 2.5, 2.5, f.w - 2.5, f.h - 2.5, std::min(f.w, f.h) * 0.16)) - 0.6;
+    }, Flat(accent), 0.9);
+  const int size = std::clamp(static_cast<int>(f.h * 0.45), 8, 18);
+  Text(*f.image, caption, size, true, pressed ? Mixed(accent, {255, 255, 255}, 0.25) : kLabel, 1.0,
+       {f.x, f.y, f.x + f.w, f.y + f.h - (pressed ? 0 : 1)}, kit::kTextCenter);
+}
+
+void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
+  const Rgb accent = FromHex(spec.accent);
+  // Brushed dark face with a soft vertical light.
+  for (int y = 0; y < f.h; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      const double streak = Hash(x / 7, y) * 0.6 + Hash(x, y) * 0.4;
+      const double light = 1.0 - 0.35 * std::abs((y + 0.5) / f.h - 0.3);
+      const Rgb c = Scaled(Mixed({40, 41, 45}, {48, 49, 54}, streak), light);
+      f.image->Row(f.y + y)[f.x + x] = ToPixel(c);
+    }
+  // Bevelled edge.
+  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 0.5, 0.5, f.w - 0.5, f.h - 0.5, 6)) - 0.5; }, Flat({90, 92, 98}), 0.7);
+  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 1.5, 1.5, f.w - 1.5, f.h - 1.5, 5)) - 0.5; }, Flat({10, 10, 12}), 0.7);
+  // Header with the caption in the accent colour.
+  if (spec.caption && *spec.caption && f.h >= 60) {
+    const int header = std::min(40, f.h / 6);
+    Text(*f.image, spec.caption, header * 55 / 100, true, accent, 1.0, {f.x + 18, f.y + 4, f.x + f.w - 18, f.y + header + 4}, kit::kTextLeft);
+  }
+  for (int i = 0; i < decorCount; ++i) {
+    const PanelDecor& d = decor[i];
+    if (d.imageId != spec.id) continue;
+    const double l = d.left, t = d.top, r = d.right, b = d.bottom;
+    switch (d.kind) {
+      case DecorKind::Well:
+        Paint(f, [&](double x, double y) { return RoundRect(x, y, l - 1, t - 1, r + 1, b + 1, 5); }, Flat({70, 72, 78}), 0.6);
+        Paint(f, [&](double x, double y) { return RoundRect(x, y, l, t, r, b, 4); }, Vertical({14, 14, 16}, {24, 25, 28}, t, b));
+        Paint(f, [&](double x, double y) { return RoundRect(x, y, l, t, r, t + 3, 2); }, Flat(kShadow), 0.35);
+        break;
+      case DecorKind::Label:
+        Text(*f.image, d.text, d.textSize > 0 ? d.textSize : 10, false, kLabel, 0.85,
+             {f.x + d.left, f.y + d.top, f.x + d.right, f.y + d.bottom}, kit::kTextCenter);
+        break;
+      case DecorKind::Rule:
+        Paint(f, [&](double x, double y) { return Segment(x, y, l, t + 0.5, r, b + 0.5, 0.5); }, Flat({12, 12, 14}), 0.8);
+        Paint(f, [&](double x, double y) { return Segment(x, y, l, t + 1.5, r, b + 1.5, 0.5); }, Flat({80, 82, 88}), 0.5);
+        break;
+    }
+  }
+}
+
+} // namespace
+
+bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, Bitmap& out) {
+  if (spec.frames < 1 || spec.frameWidth < 1 || spec.frameHeight < 1) return false;
+  const bool across = spec.layout == resources::FrameLayout::SideBySide;
+  const int64_t w = static_cast<int64_t>(spec.frameWidth) * (across ? spec.frames : 1);
+  const int64_t h = static_cast<int64_t>(spec.frameHeight) * (across ? 1 : spec.frames);
+  if (w > 4096 * 16 || h > 4096 * 16 || spec.frameWidth > 4096 || spec.frameHeight > 4096) return false;
+  Bitmap image(static_cast<int>(w), static_cast<int>(h));
+  const Rgb accent = FromHex(spec.accent);
+  for (int i = 0; i < spec.frames; ++i) {
+    const Frame f{&image, across ? i * spec.frameWidth : 0, across ? 0 : i * spec.frameHeight, spec.frameWidth,
+                  spec.frameHeight};
+    const double value = spec.frames > 1 ? static_cast<double>(i) / (spec.frames - 1) : 0.0;
+    switch (spec.style) {
+      case ImageStyle::Panel: DrawPanel(f, spec, decor, decorCount); break;
+      case ImageStyle::Knob: DrawKnob(f, value, accent); break;
+      case ImageStyle::Switch: DrawSwitch(f, i, spec.frames, accent); break;
+      case ImageStyle::Lamp: {
+        const double r = std::min(f.w, f.h) * 0.3;
+        DrawLamp(f, f.w / 2.0, f.h / 2.0, r, spec.frames > 1 ? value : 1.0, accent);
+        break;
+      }
+      case ImageStyle::Fader: DrawFader(f, accent); break;
+      case ImageStyle::Button: DrawButton(f, i, spec.caption, accent); break;
+    }
+  }
+  out = std::move(image);
+  return true;
+}
+
+std::string CheckManifest(const ImageSpec* rows, int count) {
+  std::set<int> ids;
+  std::set<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    const ImageSpec& r = rows[i];
+    const std::string where = "image " + std::to_string(r.id) + " (" + (r.path ? r.path : "") + "): ";
+    if (!r.path || std::strlen(r.path) < 5 || std::strcmp(r.path + std::strlen(r.path) - 4, ".png") != 0)
+      return where + "the path must end in .png";
+    if (r.frames < 1 || r.frameWidth < 1 || r.frameHeight < 1) return where + "frames and frame size must be positive";
+    if (!ids.insert(r.id).second) return where + "the id is used twice";
+    if (!paths.insert(r.path).second) return where + "the path is used twice";
+  }
+  return {};
+}
+
+} // namespace imagegen
