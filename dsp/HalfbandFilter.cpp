@@ -88,16 +88,54 @@ HalfbandFilter::HalfbandFilter(double attenuationDb, double transition) {
   }
 }
 
+namespace {
+// Runs both branches side by side: their dependency chains are independent, so interleaving
+// them keeps two of them in flight at once.
+inline void RunBranches(std::vector<AllpassSection>& A, std::vector<AllpassSection>& B, double& xa,
+                        double& xb) {
+  const size_t nA = A.size(), nB = B.size();
+  const size_t common = nA < nB ? nA : nB;
+  AllpassSection* a = A.data();
+  AllpassSection* b = B.data();
+  for (size_t i = 0; i < common; ++i) {
+    double ya = (xa - a[i].y1) * a[i].a + a[i].x1;
+    double yb = (xb - b[i].y1) * b[i].a + b[i].x1;
+    a[i].x1 = xa;
+    a[i].y1 = ya;
+    b[i].x1 = xb;
+    b[i].y1 = yb;
+    xa = ya;
+    xb = yb;
+  }
+  for (size_t i = common; i < nA; ++i) {
+    double ya = (xa - a[i].y1) * a[i].a + a[i].x1;
+    a[i].x1 = xa;
+    a[i].y1 = ya;
+    xa = ya;
+  }
+  for (size_t i = common; i < nB; ++i) {
+    double yb = (xb - b[i].y1) * b[i].a + b[i].x1;
+    b[i].x1 = xb;
+    b[i].y1 = yb;
+    xb = yb;
+  }
+}
+}  // namespace
+
 void HalfbandFilter::Interpolate(double x, double& even, double& odd) {
   // The odd input of each pair is 0, which leaves the odd phases of both branches at rest.
-  even = chainA.Process(x) * 0.5;
-  odd = chainB.Process(x) * 0.5;
+  double a = x, b = x;
+  RunBranches(chainA.sections, chainB.sections, a, b);
+  even = a * 0.5;
+  odd = b * 0.5;
 }
 
 double HalfbandFilter::Decimate(double even, double odd) {
   // Branch A's output for the odd sample and branch B's for the even one are discarded.
-  double y = (chainA.Process(even) + previous) * 0.5;
-  previous = chainB.Process(odd);
+  double a = even, b = odd;
+  RunBranches(chainA.sections, chainB.sections, a, b);
+  double y = (a + previous) * 0.5;
+  previous = b;
   return y;
 }
 
