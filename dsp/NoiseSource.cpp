@@ -1,6 +1,7 @@
 #include "dsp/NoiseSource.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,11 +17,7 @@ uint32_t ClockSeed() {
   return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
 }
 
-int HighestBit(uint32_t v) {
-  int r = 0;
-  while (v >>= 1) ++r;
-  return r;
-}
+int HighestBit(uint32_t v) { return 31 - std::countl_zero(v); }
 }  // namespace
 
 float Lcg::FloatFromBits(uint32_t bits) {
