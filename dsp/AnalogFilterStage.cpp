@@ -65,7 +65,7 @@ void AnalogFilterStage::Retune() {
   noiseColour = colourSetting;
   cursorRandom.Uniform();
   const int base = static_cast<int>(std::clamp(stageRate * 0.01, 500.0, 3800.0));
-  delayLine.resize(static_cast<size_t>(cursorRandom.state % 321u) + base);
+  delayLine.resize(static_cast<size_t>((cursorRandom.state >> 9) % 321u) + base);
   noise.SetColour(noiseColour, stageRate);
   noise.SetLevel(noiseLevelDb, stageRate);
   for (double& v : delayLine) v = noise.Next();
@@ -83,7 +83,7 @@ double AnalogFilterStage::Process(double x, int n) {
   const double hiss = delayLine[readCursor];
   if (++readCursor >= length) {
     cursorRandom.Uniform();
-    readCursor = static_cast<int>(cursorRandom.state % static_cast<uint32_t>(std::max(length / 2, 1)));
+    readCursor = static_cast<int>((cursorRandom.state >> 9) % static_cast<uint32_t>(std::max(length / 2, 1)));
     delayLine[writeCursor] = noise.Next();
     if (++writeCursor >= length) writeCursor = 0;
   }

@@ -159,21 +159,16 @@ double FirPolyphase::PhaseDot(int p) {
   double* h = history[p];
   const int L = tapsPerPhase;
   // The newest sample in h[0] joins the sum from the next pass; h[L-1] is never refreshed.
+  // Four partial sums over j = L-2 down to 1, then the history moves up by one.
   double s0 = t[L - 1] * h[L - 1], s1 = 0.0, s2 = 0.0, s3 = 0.0;
   int j = L - 2;
   for (; j >= 4; j -= 4) {
     s0 += t[j] * h[j];
-    h[j] = h[j - 1];
     s1 += t[j - 1] * h[j - 1];
-    h[j - 1] = h[j - 2];
     s2 += t[j - 2] * h[j - 2];
-    h[j - 2] = h[j - 3];
     s3 += t[j - 3] * h[j - 3];
-    h[j - 3] = h[j - 4];
   }
-  for (; j >= 1; --j) {
-    s0 += t[j] * h[j];
-    h[j] = h[j - 1];
-  }
+  for (; j >= 1; --j) s0 += t[j] * h[j];
+  if (L > 2) std::memmove(h + 1, h, sizeof(double) * (L - 2));
   return (s0 + s1) + (s2 + s3);
 }
