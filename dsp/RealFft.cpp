@@ -71,34 +71,17 @@ int Log2(int n) {
   return log;
 }
 
-// Forward complex DFT (e^-i) of N points, natural order in, permuted order out.
-void ForwardPermuted(double* z, int N, int log) {
-  if (N == 1) return;
-  if (N == 2) {
-    double ar = z[0], ai = z[1];
-    z[0] = ar + z[2];
-    z[1] = ai + z[3];
-    z[2] = ar - z[2];
-    z[3] = ai - z[3];
-    return;
-  }
-  if (N == 4) {
-    double ar = z[0], ai = z[1], br = z[2], bi = z[3];
-    double cr = z[4], ci = z[5], dr = z[6], di = z[7];
-    double sr = ar + cr, si = ai + ci, tr = br + dr, ti = bi + di;
-    double ur = ar - cr, ui = ai - ci, vr = br - dr, vi = bi - di;
-    z[0] = sr + tr;
-    z[1] = si + ti;
-    z[2] = sr - tr;
-    z[3] = si - ti;
-    z[4] = ur + vi;  // (u - i v): frequency 1
-    z[5] = ui - vr;
-    z[6] = ur - vi;  // (u + i v): frequency 3
-    z[7] = ui + vr;
-    return;
-  }
-  const int q = N / 4;
-  const double* w = g_tables.twiddle[log].data();
+inline void Butterfly2(double* z) {
+  double ar = z[0], ai = z[1];
+  z[0] = ar + z[2];
+  z[1] = ai + z[3];
+  z[2] = ar - z[2];
+  z[3] = ai - z[3];
+}
+
+// One decimation-in-frequency step: sums into the first half, the two twiddled quarters
+// (frequencies 4k+1 and 4k-1) into the last two quarters.
+inline void ForwardStep(double* z, int q, const double* w) {
   double* a = z;
   double* b = z + 2 * q;
   double* c = z + 4 * q;
@@ -111,7 +94,7 @@ void ForwardPermuted(double* z, int N, int log) {
     a[s] += c[s];
     b[r] += d[r];
     b[s] += d[s];
-    double wr = w[r], wi = w[s];  // e^(-i theta) = (wr, -wi)
+    double wr = w[r], wi = w[s];        // e^(-i theta) = (wr, -wi)
     double pr = ur + vi, pi = ui - vr;  // u - i v
     double qr = ur - vi, qi = ui + vr;  // u + i v
     c[r] = pr * wr + pi * wi;
@@ -119,31 +102,14 @@ void ForwardPermuted(double* z, int N, int log) {
     d[r] = qr * wr - qi * wi;
     d[s] = qi * wr + qr * wi;
   }
-  ForwardPermuted(z, N / 2, log - 1);
-  ForwardPermuted(c, q, log - 2);
-  ForwardPermuted(d, q, log - 2);
 }
 
-// Inverse complex DFT (e^+i, unscaled) of N points, permuted order in, natural order out.
-void InversePermuted(double* z, int N, int log) {
-  if (N == 1) return;
-  if (N == 2) {
-    double ar = z[0], ai = z[1];
-    z[0] = ar + z[2];
-    z[1] = ai + z[3];
-    z[2] = ar - z[2];
-    z[3] = ai - z[3];
-    return;
-  }
-  const int q = N / 4;
+// The transpose of ForwardStep with conjugate twiddles, after the three sub-transforms.
+inline void InverseStep(double* z, int q, const double* w) {
   double* a = z;
   double* b = z + 2 * q;
   double* c = z + 4 * q;
   double* d = z + 6 * q;
-  InversePermuted(z, N / 2, log - 1);
-  InversePermuted(c, q, log - 2);
-  InversePermuted(d, q, log - 2);
-  const double* w = g_tables.twiddle[log].data();
   for (int m = 0; m < q; ++m) {
     int r = 2 * m, s = r + 1;
     double wr = w[r], wi = w[s];  // W^m = (wr, wi)
@@ -161,6 +127,76 @@ void InversePermuted(double* z, int N, int log) {
     d[r] = vr + ei;  // v - i e
     d[s] = vi - er;
   }
+}
+
+constexpr int ConstLog2(int n) { return n <= 1 ? 0 : 1 + ConstLog2(n / 2); }
+
+// Small sizes are unrolled at compile time; larger ones recurse at run time down to them.
+template <int N>
+struct FixedFft {
+  static constexpr int q = N / 4;
+  static void Forward(double* z) {
+    ForwardStep(z, q, g_tables.twiddle[ConstLog2(N)].data());
+    FixedFft<N / 2>::Forward(z);
+    FixedFft<N / 4>::Forward(z + 4 * q);
+    FixedFft<N / 4>::Forward(z + 6 * q);
+  }
+  static void Inverse(double* z) {
+    FixedFft<N / 2>::Inverse(z);
+    FixedFft<N / 4>::Inverse(z + 4 * q);
+    FixedFft<N / 4>::Inverse(z + 6 * q);
+    InverseStep(z, q, g_tables.twiddle[ConstLog2(N)].data());
+  }
+};
+template <>
+struct FixedFft<1> {
+  static void Forward(double*) {}
+  static void Inverse(double*) {}
+};
+template <>
+struct FixedFft<2> {
+  static void Forward(double* z) { Butterfly2(z); }
+  static void Inverse(double* z) { Butterfly2(z); }
+};
+
+constexpr int kLargestFixed = 64;
+
+// Forward complex DFT (e^-i) of N points, natural order in, permuted order out.
+void ForwardPermuted(double* z, int N, int log) {
+  switch (N) {
+    case 1: return;
+    case 2: return FixedFft<2>::Forward(z);
+    case 4: return FixedFft<4>::Forward(z);
+    case 8: return FixedFft<8>::Forward(z);
+    case 16: return FixedFft<16>::Forward(z);
+    case 32: return FixedFft<32>::Forward(z);
+    case kLargestFixed: return FixedFft<kLargestFixed>::Forward(z);
+    default: break;
+  }
+  const int q = N / 4;
+  ForwardStep(z, q, g_tables.twiddle[log].data());
+  ForwardPermuted(z, N / 2, log - 1);
+  ForwardPermuted(z + 4 * q, q, log - 2);
+  ForwardPermuted(z + 6 * q, q, log - 2);
+}
+
+// Inverse complex DFT (e^+i, unscaled) of N points, permuted order in, natural order out.
+void InversePermuted(double* z, int N, int log) {
+  switch (N) {
+    case 1: return;
+    case 2: return FixedFft<2>::Inverse(z);
+    case 4: return FixedFft<4>::Inverse(z);
+    case 8: return FixedFft<8>::Inverse(z);
+    case 16: return FixedFft<16>::Inverse(z);
+    case 32: return FixedFft<32>::Inverse(z);
+    case kLargestFixed: return FixedFft<kLargestFixed>::Inverse(z);
+    default: break;
+  }
+  const int q = N / 4;
+  InversePermuted(z, N / 2, log - 1);
+  InversePermuted(z + 4 * q, q, log - 2);
+  InversePermuted(z + 6 * q, q, log - 2);
+  InverseStep(z, q, g_tables.twiddle[log].data());
 }
 
 // Forward split: Z (permuted) -> packed, permuted real spectrum times 2.
