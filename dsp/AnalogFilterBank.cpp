@@ -32,7 +32,6 @@ void AnalogFilterBank::Set(int order, int type, double freq, double rate, double
     s.DesignStateVariable(type, freq, rate_, Q, gainDb);
     s.noiseCoef = coef;
     s.factor = factor_;
-    s.stageRate = rate_;
   }
   ChooseAnalogProcess();
 }

@@ -61,17 +61,17 @@ void AnalogFilterStage::Seed(uint32_t seed) {
 }
 
 void AnalogFilterStage::Retune() {
-  noiseLevelDb = stageRate / 44100.0 * levelSetting;
+  noiseLevelDb = rate / 44100.0 * levelSetting;
   noiseColour = colourSetting;
   cursorRandom.Uniform();
-  const int base = static_cast<int>(std::clamp(stageRate * 0.01, 500.0, 3800.0));
+  const int base = static_cast<int>(std::clamp(rate * 0.01, 500.0, 3800.0));
   delayLine.resize(static_cast<size_t>((cursorRandom.state >> 9) % 321u) + base);
-  noise.SetColour(noiseColour, stageRate);
-  noise.SetLevel(noiseLevelDb, stageRate);
+  noise.SetColour(noiseColour, rate);
+  noise.SetLevel(noiseLevelDb, rate);
   for (double& v : delayLine) v = noise.Next();
   readCursor = 0;
   writeCursor = 0;
-  const double kHz = stageRate / 1000.0;
+  const double kHz = rate / 1000.0;
   shaper.rate = kHz;
   shaper.riseCoefficient = std::exp(-2e7 / kHz);
   shaper.fallCoefficient = std::exp(-40.0 / kHz);

@@ -17,9 +17,10 @@ struct AnalogFilterStage : FilterStage {
   // Delay line reserved at its largest, noise and line tuned for 44100 Hz.
   AnalogFilterStage();
 
-  // Applies the level and colour settings at the stage's rate: the applied level is
-  // rate / 44100 x the level setting (dB); the delay line gets 500..3800 + 0..320 samples of
-  // fresh noise; the shaper's envelope times follow the rate. Never allocates.
+  // Applies the level and colour settings at the stage's design rate (host rate x factor,
+  // 44100 before the first design): the applied level is rate / 44100 x the level setting
+  // (dB); the delay line gets 500..3800 + 0..320 samples of fresh noise; the shaper's
+  // envelope times follow the rate. For parameter changes, not the audio path.
   void Retune();
   // One host sample in n sub-steps (n below 1 taken as 1).
   double Process(double x, int n);
@@ -33,7 +34,6 @@ struct AnalogFilterStage : FilterStage {
   NoiseSource noise;
   double noiseColour = 1.8;   // as applied
   double noiseLevelDb = -125; // as applied (scaled by rate / 44100)
-  double stageRate = 44100.0; // Hz, the rate the stage runs at (host rate x factor)
   Waveshaper shaper;
   double colourSetting = 1.8;
   double levelSetting = -125.0;  // dB
