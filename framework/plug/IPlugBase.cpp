@@ -1,0 +1,211 @@
+#include "framework/plug/IPlugBase.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+IPlugBase::IPlugBase(int nParams, const char* channelIOText, int nPresets, const char* effectName,
+                     const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
+                     int latency, bool takesMidi, bool stateInChunks, bool isInstrument, PluginFormat format)
+    : declaredParams_(std::max(nParams, 0)),
+      uniqueId_(uniqueId),
+      makerId_(makerId),
+      versionWord_(versionWord),
+      format_(format),
+      stateInChunks_(stateInChunks),
+      isInstrument_(isInstrument),
+      takesMidi_(takesMidi),
+      latency_(std::max(latency, 0)) {
+  TraceLog("IPlugBase::IPlugBase", __LINE__, "");
+  for (int i = 0; i < declaredParams_; ++i) params_.Add(new PlugParam);
+  for (int i = 0; i < nPresets; ++i) presets_.Add(new PresetSlot);
+  CopyBoundedText(effectName_, kNameSize, effectName);
+  CopyBoundedText(productName_, kNameSize, productName);
+  CopyBoundedText(makerName_, kNameSize, makerName);
+
+  int maxInputs = 0;
+  int maxOutputs = 0;
+  for (const char* p = channelIOText; p && *p;) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    auto* pair = new ChannelIOPair;
+    // A missing number stays 0.
+    (void)std::sscanf(p, "%d-%d", &pair->inputs, &pair->outputs);
+    ioPairs_.Add(pair);
+    maxInputs = std::max(maxInputs, pair->inputs);
+    maxOutputs = std::max(maxOutputs, pair->outputs);
+    p = std::strchr(p, ' ');
+  }
+
+  inPointers_.Resize(maxInputs);
+  outPointers_.Resize(maxOutputs);
+  for (int i = 0; i < maxInputs; ++i) {
+    auto* channel = new InputChannel;
+    channel->index = i;
+    inChannels_.Add(channel);
+    inPointers_[i] = nullptr;
+  }
+  for (int i = 0; i < maxOutputs; ++i) {
+    auto* channel = new OutputChannel;
+    channel->index = i;
+    outChannels_.Add(channel);
+    outPointers_[i] = nullptr;
+  }
+}
+
+IPlugBase::~IPlugBase() {
+  delete graphics_;
+  graphics_ = nullptr;
+  params_.DeleteAll(true);
+  presets_.DeleteAll(true);
+  inChannels_.DeleteAll(true);
+  outChannels_.DeleteAll(true);
+  ioPairs_.DeleteAll(true);
+  inBusNames_.DeleteAll(true);
+  outBusNames_.DeleteAll(true);
+  groups_.DeleteAll(true);
+  delete delay_;
+  delay_ = nullptr;
+}
+
+void IPlugBase::Reset() { ScopedLock lock(lock_); }
+
+void IPlugBase::HandleParamChange(int) { ScopedLock lock(lock_); }
+
+void IPlugBase::ActivationChanged(bool) { ScopedLock lock(lock_); }
+
+void IPlugBase::HandleMidiMessage(const MidiMessage& message) { SendMidiMessage(message); }
+
+bool IPlugBase::NameForMidiNote(int, char* text) {
+  if (text) text[0] = '\0';
+  return false;
+}
+
+bool IPlugBase::SaveState(ByteBuffer& chunk) { return SerializeParams(chunk); }
+
+int IPlugBase::LoadState(const ByteBuffer& chunk, int position) { return UnserializeParams(chunk, position); }
+
+void IPlugBase::ShowHostParamMenu(int, int, int) {}
+
+void IPlugBase::SetParameterFromGUI(int paramIndex, double normalized) {
+  TraceLog("IPlugBase::SetParameterFromGUI", __LINE__, "%d:%f", paramIndex, normalized);
+  ScopedLock lock(lock_);
+  PlugParam* param = ParameterAt(paramIndex);
+  if (!param) return;
+  param->SetFromNormalized(normalized);
+  ReportParamValue(paramIndex, normalized);
+  HandleParamChange(paramIndex);
+}
+
+void IPlugBase::BindGraphics(IGraphicsLink* graphics) {
+  if (!graphics) return;
+  ScopedLock lock(lock_);
+  graphics->CreateDrawSurfaces();
+  for (int i = 0; i < NParams(); ++i) graphics->ApplyPlugValueToParam(i, params_[i]->NormalizedValue(), true);
+  if (graphics_ && graphics_ != graphics) delete graphics_;
+  graphics_ = graphics;
+}
+
+void IPlugBase::PushParamsToEditor() {
+  if (!graphics_) return;
+  for (int i = 0; i < NParams(); ++i) graphics_->ApplyPlugValueToParam(i, params_[i]->Value(), false);
+}
+
+PlugParam* IPlugBase::AppendParam() {
+  auto* param = new PlugParam;
+  if (!params_.Add(param)) {
+    delete param;
+    return nullptr;
+  }
+  return param;
+}
+
+int IPlugBase::AddParamGroup(const char* name) {
+  if (!name) return -1;
+  for (int i = 0; i < groups_.Count(); ++i)
+    if (std::strcmp(groups_[i]->Get(), name) == 0) return i;
+  auto* text = new GrowString(name);
+  if (!groups_.Add(text)) {
+    delete text;
+    return -1;
+  }
+  return groups_.Count() - 1;
+}
+
+const char* IPlugBase::ParamGroupAt(int index) const {
+  const GrowString* text = groups_.Get(index);
+  return text ? text->Get() : "";
+}
+
+int IPlugBase::GetVersionNumber(bool decimal) const {
+  if (!decimal) return versionWord_;
+  const int major = (versionWord_ >> 16) & 0xFFFF;
+  const int minor = (versionWord_ >> 8) & 0xFF;
+  const int revision = versionWord_ & 0xFF;
+  return major * 10000 + minor * 100 + revision;
+}
+
+void IPlugBase::FormatVersionText(char* out, int capacity) const {
+  if (!out || capacity <= 0) return;
+  std::snprintf(out, static_cast<size_t>(capacity), "v%d.%d.%d", (versionWord_ >> 16) & 0xFFFF,
+                (versionWord_ >> 8) & 0xFF, versionWord_ & 0xFF);
+}
+
+const char* IPlugBase::GetArchText() { return sizeof(void*) == 8 ? "x64" : "x86"; }
+
+void IPlugBase::SetHost(const char* hostText, int versionWord) {
+  hostId_ = LookupHostId(hostText);
+  hostVersion_ = versionWord;
+  char version[kVersionTextSize];
+  std::snprintf(version, sizeof version, "v%d.%d.%d", (versionWord >> 16) & 0xFFFF, (versionWord >> 8) & 0xFF,
+                versionWord & 0xFF);
+  TraceLog("IPlugBase::SetHost", __LINE__, "host_%sknown:%s:%s", hostId_ == kHostUnknown ? "un" : "",
+           hostText ? hostText : "", version);
+}
+
+bool IPlugBase::LegalIO(int inputs, int outputs) const {
+  TraceLog("IPlugBase::LegalIO", __LINE__, "%d:%d", inputs, outputs);
+  for (int i = 0; i < ioPairs_.Count(); ++i) {
+    const ChannelIOPair* pair = ioPairs_[i];
+    if ((inputs < 0 || inputs == pair->inputs) && (outputs < 0 || outputs == pair->outputs)) return true;
+  }
+  return false;
+}
+
+ChannelIOPair IPlugBase::ChannelIOPairAt(int index) const {
+  const ChannelIOPair* pair = ioPairs_.Get(index);
+  return pair ? *pair : ChannelIOPair{};
+}
+
+bool IPlugBase::IsInChannelConnected(int index) const {
+  const InputChannel* channel = inChannels_.Get(index);
+  return channel && channel->connected;
+}
+
+bool IPlugBase::IsOutChannelConnected(int index) const {
+  const OutputChannel* channel = outChannels_.Get(index);
+  return channel && channel->connected;
+}
+
+namespace {
+bool AddName(PointerList<GrowString>& list, const char* name) {
+  auto* text = new GrowString(name);
+  if (list.Add(text)) return true;
+  delete text;
+  return false;
+}
+} // namespace
+
+bool IPlugBase::AddInputBusName(const char* name) { return AddName(inBusNames_, name); }
+
+bool IPlugBase::AddOutputBusName(const char* name) { return AddName(outBusNames_, name); }
+
+const char* IPlugBase::InputBusName(int index) const {
+  const GrowString* text = inBusNames_.Get(index);
+  return text ? text->Get() : "";
+}
+
+const char* IPlugBase::OutputBusName(int index) const {
+  const GrowString* text = outBusNames_.Get(index);
+  return text ? text->Get() : "";
+}

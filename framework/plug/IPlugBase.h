@@ -1,0 +1,350 @@
+#pragma once
+#include "framework/plug/ByteBuffer.h"
+#include "framework/plug/GrowString.h"
+#include "framework/plug/HostId.h"
+#include "framework/plug/IGraphicsLink.h"
+#include "framework/plug/LatencyDelay.h"
+#include "framework/plug/PlugParam.h"
+#include "framework/plug/PointerList.h"
+#include "framework/plug/ScopedLock.h"
+
+#include <cstdint>
+
+// A four-character code as the number whose big-endian bytes spell it ("Q7Br").
+constexpr int32_t MakeFourCC(const char (&code)[5]) {
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24) |
+                              (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16) |
+                              (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8) |
+                              static_cast<uint32_t>(static_cast<uint8_t>(code[3])));
+}
+
+// The trace hook of the base's named operations; it writes nothing.
+inline void TraceLog(const char*, int, const char*, ...) {}
+
+// One legal channel configuration, e.g. "2-2".
+struct ChannelIOPair {
+  int32_t inputs = 0;
+  int32_t outputs = 0;
+};
+
+// One preset slot: a stored state and its name.
+struct PresetSlot {
+  static constexpr int kNameSize = 256;
+  bool initialized = false;
+  char name[kNameSize] = "empty";
+  ByteBuffer chunk{4096};
+};
+
+// A host input channel: its double scratch block and where this block's samples come from.
+struct InputChannel {
+  bool connected = false;
+  int index = 0;                        // its entry in the input pointer array
+  ArrayBuffer<double> scratch{4096};    // block-size samples
+  const float* floatSource = nullptr;   // host float block of the current call
+  const double* doubleSource = nullptr; // host double block used in place
+};
+
+// A host output channel: its double scratch block and the host block it must fill.
+struct OutputChannel {
+  bool connected = false;
+  int index = 0;                     // its entry in the output pointer array
+  float* floatDest = nullptr;        // host float block of the current call
+  double* doubleDest = nullptr;      // host double block written in place
+  ArrayBuffer<double> scratch{4096}; // block-size samples
+};
+
+struct MidiMessage {
+  int32_t offset = 0;
+  uint8_t status = 0;
+  uint8_t data1 = 0;
+  uint8_t data2 = 0;
+};
+
+struct TransportInfo {
+  double tempo = 0.0;
+  double samplePosition = 0.0;
+  double quarterNotePosition = 0.0;
+  double lastBarPosition = 0.0;
+  double cycleStart = 0.0;
+  double cycleEnd = 0.0;
+  int32_t numerator = 0;
+  int32_t denominator = 0;
+  bool playing = false;
+  bool cycling = false;
+};
+
+// Narrows n double samples into a host float block.
+void CopySamplesToFloat(float* destination, const double* source, int frames);
+
+// The format-independent base of every plug-in instance: the parameter list, preset slots,
+// channel configuration and sample buffers, host identity, the bound editor graphics, the
+// latency delay and the plug lock. Host bindings derive from it; products derive from a binding.
+// Everything that edits parameters, state or presets holds the plug lock, and the binding holds
+// it for each whole audio block, so no change lands inside a block.
+class IPlugBase {
+public:
+  static constexpr int kNameSize = 128;
+  static constexpr int kVersionTextSize = 32;
+
+  // `nParams` default parameters, channel pairs from "%d-%d" items separated by spaces
+  // ("1-1 2-2"; nullptr gives none), `nPresets` slots named "empty"; names are cut to 127
+  // characters; version word = major << 16 | minor << 8 | revision.
+  IPlugBase(int nParams, const char* channelIOText, int nPresets, const char* effectName,
+            const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
+            int latency, bool takesMidi, bool stateInChunks, bool isInstrument, PluginFormat format);
+
+  // The 42 operations through which bindings and products cooperate, in their fixed order.
+  // "Lock only" means: takes the plug lock and releases it at once.
+
+  // 0: deletes the graphics, parameters, presets, channels, bus and group names, the delay.
+  virtual ~IPlugBase();
+  // 1: prepare for processing at the current sample rate; lock only.
+  virtual void Reset();
+  // 2: a parameter changed; lock only. Index must be valid (products check with ParameterAt).
+  virtual void HandleParamChange(int paramIndex);
+  // 3: copies input i to output i where both exist and zero-fills the other outputs.
+  virtual void ProcessBlock(double** inputs, double** outputs, int frames);
+  // 4, 5: after the editor window opened / before it closes; nothing.
+  virtual void OnEditorOpened() {}
+  virtual void OnEditorClosed() {}
+  // 6: not called.
+  virtual void SpareHook6() {}
+  // 7: the host activated or deactivated processing; lock only.
+  virtual void ActivationChanged(bool active);
+  // 8: passes the message to SendMidiMessage.
+  virtual void HandleMidiMessage(const MidiMessage& message);
+  // 9: not called.
+  virtual void SpareHook9() {}
+  // 10: empties the text (when given) and returns false.
+  virtual bool NameForMidiNote(int note, char* text);
+  // 11: appends the parameter chunk (SerializeParams).
+  virtual bool SaveState(ByteBuffer& chunk);
+  // 12: reads a parameter chunk (UnserializeParams); the next position or -1.
+  virtual int LoadState(const ByteBuffer& chunk, int position);
+  // 13: true when each parameter value and values[first + i] (i below the parameter count,
+  // first + i below valueCount), narrowed to float, differ by less than 1e-5; false when the
+  // values run out or are absent.
+  virtual bool MatchesState(const double* values, int valueCount, int first);
+  // 14: after the editor window took a new size; nothing.
+  virtual void OnEditorResized() {}
+  // 15, 16: not called.
+  virtual void SpareHook15() {}
+  virtual bool SpareQuery16() { return false; }
+  // 17: the binding identified the host; nothing.
+  virtual void OnHostKnown() {}
+  // 18: the host's context menu of a parameter at (x, y); nothing in the base.
+  virtual void ShowHostParamMenu(int paramIndex, int x, int y);
+  // 19: under the plug lock: sets the parameter from the position, reports the position it
+  // received to the host, calls HandleParamChange. An invalid index is ignored.
+  virtual void SetParameterFromGUI(int paramIndex, double normalized);
+  // 20..23: the binding tells the host about an edit gesture, a new value, a preset change.
+  virtual void BeginParamEdit(int paramIndex) = 0;
+  virtual void ReportParamValue(int paramIndex, double normalized) = 0;
+  virtual void EndParamEdit(int paramIndex) = 0;
+  virtual void ReportPresetChange() = 0;
+  // 24: true while the host renders offline; false in the base.
+  virtual bool RendersOffline() { return false; }
+  // 25..28: the host transport.
+  virtual int HostSamplePosition() = 0;
+  virtual double HostTempo() = 0;
+  virtual void HostTimeSignature(int* numerator, int* denominator) = 0;
+  virtual void HostTransport(TransportInfo* info) = 0;
+  // 29: -1 before SetHost, 0 for an unrecognised host.
+  virtual HostId GetHostId() { return hostId_; }
+  // 30: the format given to the constructor.
+  virtual PluginFormat GetPluginFormat() { return format_; }
+  // 31: asks the host window for the new editor size, then OnEditorResized.
+  virtual void ResizeEditor(int width, int height) = 0;
+  // 32: not called.
+  virtual void SpareHook32() {}
+  // 33: nothing for nullptr; else under the plug lock prepares its surfaces, hands every
+  // parameter's normalised value to its controls and takes ownership (a different object bound
+  // before is deleted).
+  virtual void BindGraphics(IGraphicsLink* graphics);
+  // 34: stores the latency; with a delay line, resizes its ring and restarts it from silence.
+  virtual void ChangeLatency(int samples);
+  // 35: sends MIDI to the host.
+  virtual bool SendMidiMessage(const MidiMessage& message) = 0;
+  // 36: not called.
+  virtual bool SpareQuery36() { return false; }
+  // 37: with graphics bound, hands every parameter's plain value to its controls. No lock of
+  // its own: callers hold the plug lock.
+  virtual void PushParamsToEditor();
+  // 38: the state changed (the AAX binding counts it for the host's compare light); nothing.
+  virtual void MarkStateChanged() {}
+  // 39: a preset slot became current; nothing.
+  virtual void OnPresetActivated() {}
+  // 40: a different maximum block size resizes every scratch buffer to it, zero-filled; the
+  // same size keeps their contents. Negative sizes are ignored.
+  virtual void ChangeBlockSize(int frames);
+  // 41: not called.
+  virtual void SpareHook41() {}
+
+  // Parameters.
+  // The parameter at index, or nullptr outside 0 .. NParams() - 1.
+  PlugParam* ParameterAt(int index) const { return params_.Get(index); }
+  // All parameters, including those a product appended after construction.
+  int NParams() const { return params_.Count(); }
+  // The count given to the constructor.
+  int DeclaredParamCount() const { return declaredParams_; }
+  // Parameters appended after construction.
+  int ExtraParamCount() const { return NParams() - declaredParams_; }
+  // Appends one default parameter (index NParams() - 1); nullptr when the list cannot grow.
+  PlugParam* AppendParam();
+
+  // Parameter groups: one text per distinct group, in order of first use.
+  // The index of the group (added when new); -1 for nullptr or when the list cannot grow.
+  int AddParamGroup(const char* name);
+  int ParamGroupCount() const { return groups_.Count(); }
+  // "" outside the list.
+  const char* ParamGroupAt(int index) const;
+
+  // Identity.
+  // The version word, or with decimal major * 10000 + minor * 100 + revision (1.2.0 -> 10200).
+  int GetVersionNumber(bool decimal) const;
+  // "v%d.%d.%d" of major, minor and revision, cut to capacity - 1 characters.
+  void FormatVersionText(char* out, int capacity = kVersionTextSize) const;
+  // "x64" in 64-bit builds, "x86" in 32-bit ones.
+  static const char* GetArchText();
+  const char* GetEffectName() const { return effectName_; }
+  const char* GetProductName() const { return productName_; }
+  const char* GetMakerName() const { return makerName_; }
+  int GetUniqueId() const { return uniqueId_; }
+  int GetMakerId() const { return makerId_; }
+  bool TakesMidi() const { return takesMidi_; }
+  bool StateInChunks() const { return stateInChunks_; }
+  bool IsInstrument() const { return isInstrument_; }
+  // Host id from the keywords of the host text, and its version word.
+  void SetHost(const char* hostText, int versionWord);
+  int GetHostVersion() const { return hostVersion_; }
+
+  // Channels.
+  // True when some channel pair matches both counts; a negative count matches any.
+  bool LegalIO(int inputs, int outputs) const;
+  int NChannelIOPairs() const { return ioPairs_.Count(); }
+  // The pair at index; {0, 0} outside the list.
+  ChannelIOPair ChannelIOPairAt(int index) const;
+  int NInChannels() const { return inChannels_.Count(); }
+  int NOutChannels() const { return outChannels_.Count(); }
+  bool IsInChannelConnected(int index) const;
+  bool IsOutChannelConnected(int index) const;
+  // Bus names the VST3 binding fills; "" outside the lists.
+  bool AddInputBusName(const char* name);
+  bool AddOutputBusName(const char* name);
+  int NInputBusNames() const { return inBusNames_.Count(); }
+  int NOutputBusNames() const { return outBusNames_.Count(); }
+  const char* InputBusName(int index) const;
+  const char* OutputBusName(int index) const;
+
+  // Rates and sizes.
+  void StoreSampleRate(double rate) { sampleRate_ = rate; }
+  double GetSampleRate() const { return sampleRate_; }
+  int GetBlockSize() const { return blockSize_; }
+  int GetLatency() const { return latency_; }
+  // The tail length in samples (0 unless a product sets it).
+  int GetTailSize() const { return tailSize_; }
+  void SetTailSize(int samples) { tailSize_ = samples < 0 ? 0 : samples; }
+  // The binding's constructor creates the delay line when the plug has an input channel:
+  // channel counts of the plug, length = the current latency, zero-filled. Replaces an old one.
+  void CreateLatencyDelay();
+  const LatencyDelay* GetLatencyDelay() const { return delay_; }
+
+  // The plug lock: a re-entrant critical section; take it with ScopedLock.
+  CriticalSection& PlugLock() { return lock_; }
+  // The bound editor graphics, or nullptr.
+  IGraphicsLink* GetGraphics() const { return graphics_; }
+
+  // Audio path: all of it runs with the plug lock held by the binding; none of it allocates.
+  // Sets the connected flag of the existing channels first .. first + count - 1; a channel set
+  // disconnected points its entry at its scratch block.
+  void MarkInputsConnected(int first, int count, bool connected);
+  void MarkOutputsConnected(int first, int count, bool connected);
+  // Each connected input of the range takes the next host block (disconnected ones take none)
+  // and converts its first min(frames, block size) samples into its scratch block; a
+  // disconnected input's scratch reads as zeros. A null host block reads as silence.
+  void ConnectInputsFromFloat(int first, int count, float** hostInputs, int frames);
+  // Each connected output of the range takes the next host block as its float destination.
+  void ConnectOutputsToFloat(int first, int count, float** hostOutputs);
+  // Double hosts: each connected input of the range uses the next host block in place.
+  void ConnectInputsFromDouble(int first, int count, double** hostInputs, int frames);
+  // Each connected output of the range writes the next host block in place.
+  void ConnectOutputsToDouble(int first, int count, double** hostOutputs);
+  // ProcessBlock, then the connected outputs are copied to their host blocks. A call longer
+  // than the block size runs in block-size slices; with no block size the host outputs get
+  // silence.
+  void RenderToFloat(int frames) { RunSlices(frames, false); }
+  void RenderToDouble(int frames) { RunSlices(frames, false); }
+  // The same through BypassWithLatency.
+  void BypassToFloat(int frames) { RunSlices(frames, true); }
+  void BypassToDouble(int frames) { RunSlices(frames, true); }
+  // Pass-through on the pointer arrays: with a latency and a delay line each output that has
+  // an input is that input delayed by exactly the latency (others zeroed); else input i is
+  // copied to output i and other outputs are zeroed. Frames must not exceed the block size.
+  void BypassWithLatency(int frames);
+  // The pointer arrays handed to ProcessBlock.
+  double** InputPointers() { return inPointers_.Get(); }
+  double** OutputPointers() { return outPointers_.Get(); }
+
+  // State, presets and program files.
+  // Appends int32 count and count doubles under the plug lock; false when nothing was written.
+  bool SerializeParams(ByteBuffer& chunk);
+  // Reads a parameter chunk under the plug lock: values clamped to their ranges (NaN skipped),
+  // a chunk that ends early stops there (that parameter and later ones unchanged) and gives -1;
+  // then HandleParamChange for every parameter. Returns the position behind the last value.
+  int UnserializeParams(const ByteBuffer& chunk, int position);
+  int NPresets() const { return presets_.Count(); }
+  // The slot at index, or nullptr.
+  PresetSlot* PresetAt(int index) const { return presets_.Get(index); }
+  int GetCurrentPresetIndex() const { return currentPreset_; }
+  // Makes a slot current: a used slot is loaded, a fresh one takes the current state and the
+  // name "user preset N". On success OnPresetActivated and PushParamsToEditor follow.
+  bool ActivatePreset(int index);
+  // Stores the current state into the current slot; renames it when a non-empty name is given.
+  void ModifyCurrentPreset(const char* name = nullptr);
+  // Writes the current program as a program file (opaque chunk or one value per parameter);
+  // an existing file is replaced only after the new one was written whole.
+  bool SaveFxpFile(const char* path);
+  // Reads a program file of this plug-in; a foreign, short or damaged file, or one whose state
+  // the plug rejects, gives false and leaves the state as it was.
+  bool LoadFxpFile(const char* path);
+
+private:
+  void RunSlices(int frames, bool bypass);
+  void PointInputsAt(int offset, int frames);
+  void PointOutputsAt(int offset);
+  void CopyOutputs(int offset, int frames);
+  void SilenceHostOutputs(int frames);
+  void PointAtScratch();
+
+  PointerList<ChannelIOPair> ioPairs_;
+  CriticalSection lock_;
+  int32_t declaredParams_ = 0;
+  char effectName_[kNameSize] = {};
+  char productName_[kNameSize] = {};
+  char makerName_[kNameSize] = {};
+  int32_t uniqueId_ = 0;
+  int32_t makerId_ = 0;
+  int32_t versionWord_ = 0;
+  PluginFormat format_ = kFormatVST;
+  HostId hostId_ = kHostUninit;
+  int32_t hostVersion_ = 0;
+  bool stateInChunks_ = false;
+  bool isInstrument_ = false;
+  bool takesMidi_ = false;
+  int32_t currentPreset_ = 0;
+  double sampleRate_ = 44100.0;
+  int32_t blockSize_ = 0;
+  int32_t latency_ = 0;
+  int32_t tailSize_ = 0;
+  LatencyDelay* delay_ = nullptr;
+  IGraphicsLink* graphics_ = nullptr;
+  PointerList<PlugParam> params_;
+  PointerList<PresetSlot> presets_;
+  ArrayBuffer<double*> inPointers_{4096};
+  ArrayBuffer<double*> outPointers_{4096};
+  PointerList<InputChannel> inChannels_;
+  PointerList<OutputChannel> outChannels_;
+  PointerList<GrowString> inBusNames_;
+  PointerList<GrowString> outBusNames_;
+  PointerList<GrowString> groups_;
+};

@@ -1,0 +1,257 @@
+// The audio paths of IPlugBase: host blocks to double scratch blocks and back, the bypass.
+// Everything here but ChangeBlockSize and ChangeLatency runs on the audio thread under the plug
+// lock held by the binding, and must not allocate.
+#include "framework/plug/IPlugBase.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CopySamplesToFloat(float* destination, const double* source, int frames) {
+  for (int i = 0; i < frames; ++i) destination[i] = static_cast<float>(source[i]);
+}
+
+namespace {
+
+void ConvertFloatToDouble(double* destination, const float* source, int frames) {
+  for (int i = 0; i < frames; ++i) destination[i] = static_cast<double>(source[i]);
+}
+
+// Output i takes input i where one exists; the other outputs are silenced.
+void CopyThrough(double* const* inputs, double* const* outputs, int nIn, int nOut, int frames) {
+  if (frames <= 0) return;
+  const size_t bytes = static_cast<size_t>(frames) * sizeof(double);
+  for (int i = 0; i < nOut; ++i) {
+    if (i >= nIn) std::memset(outputs[i], 0, bytes);
+    else if (outputs[i] != inputs[i]) std::memmove(outputs[i], inputs[i], bytes);
+  }
+}
+
+void Silence(double* destination, int frames) {
+  if (destination && frames > 0) std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(double));
+}
+
+// Cuts first .. first + count - 1 to 0 .. existing - 1.
+void ClipRange(int& first, int& end, int count, int existing) {
+  if (first < 0) {
+    count += first;
+    first = 0;
+  }
+  end = count > 0 ? static_cast<int>(std::min<int64_t>(static_cast<int64_t>(first) + count, existing)) : first;
+}
+
+} // namespace
+
+void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames) {
+  CopyThrough(inputs, outputs, NInChannels(), NOutChannels(), frames);
+}
+
+void IPlugBase::ChangeBlockSize(int frames) {
+  ScopedLock lock(lock_);
+  if (frames < 0 || frames == blockSize_) return;
+  bool ok = true;
+  for (int i = 0; i < NInChannels(); ++i) {
+    ArrayBuffer<double>& scratch = inChannels_[i]->scratch;
+    ok = ok && scratch.Resize(frames, true) != nullptr && scratch.Count() == frames;
+  }
+  for (int i = 0; i < NOutChannels(); ++i) {
+    ArrayBuffer<double>& scratch = outChannels_[i]->scratch;
+    ok = ok && scratch.Resize(frames, true) != nullptr && scratch.Count() == frames;
+  }
+  // Without memory for every channel no block can run: fall back to none at all.
+  if (!ok) frames = 0;
+  for (int i = 0; i < NInChannels(); ++i) {
+    ArrayBuffer<double>& scratch = inChannels_[i]->scratch;
+    if (!ok) scratch.Resize(0, true);
+    Silence(scratch.Get(), frames);
+  }
+  for (int i = 0; i < NOutChannels(); ++i) {
+    ArrayBuffer<double>& scratch = outChannels_[i]->scratch;
+    if (!ok) scratch.Resize(0, true);
+    Silence(scratch.Get(), frames);
+  }
+  blockSize_ = frames;
+  PointAtScratch();
+}
+
+void IPlugBase::ChangeLatency(int samples) {
+  ScopedLock lock(lock_);
+  latency_ = std::max(samples, 0);
+  if (delay_) delay_->SetLength(latency_);
+}
+
+void IPlugBase::CreateLatencyDelay() {
+  ScopedLock lock(lock_);
+  delete delay_;
+  delay_ = new LatencyDelay(NInChannels(), NOutChannels(), latency_);
+}
+
+void IPlugBase::PointAtScratch() {
+  for (int i = 0; i < NInChannels(); ++i) {
+    InputChannel* channel = inChannels_[i];
+    channel->floatSource = nullptr;
+    channel->doubleSource = nullptr;
+    inPointers_[channel->index] = channel->scratch.Get();
+  }
+  for (int i = 0; i < NOutChannels(); ++i) {
+    OutputChannel* channel = outChannels_[i];
+    channel->floatDest = nullptr;
+    channel->doubleDest = nullptr;
+    outPointers_[channel->index] = channel->scratch.Get();
+  }
+}
+
+void IPlugBase::MarkInputsConnected(int first, int count, bool connected) {
+  int end = 0;
+  ClipRange(first, end, count, NInChannels());
+  for (int i = first; i < end; ++i) {
+    InputChannel* channel = inChannels_[i];
+    channel->connected = connected;
+    if (!connected) {
+      channel->floatSource = nullptr;
+      channel->doubleSource = nullptr;
+      inPointers_[channel->index] = channel->scratch.Get();
+    }
+  }
+}
+
+void IPlugBase::MarkOutputsConnected(int first, int count, bool connected) {
+  int end = 0;
+  ClipRange(first, end, count, NOutChannels());
+  for (int i = first; i < end; ++i) {
+    OutputChannel* channel = outChannels_[i];
+    channel->connected = connected;
+    if (!connected) {
+      channel->floatDest = nullptr;
+      channel->doubleDest = nullptr;
+      outPointers_[channel->index] = channel->scratch.Get();
+    }
+  }
+}
+
+void IPlugBase::ConnectInputsFromFloat(int first, int count, float** hostInputs, int frames) {
+  int end = 0;
+  ClipRange(first, end, count, NInChannels());
+  const int n = std::clamp(frames, 0, blockSize_);
+  int next = 0;
+  for (int i = first; i < end; ++i) {
+    InputChannel* channel = inChannels_[i];
+    channel->floatSource = nullptr;
+    channel->doubleSource = nullptr;
+    double* scratch = channel->scratch.Get();
+    if (channel->connected) channel->floatSource = hostInputs ? hostInputs[next++] : nullptr;
+    if (channel->floatSource) ConvertFloatToDouble(scratch, channel->floatSource, n);
+    else Silence(scratch, n);
+    inPointers_[channel->index] = scratch;
+  }
+}
+
+void IPlugBase::ConnectOutputsToFloat(int first, int count, float** hostOutputs) {
+  int end = 0;
+  ClipRange(first, end, count, NOutChannels());
+  int next = 0;
+  for (int i = first; i < end; ++i) {
+    OutputChannel* channel = outChannels_[i];
+    if (!channel->connected) continue;
+    channel->floatDest = hostOutputs ? hostOutputs[next++] : nullptr;
+    channel->doubleDest = nullptr;
+    outPointers_[channel->index] = channel->scratch.Get();
+  }
+}
+
+void IPlugBase::ConnectInputsFromDouble(int first, int count, double** hostInputs, int frames) {
+  int end = 0;
+  ClipRange(first, end, count, NInChannels());
+  const int n = std::clamp(frames, 0, blockSize_);
+  int next = 0;
+  for (int i = first; i < end; ++i) {
+    InputChannel* channel = inChannels_[i];
+    channel->floatSource = nullptr;
+    channel->doubleSource = nullptr;
+    if (channel->connected) channel->doubleSource = hostInputs ? hostInputs[next++] : nullptr;
+    if (channel->doubleSource) {
+      inPointers_[channel->index] = const_cast<double*>(channel->doubleSource);
+    } else {
+      Silence(channel->scratch.Get(), n);
+      inPointers_[channel->index] = channel->scratch.Get();
+    }
+  }
+}
+
+void IPlugBase::ConnectOutputsToDouble(int first, int count, double** hostOutputs) {
+  int end = 0;
+  ClipRange(first, end, count, NOutChannels());
+  int next = 0;
+  for (int i = first; i < end; ++i) {
+    OutputChannel* channel = outChannels_[i];
+    if (!channel->connected) continue;
+    channel->floatDest = nullptr;
+    channel->doubleDest = hostOutputs ? hostOutputs[next++] : nullptr;
+    outPointers_[channel->index] = channel->doubleDest ? channel->doubleDest : channel->scratch.Get();
+  }
+}
+
+// Slices after the first: the first one was prepared by the Connect calls.
+void IPlugBase::PointInputsAt(int offset, int frames) {
+  for (int i = 0; i < NInChannels(); ++i) {
+    InputChannel* channel = inChannels_[i];
+    double* scratch = channel->scratch.Get();
+    if (channel->doubleSource) {
+      inPointers_[channel->index] = const_cast<double*>(channel->doubleSource) + offset;
+      continue;
+    }
+    if (channel->floatSource) ConvertFloatToDouble(scratch, channel->floatSource + offset, frames);
+    else Silence(scratch, frames);
+    inPointers_[channel->index] = scratch;
+  }
+}
+
+void IPlugBase::PointOutputsAt(int offset) {
+  for (int i = 0; i < NOutChannels(); ++i) {
+    OutputChannel* channel = outChannels_[i];
+    outPointers_[channel->index] = channel->doubleDest ? channel->doubleDest + offset : channel->scratch.Get();
+  }
+}
+
+void IPlugBase::CopyOutputs(int offset, int frames) {
+  for (int i = 0; i < NOutChannels(); ++i) {
+    OutputChannel* channel = outChannels_[i];
+    if (channel->connected && channel->floatDest)
+      CopySamplesToFloat(channel->floatDest + offset, outPointers_[channel->index], frames);
+  }
+}
+
+void IPlugBase::SilenceHostOutputs(int frames) {
+  for (int i = 0; i < NOutChannels(); ++i) {
+    OutputChannel* channel = outChannels_[i];
+    if (channel->floatDest) std::memset(channel->floatDest, 0, static_cast<size_t>(frames) * sizeof(float));
+    Silence(channel->doubleDest, frames);
+  }
+}
+
+void IPlugBase::RunSlices(int frames, bool bypass) {
+  if (frames > 0) {
+    if (blockSize_ <= 0) {
+      SilenceHostOutputs(frames);
+    } else {
+      for (int offset = 0; offset < frames; offset += blockSize_) {
+        const int n = std::min(blockSize_, frames - offset);
+        if (offset > 0) PointInputsAt(offset, n);
+        PointOutputsAt(offset);
+        if (bypass) BypassWithLatency(n);
+        else ProcessBlock(InputPointers(), OutputPointers(), n);
+        CopyOutputs(offset, n);
+      }
+    }
+  }
+  // Host blocks are valid for one call only; the next call connects its own.
+  PointAtScratch();
+}
+
+void IPlugBase::BypassWithLatency(int frames) {
+  if (frames <= 0) return;
+  if (latency_ != 0 && delay_) {
+    delay_->Process(InputPointers(), OutputPointers(), frames);
+    return;
+  }
+  CopyThrough(InputPointers(), OutputPointers(), NInChannels(), NOutChannels(), frames);
+}

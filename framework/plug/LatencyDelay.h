@@ -1,0 +1,32 @@
+#pragma once
+#include "framework/plug/ByteBuffer.h"
+
+#include <cstdint>
+
+// The bypass path's delay line: one ring of `length` samples per input channel, so that a
+// bypassed plug-in keeps the latency it reported to the host.
+class LatencyDelay {
+public:
+  // A zero-filled ring of inputs x length samples (negative counts as 0).
+  LatencyDelay(int inputs, int outputs, int length);
+
+  // New length: ring resized to inputs x length, zero-filled, write position 0. False (and
+  // length 0) when the ring could not be allocated.
+  bool SetLength(int length);
+  // Output j (j below both channel counts) receives input j delayed by exactly Length() samples,
+  // across calls; outputs beyond the inputs are zeroed. An output block may be its input block.
+  // Length 0 copies straight through. No allocation, no lock.
+  void Process(double* const* inputs, double* const* outputs, int frames);
+
+  int Length() const { return static_cast<int>(length_); }
+  int Inputs() const { return static_cast<int>(inputs_); }
+  int Outputs() const { return static_cast<int>(outputs_); }
+  uint32_t WritePosition() const { return writePosition_; }
+
+private:
+  ArrayBuffer<double> ring_{4096};
+  uint32_t writePosition_ = 0;
+  uint32_t inputs_ = 0;
+  uint32_t outputs_ = 0;
+  uint32_t length_ = 0;
+};

@@ -1,0 +1,192 @@
+#include "framework/plug/PlugParam.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fmt/printf.h>
+
+namespace {
+
+constexpr int kMaxPrecision = 6;
+// ln(10) / 20: decibels to a natural exponent.
+constexpr double kDbToExponent = 0.1151292546497;
+
+int PrecisionFromStep(double step) {
+  int precision = 0;
+  while (std::isfinite(step) && step != std::floor(step) && precision < kMaxPrecision) {
+    ++precision;
+    step *= 10.0;
+  }
+  return precision;
+}
+
+// Positions outside 0..1 (and NaN) would give values outside the range or NaN powers.
+double ClampPosition(double x) {
+  if (!(x >= 0.0)) return 0.0;
+  return x > 1.0 ? 1.0 : x;
+}
+
+} // namespace
+
+void CopyBoundedText(char* out, int capacity, const char* text) {
+  if (!out || capacity <= 0) return;
+  if (!text) text = "";
+  const size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void PlugParam::SetTexts(const char* name, const char* label, const char* group) {
+  CopyBoundedText(name_, kTextSize, name);
+  CopyBoundedText(label_, kTextSize, label);
+  CopyBoundedText(group_, kTextSize, group);
+}
+
+void PlugParam::SetupBool(const char* name, bool defaultValue, const char* label, const char* group) {
+  if (type_ == kTypeNone) type_ = kTypeBool;
+  SetTexts(name, label, group);
+  min_ = 0.0;
+  max_ = 1.0;
+  step_ = 1.0;
+  precision_ = 0;
+  value_ = default_ = defaultValue ? 1.0 : 0.0;
+  curve_ = 1.0;
+  AddDisplayText(0, "off");
+  AddDisplayText(1, "on");
+}
+
+void PlugParam::SetupDouble(const char* name, double defaultValue, double minimum, double maximum, double step,
+                            const char* label, const char* group, double curve) {
+  if (type_ == kTypeNone) type_ = kTypeDouble;
+  SetTexts(name, label, group);
+  min_ = minimum;
+  value_ = default_ = defaultValue;
+  step_ = step;
+  precision_ = PrecisionFromStep(step);
+  max_ = std::max(maximum, minimum + step);
+  SetCurve(curve);
+}
+
+void PlugParam::SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label,
+                         const char* group) {
+  if (type_ == kTypeNone) type_ = kTypeInt;
+  SetTexts(name, label, group);
+  min_ = minimum;
+  value_ = default_ = defaultValue;
+  step_ = 1.0;
+  precision_ = 0;
+  max_ = std::max<double>(maximum, static_cast<double>(minimum) + 1.0);
+  curve_ = 1.0;
+}
+
+void PlugParam::Clear() {
+  type_ = kTypeNone;
+  value_ = 0.0;
+  min_ = 0.0;
+  max_ = 1.0;
+  step_ = 1.0;
+  curve_ = 1.0;
+  default_ = 0.0;
+  precision_ = 0;
+  negateDisplay_ = false;
+  canAutomate_ = true;
+}
+
+void PlugParam::SetLabel(const char* label) { CopyBoundedText(label_, kTextSize, label); }
+
+void PlugParam::SetStep(double step) {
+  step_ = step;
+  precision_ = PrecisionFromStep(step);
+}
+
+void PlugParam::SetCurve(double curve) {
+  if (curve != 0.0 && std::isfinite(curve)) curve_ = curve;
+}
+
+void PlugParam::SetCurveFromMidpoint(double value, double position) {
+  const double curve = std::log10((value - min_) / (max_ - min_)) / std::log10(position);
+  // A curve that is not a positive finite number sends the ends of the range to infinity.
+  if (std::isfinite(curve) && curve > 0.0) curve_ = curve;
+}
+
+bool PlugParam::AddDisplayText(int value, const char* text) {
+  DisplayText entry;
+  entry.value = value;
+  CopyBoundedText(entry.text, DisplayText::kTextSize, text);
+  return texts_.Bytes().PutValue(entry);
+}
+
+double PlugParam::NormalizeValue(double v) const {
+  if (type_ != kTypeNone && v > max_ && min_ < 0.0) v = -v;
+  const double range = max_ - min_;
+  if (!(range > 0.0)) return 0.0;
+  if (!(v >= min_)) v = min_; // NaN too
+  if (v > max_) v = max_;
+  return std::pow((v - min_) / range, 1.0 / curve_);
+}
+
+void PlugParam::SetFromNormalized(double x) {
+  double v = std::pow(ClampPosition(x), curve_) * (max_ - min_) + min_;
+  if (type_ != kTypeDouble && step_ > 0.0) v = std::floor(v / step_ + 0.5) * step_;
+  value_ = std::min(v, max_);
+}
+
+double PlugParam::ValueAsGain() const { return std::exp(value_ * kDbToExponent); }
+
+void PlugParam::FormatValueText(double v, bool normalized, char* out, bool useDisplayTexts, int capacity) const {
+  if (!out || capacity <= 0) return;
+  if (normalized) v = std::pow(ClampPosition(v), curve_) * (max_ - min_) + min_;
+  if (useDisplayTexts && std::isfinite(v) && v > INT_MIN && v < INT_MAX) {
+    const int key = static_cast<int>(v);
+    for (int i = 0; i < texts_.Count(); ++i) {
+      if (texts_[i].value != key) continue;
+      if (texts_[i].text[0]) {
+        CopyBoundedText(out, capacity, texts_[i].text);
+        return;
+      }
+      break;
+    }
+  }
+  if (negateDisplay_) v = -v;
+  v += 0.0; // no "-0" for a negated zero
+  std::string text;
+  if (precision_ == 0) {
+    // The integer part, bounded so that huge values cannot overflow the conversion.
+    const double whole = std::isfinite(v) ? std::clamp(v, double(INT_MIN), double(INT_MAX)) : 0.0;
+    text = fmt::sprintf("%d", static_cast<int>(whole));
+  } else {
+    text = fmt::sprintf("%.*f", precision_, v);
+  }
+  CopyBoundedText(out, capacity, text.c_str());
+}
+
+const char* PlugParam::DisplayTextForValue(int value) const {
+  for (int i = 0; i < texts_.Count(); ++i)
+    if (texts_[i].value == value) return texts_[i].text;
+  return "";
+}
+
+const char* PlugParam::DisplayTextAt(int index, int* value) const {
+  if (index < 0 || index >= texts_.Count()) return "";
+  if (value) *value = texts_[index].value;
+  return texts_[index].text;
+}
+
+bool PlugParam::ValueForDisplayText(const char* text, int* value) const {
+  if (!text) return false;
+  for (int i = 0; i < texts_.Count(); ++i) {
+    if (std::strcmp(texts_[i].text, text) == 0) {
+      if (value) *value = texts_[i].value;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* PlugParam::UnitLabelForHost() const {
+  if (std::isfinite(value_) && value_ > INT_MIN && value_ < INT_MAX) {
+    if (DisplayTextForValue(static_cast<int>(value_))[0]) return "";
+  }
+  return label_;
+}

@@ -1,0 +1,106 @@
+#include "framework/plug/Quill_Config.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points the per-user folder at a fresh temporary directory for each test.
+class ConfigTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("quill-config-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    if (const char* old = std::getenv("APPDATA")) oldAppData_ = old;
+    ::setenv("APPDATA", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldAppData_.empty()) ::unsetenv("APPDATA");
+    else ::setenv("APPDATA", oldAppData_.c_str(), 1);
+    fs::remove_all(root_);
+  }
+  fs::path File() const { return root_ / "Quill-Audio" / "Braid_CONFIG.xml"; }
+  std::string Read() const {
+    std::stringstream s;
+    s << std::ifstream(File(), std::ios::binary).rdbuf();
+    return s.str();
+  }
+  void Write(const std::string& text) {
+    fs::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << text;
+  }
+
+  fs::path root_;
+  std::string oldAppData_;
+  ZeroHub hub_;
+};
+
+constexpr const char* kSavedFile = "<?xml version=\"1.0\"?>\n<Config>\n\t<browser_size>0.75</browser_size>\n</Config>\n";
+
+TEST_F(ConfigTest, FirstReadCreatesFolderAndFileWithDefault) {
+  Quill_Config config("Braid", &hub_);
+  config.AddDefaultNumber("browser_size", 0.75);
+  EXPECT_DOUBLE_EQ(config.GetNumber("browser_size"), 0.75);
+  EXPECT_EQ(Read(), kSavedFile);
+
+  const auto stamp = fs::last_write_time(File());
+  Quill_Config again("Braid", &hub_);
+  again.AddDefaultNumber("browser_size", 0.75);
+  EXPECT_DOUBLE_EQ(again.GetNumber("browser_size"), 0.75);
+  EXPECT_EQ(fs::last_write_time(File()), stamp) << "a second read does not write";
+  EXPECT_EQ(Read(), kSavedFile);
+}
+
+TEST_F(ConfigTest, ValuesFromTheFile) {
+  Write("<?xml version=\"1.0\"?>\n<Config>\n\t<browser_size>0.5</browser_size>\n\t<empty></empty>\n"
+        "\t<size>9</size>\n</Config>\n");
+  const std::string before = Read();
+  Quill_Config config("Braid", &hub_);
+  config.AddDefaultNumber("browser_size", 0.75);
+  EXPECT_DOUBLE_EQ(config.GetNumber("browser_size"), 0.5);
+  EXPECT_DOUBLE_EQ(config.GetNumber("empty"), -8675309.0);
+  EXPECT_EQ(config.GetString("ize"), "") << "names match exactly, not as parts of the key";
+  EXPECT_EQ(Read(), before) << "no element is added for a key without default";
+}
+
+TEST_F(ConfigTest, SetWritesOnlyExistingChangedElements) {
+  Quill_Config config("Braid", &hub_);
+  config.AddDefaultText("default_mod", "Lucid EQ");
+  EXPECT_EQ(config.GetText("default_mod"), "Lucid EQ");
+  EXPECT_NE(Read().find("<default_mod>Lucid EQ</default_mod>"), std::string::npos);
+
+  const auto stamp = fs::last_write_time(File());
+  config.SetText("default_mod", "Lucid EQ");
+  config.SetText("missing_key", "x");
+  EXPECT_EQ(fs::last_write_time(File()), stamp);
+  EXPECT_EQ(Read().find("missing_key"), std::string::npos);
+
+  config.SetNumber("default_mod", 0.25);
+  Quill_Config fresh("Braid", &hub_);
+  EXPECT_DOUBLE_EQ(fresh.GetNumber("default_mod"), 0.25);
+}
+
+TEST_F(ConfigTest, DamagedFileIsKeptAndDefaultsServe) {
+  const std::string cases[] = {
+      "<?xml version=\"1.0\"?>\n<Config>\n\t<browser_size>0.5</browser_",
+      "<Other><browser_size>0.5</browser_size></Other>",
+      "not xml at all \x01\x02",
+  };
+  for (const std::string& damaged : cases) {
+    Write(damaged);
+    Quill_Config config("Braid", &hub_);
+    config.AddDefaultNumber("browser_size", 0.75);
+    EXPECT_DOUBLE_EQ(config.GetNumber("browser_size"), 0.75);
+    config.SetNumber("browser_size", 0.3);
+    EXPECT_TRUE(config.Damaged());
+    EXPECT_EQ(Read(), damaged) << "the user's file is never overwritten";
+  }
+}
+
+} // namespace
