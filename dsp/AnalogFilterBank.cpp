@@ -23,6 +23,7 @@ void AnalogFilterBank::Set(int order, int type, double freq, double rate, double
     if (analogStages.size() != count) {
       ScopedLock lock(lock_);
       analogStages.resize(count);
+      designed = std::min(designed, order / 2);
     }
   }
   designed = order / 2;
@@ -74,9 +75,12 @@ void AnalogFilterBank::Seed(uint32_t seed) {
 }
 
 double AnalogFilterBank::MagnitudeAt(double freq) const {
+  // The editor asks from its own thread; the lock keeps the stage list whole meanwhile.
+  ScopedLock lock(lock_);
   if (!enabled_) return 1.0;
   double m = 1.0;
-  for (int i = 0; i < designed; ++i) {
+  const int count = std::min(designed, static_cast<int>(analogStages.size()));
+  for (int i = 0; i < count; ++i) {
     const AnalogFilterStage& s = analogStages[i];
     m *= s.MagnitudeAt(freq, factor_, s.type != 14);
   }

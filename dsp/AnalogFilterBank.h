@@ -29,7 +29,7 @@ public:
   // Clears every stage's filter state and noise smoothing (the design and noise stay).
   void Reset();
   // Product of the stages' state-variable responses at freq (Hz), as run factor times per
-  // sample; 1 without stages or when disabled.
+  // sample; 1 without stages or when disabled. Safe while another thread sets the bank.
   double MagnitudeAt(double freq) const;
   // Reseeds every stage's generators (the test seed hook).
   void Seed(uint32_t seed);
