@@ -194,10 +194,11 @@ bool IPlugVST3::ReadStream(IBStream* stream, ByteBuffer& out, int64_t limit) {
     int32 want = kReadPiece;
     if (limit >= 0 && limit - out.Size() < want) want = static_cast<int32>(limit - out.Size());
     int32 done = 0;
-    if (stream->read(piece, want, &done) != kResultOk) return false;
-    if (done <= 0) break;
-    if (done > want || !out.PutBytes(piece, done)) return false;
-    if (done < want) break;
+    // Some host streams answer a read they cannot fill whole (or one at their end) with an
+    // error code: what they handed over still counts, and the stream has ended.
+    const bool whole = stream->read(piece, want, &done) == kResultOk;
+    if (done < 0 || done > want || (done > 0 && !out.PutBytes(piece, done))) return false;
+    if (!whole || done < want) break;
   }
   return limit < 0 || out.Size() == limit;
 }

@@ -7,6 +7,7 @@
 #include "bindings/vst3/IPlugVST3View.h"
 #include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/IPlugView.h"
+#include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "sdk/vst3/String16.h"
 #include "tests/vst3plugin/TestPlugin.h"
@@ -73,6 +74,22 @@ struct Window : EditorWindowLink {
   void DestroyEditorWindow() override { ++closed; }
   std::vector<void*> opened;
   int closed = 0;
+};
+
+// A host stream that answers any read it cannot fill whole with an error code, after
+// handing over what it had, and refuses reads at its end; some hosts' streams do.
+struct StrictStream : MemoryStream {
+  using MemoryStream::MemoryStream;
+  tresult read(void* buffer, int32 count, int32* done) override {
+    if (Position() >= static_cast<int64>(Bytes().size())) {
+      if (done) *done = 0;
+      return kInvalidArgument;
+    }
+    int32 got = 0;
+    MemoryStream::read(buffer, count, &got);
+    if (done) *done = got;
+    return got == count ? kResultOk : kResultFalse;
+  }
 };
 
 class Binding : public ::testing::Test {
@@ -357,4 +374,29 @@ TEST(BindingParts, SpeakerArrangementsOfChannelCounts) {
                                                       {4, 0xF00000}, {5, 0x37}, {6, 0x3F}, {7, 0}};
   for (auto [channels, arrangement] : table)
     EXPECT_EQ(IPlugVST3::ChannelCountToSpeakerArrangement(channels), arrangement) << channels;
+}
+
+TEST_F(Binding, StatesLoadFromStreamsThatRefuseShortReads) {
+  plug->ParameterAt(TestPlugin::kGain)->Set(-7.5);
+  plug->ParameterAt(TestPlugin::kTone)->Set(80.);
+  MemoryStream processor, controller;
+  ASSERT_EQ(static_cast<IComponent*>(plug)->getState(&processor), kResultOk);
+  ASSERT_EQ(static_cast<IEditController*>(plug)->getState(&controller), kResultOk);
+
+  struct Case {
+    const char* side;
+    const std::vector<uint8_t>& bytes;
+    bool controller;
+  };
+  for (Case c : {Case{"processor", processor.Bytes(), false}, Case{"controller", controller.Bytes(), true}}) {
+    plug->ParameterAt(TestPlugin::kGain)->Set(0.);
+    plug->ParameterAt(TestPlugin::kTone)->Set(50.);
+    auto* s = new StrictStream(c.bytes);
+    const tresult r = c.controller ? static_cast<IEditController*>(plug)->setState(s)
+                                   : static_cast<IComponent*>(plug)->setState(s);
+    s->release();
+    EXPECT_EQ(r, kResultOk) << c.side;
+    EXPECT_EQ(plug->ParameterAt(TestPlugin::kGain)->Value(), -7.5) << c.side;
+    EXPECT_EQ(plug->ParameterAt(TestPlugin::kTone)->Value(), 80.) << c.side;
+  }
 }
