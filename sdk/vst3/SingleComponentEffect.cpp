@@ -42,6 +42,11 @@ tresult SingleComponentEffect::terminate() {
     hostContext_->release();
     hostContext_ = nullptr;
   }
+  // A peer the host left connected; it may be this very object.
+  if (IConnectionPoint* peer = peer_) {
+    peer_ = nullptr;
+    peer->release();
+  }
   return kResultOk;
 }
 

@@ -46,7 +46,7 @@ public:
   uint32 release() override { return FObject::release(); }
 
   // IPluginBase: a second initialize answers kResultFalse; terminate drops parameters,
-  // buses, the handler and the host context.
+  // buses, the handler, the host context and a connection peer left connected.
   tresult initialize(FUnknown* context) override;
   tresult terminate() override;
 

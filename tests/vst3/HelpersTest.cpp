@@ -187,6 +187,30 @@ TEST(Helpers, BusActivationAndArrangements) {
   static_cast<IComponent*>(e)->release();
 }
 
+// Some hosts connect the component's and the controller's connection points even when they
+// are one object; terminate drops the link, so the host's last release still destroys it.
+TEST(Helpers, TerminateDropsTheConnectionPeer) {
+  struct Peer : FObject, IConnectionPoint {
+    tresult queryInterface(const TUID iid, void** obj) override { return FObject::queryInterface(iid, obj); }
+    uint32 addRef() override { return FObject::addRef(); }
+    uint32 release() override { return FObject::release(); }
+    tresult connect(IConnectionPoint*) override { return kResultOk; }
+    tresult disconnect(IConnectionPoint*) override { return kResultOk; }
+    tresult notify(IMessage*) override { return kResultOk; }
+  };
+  for (bool self : {true, false}) {
+    Effect* e = new Effect;
+    auto* peer = new Peer;
+    IConnectionPoint* point = e;
+    ASSERT_EQ(e->initialize(nullptr), kResultOk);
+    ASSERT_EQ(point->connect(self ? point : peer), kResultTrue);
+    EXPECT_EQ(e->terminate(), kResultOk);
+    EXPECT_EQ(peer->release(), 0u) << self;
+    EXPECT_EQ(static_cast<IComponent*>(e)->release(), 0u) << self;
+  }
+  EXPECT_EQ(gLiveObjects, 0);
+}
+
 TEST(Helpers, TextConversions) {
   char16_t wide[4];
   EXPECT_EQ(WidenCopy(wide, 4, "abcdef"), 3);
