@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <vector>
 
 #include "bindings/vst3/EditorWindowLink.h"
@@ -137,7 +138,8 @@ private:
   void AddHostParameters();
 
   std::vector<IPlugVST3View*> views_;
-  bool bypassed_ = false;
+  // Set by blocks and states, read by the host's interface thread without the plug lock.
+  std::atomic<bool> bypassed_{false};
   bool initialized_ = false;
   vst3::ProcessContext context_{};
   int sideChainChannels_ = 0;

@@ -6,6 +6,7 @@
 
 #include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/MemoryStream.h"
+#include "sdk/vst3/ParameterChanges.h"
 #include "tests/vst3plugin/TestPlugin.h"
 
 using namespace vst3;
@@ -65,4 +66,50 @@ TEST(BindingRace, StateRestoresWaitForWholeBlocks) {
   plug->terminate();
   EXPECT_EQ(static_cast<IComponent*>(plug)->release(), 0u);
   host->release();
+}
+
+// Hosts ask the controller side for the bypass value on their interface thread while the
+// audio thread applies bypass changes.
+TEST(BindingRace, BypassReadsWhileBlocksChangeIt) {
+  auto* plug = new TestPlugin;
+  ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+  ProcessSetup setup{kRealtime, kSample32, 32, 48000.};
+  ASSERT_EQ(plug->setupProcessing(setup), kResultOk);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> nonBinary{0};
+  std::thread ui([&] {
+    while (!done.load()) {
+      const double v = plug->getParamNormalized(IPlugVST3::kBypassParamId);
+      if (v != 0. && v != 1.) ++nonBinary;
+    }
+  });
+
+  float in[32] = {}, out[32];
+  float* ins[1] = {in};
+  float* outs[1] = {out};
+  AudioBusBuffers inBus{}, outBus{};
+  inBus.numChannels = outBus.numChannels = 1;
+  inBus.channelBuffers32 = ins;
+  outBus.channelBuffers32 = outs;
+  for (int block = 0; block < 1000; ++block) {
+    auto* changes = new ParameterChanges;
+    int32 index = 0;
+    changes->addParameterData(IPlugVST3::kBypassParamId, index)->addPoint(0, block % 2, index);
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 32;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes;
+    ASSERT_EQ(plug->process(data), kResultOk);
+    changes->release();
+  }
+  done = true;
+  ui.join();
+  EXPECT_EQ(nonBinary.load(), 0);
+  EXPECT_TRUE(plug->IsBypassed());  // the last block asked for bypass
+  plug->terminate();
+  EXPECT_EQ(static_cast<IComponent*>(plug)->release(), 0u);
 }
