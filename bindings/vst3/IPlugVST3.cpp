@@ -341,9 +341,12 @@ void IPlugVST3::ResizeEditor(int width, int height) {
 }
 
 void IPlugVST3::ChangeLatency(int samples) {
+  const int before = GetLatency();
   IPlugBase::ChangeLatency(samples);
+  // Hosts restart the processing on this request; asking again for the same latency would
+  // make such a host restart for ever.
   IComponentHandler* handler = getComponentHandler();
-  if (!handler) return;
+  if (!handler || GetLatency() == before) return;
   if (IComponentHandler* h = QueryInterface<IComponentHandler>(handler)) {
     h->restartComponent(kLatencyChanged);
     h->release();

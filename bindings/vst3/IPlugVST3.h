@@ -127,7 +127,7 @@ public:
   void HostTimeSignature(int* numerator, int* denominator) override;
   void HostTransport(TransportInfo* info) override;
   void ResizeEditor(int width, int height) override;
-  // The base behaviour, then the host is asked to restart for the new latency.
+  // The base behaviour, then the host is asked to restart when the latency changed.
   void ChangeLatency(int samples) override;
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 

@@ -284,9 +284,12 @@ TEST_F(Binding, EditsAndLatencyReachTheHandler) {
   EXPECT_DOUBLE_EQ(handler->lastValue, 0.49);  // the position given, not the stepped value
 
   Setup();  // the plug-in's reset sets its real latency
-  ASSERT_FALSE(handler->restarts.empty());
-  EXPECT_EQ(handler->restarts.back(), kLatencyChanged);
+  ASSERT_EQ(handler->restarts, std::vector<int32>{kLatencyChanged});
   EXPECT_EQ(plug->getLatencySamples(), static_cast<uint32>(TestPlugin::kLatency));
+  // Hosts restart the processing on a latency change: a set-up that keeps the latency must
+  // not ask again, or such a host restarts for ever.
+  Setup();
+  EXPECT_EQ(handler->restarts.size(), 1u);
 
   plug->setComponentHandler(nullptr);
   plug->ChangeLatency(7);
