@@ -79,9 +79,10 @@ void* IGraphicsWin::CreateEditorWindow(void* parentHandle) {
   parentWindow = parent;
   int x = 0, y = 0, w = Width(), h = Height();
   if (HasWindow()) {
+    // Same place relative to the parent it had; a top-level window counts from the screen.
     Rect own, outer;
     GetWindowRect(window, own);
-    GetWindowRect(parent, outer);
+    GetWindowRect(GetParent(window), outer);
     x = own.left - outer.left;
     y = own.top - outer.top;
     w = own.Width();
@@ -183,8 +184,9 @@ LResult IGraphicsWin::WindowProc(WindowHandle w, uint32_t message, WParam wParam
 
 LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lParam) {
   if (EntryOpen() && entryState == kEntryEditing) {
-    // While the box has the focus the editor neither paints nor ticks; a click drops the entry.
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+    // While the box has the focus the editor neither paints nor ticks; a click or a wheel turn
+    // over the editor drops the entry.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MOUSEWHEEL) {
       entryState = kEntryCancel;
       return 0;
     }

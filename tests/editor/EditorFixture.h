@@ -18,9 +18,7 @@ public:
       : IPlugBase(6, "2-2", 1, "EditTest", "", "Quill-Audio", 0x10000, MakeFourCC("QeTs"), MakeFourCC("Qnlb"), 0,
                   false, true, false, format) {
     ParameterAt(0)->SetupDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
-    ParameterAt(1)->SetupBool("Power", false);
-    ParameterAt(1)->AddDisplayText(0, "off");
-    ParameterAt(1)->AddDisplayText(1, "on");
+    ParameterAt(1)->SetupBool("Power", false);  // "off" / "on"
     ParameterAt(2)->SetType(kTypeEnum);
     ParameterAt(2)->SetupInt("Mode", 10, 0, 40);
     ParameterAt(2)->AddDisplayText(10, "Clean");
