@@ -222,6 +222,10 @@ public:
   UndoHistory* history = nullptr;  // not owned
 
 protected:
+  // Opens a host edit of the parameter; one is open at a time (a press's, or a committed entry's).
+  void BeginEdit(int paramIdx);
+  // Ends the open edit, if any; with an undo step first when asked and history is on.
+  void EndEdit(bool recordUndo);
   // The module's PNG resource as a new image: only names whose text after the last full stop is
   // "png" (any case) load; nullptr otherwise or when the resource is missing or broken.
   static kit::Bitmap* LoadPngResourceImage(int resourceId, const char* fileName);
@@ -240,7 +244,4 @@ private:
   int FindTarget(int x, int y);
   // Calls handle on every control but skip that takes forwarded events at (x, y).
   template <typename Handle> void ForwardToControlsBeneath(IControl* skip, int x, int y, Handle handle);
-  void BeginEdit(int paramIdx);
-  // Ends the open edit; with an undo step first when asked and history is on.
-  void EndEdit(bool recordUndo);
 };

@@ -299,7 +299,11 @@ void IGraphicsWin::TimerStep() {
         IControl* control = entryControl;
         PlugParam* param = entryParam;
         RemoveTextEntry();
+        // The press that opened the entry has ended its edit: the typed value is an edit of its own.
+        const bool gesture = param && control && control->paramIdx >= 0 && OpenEditParam() < 0;
+        if (gesture) BeginEdit(control->paramIdx);
         CommitTextEntry(control, param, text);
+        if (gesture) EndEdit(true);
         return;
       }
       case kEntryEditing:

@@ -62,14 +62,15 @@ TEST_F(WindowTest, OnlyTheDirtyUnionIsRepaintedAndOnlyOnTheTick) {
   WindowNow() += 19;
   os::FireDueTimers();
   EXPECT_EQ(Pixel(12, 12), (ArgbColour{255, 200, 40, 40}.Packed())) << "nothing before the tick";
+  const std::vector<uint32_t> before = os::GetWindowFramebuffer(editor)->pixels;
   WindowNow() += 1;
   os::FireDueTimers();
-  const PixelRect onion{10, 5, 40, 20};
+  const os::Rect onion{10, 5, 40, 20};
   for (int y = 0; y < 150; ++y)
-    for (int x = 0; x < 200; ++x) {
-      const bool inside = x >= onion.left && x < onion.right && y >= onion.top && y < onion.bottom;
-      if (!inside) ASSERT_EQ(Pixel(x, y), x < 20 && y < 20 && x >= 10 && y >= 10 ? a->colour.Packed() : Pixel(x, y));
-    }
+    for (int x = 0; x < 200; ++x)
+      if (!onion.Contains(x, y)) {
+        ASSERT_EQ(Pixel(x, y), before[static_cast<size_t>(y * 200 + x)]) << x << "," << y;
+      }
   EXPECT_EQ(Pixel(12, 12), a->colour.Packed());
   EXPECT_EQ(Pixel(35, 10), b->colour.Packed());
   EXPECT_EQ(Pixel(25, 18), (ArgbColour{255, 60, 60, 60}.Packed())) << "background inside the union is redrawn";
@@ -125,6 +126,8 @@ TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
   Tick();
   EXPECT_EQ(g->entryBox, os::WindowHandle::None);
   EXPECT_EQ(plug->ParameterAt(3)->Value(), -12.0);
+  EXPECT_EQ(plug->log, (Events{"begin 3", "end 3"})) << "the commit is a host edit of its own";
+  EXPECT_EQ(RecordedSteps(history), 1);
   EXPECT_EQ(os::ClassWindowCount(os::kEditClassName), 0);
 }
 
