@@ -359,17 +359,36 @@ TEST_F(WindowTest, MessageBoxesBelongToTheHostsTopWindow) {
   EXPECT_STREQ(g->hostClassName.Get(), "QuillTestHost");
 }
 
-TEST_F(WindowTest, ResizingGrowsTheWindowButLeavesAVst3HostsWindowAlone) {
-  Make();
-  Open();
-  g->Resize(260, 190);
-  os::Rect own, outer;
-  os::GetWindowRect(editor, own);
-  os::GetWindowRect(host, outer);
-  EXPECT_EQ(own.Width(), 260);
-  EXPECT_EQ(own.Height(), 190);
-  EXPECT_EQ(outer.Width(), 640);
-  EXPECT_EQ(g->Surface().Width(), 260);
+TEST_F(WindowTest, ResizingGrowsWhatEachFormatExpects) {
+  struct Case {
+    PluginFormat format;
+    bool editorGrows, parentsGrow;
+  };
+  const Case cases[] = {{kFormatVST, true, true}, {kFormatVST3, true, false}, {kFormatAAX, false, true},
+                        {kFormatRTAS, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const auto top = os::CreateWindowEx(0, "QuillTestHost", "top", os::WS_VISIBLE, 0, 0, 400, 300,
+                                        os::WindowHandle::None, 0, nullptr, nullptr);
+    const auto frame = os::CreateWindowEx(0, "QuillTestHost", "frame", os::WS_CHILD | os::WS_VISIBLE, 5, 5, 300, 200,
+                                          top, 0, nullptr, nullptr);
+    Make(c.format);
+    plug->BindGraphics(g);
+    const auto w = static_cast<os::WindowHandle>(reinterpret_cast<uintptr_t>(g->CreateEditorWindow(ToVoid(frame))));
+    ASSERT_NE(w, os::WindowHandle::None);
+    g->Resize(230, 170);
+    g->Resize(230, 170);  // the same size again: nothing
+    auto size = [](os::WindowHandle h) {
+      os::Rect r;
+      os::GetWindowRect(h, r);
+      return std::pair{r.Width(), r.Height()};
+    };
+    EXPECT_EQ(size(w), c.editorGrows ? std::pair(230, 170) : std::pair(200, 150));
+    EXPECT_EQ(size(frame), c.parentsGrow ? std::pair(330, 220) : std::pair(300, 200));
+    EXPECT_EQ(size(top), c.parentsGrow ? std::pair(430, 320) : std::pair(400, 300));
+    EXPECT_EQ(g->Surface().Width(), 230);
+    plug.reset();
+  }
 }
 
 TEST_F(WindowTest, AltFollowsTheFormatsIdeaOfWhenItWasHeld) {
