@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libminizip-dev libpng-dev libfmt-dev libpugixml-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libfftw3-dev
+  libsndfile1-dev
 )
 
 missing=()

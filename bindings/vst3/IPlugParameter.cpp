@@ -1,0 +1,33 @@
+#include "bindings/vst3/IPlugParameter.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "sdk/vst3/String16.h"
+
+using namespace vst3;
+
+IPlugParameter::IPlugParameter(PlugParam& param, const ParameterInfo& info) : param_(param) {
+  info_ = info;
+  value_ = info.defaultNormalizedValue;
+  precision_ = param.Precision();
+}
+
+void IPlugParameter::toString(ParamValue normalized, String128 out) const {
+  char text[PlugParam::kValueTextSize];
+  param_.FormatValueText(normalized, true, text, true, sizeof text);
+  WidenCopy(out, 128, text);
+}
+
+bool IPlugParameter::fromString(const TChar* text, ParamValue& normalized) const {
+  char narrow[128];
+  NarrowCopy(narrow, sizeof narrow, text);
+  normalized = param_.NormalizeValue(std::atof(narrow));
+  return true;
+}
+
+ParamValue IPlugParameter::toPlain(ParamValue normalized) const {
+  return param_.Min() + std::pow(normalized, param_.Curve()) * (param_.Max() - param_.Min());
+}
+
+ParamValue IPlugParameter::toNormalized(ParamValue plain) const { return param_.NormalizeValue(plain); }

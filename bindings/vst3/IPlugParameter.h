@@ -1,0 +1,29 @@
+#pragma once
+#include "framework/plug/PlugParam.h"
+#include "sdk/vst3/Parameter.h"
+
+// The host-side parameter object of one plug-in parameter: conversions go through the
+// PlugParam it stands for (owned by the plug-in base, not by this object).
+class IPlugParameter : public vst3::Parameter {
+public:
+  // The record is filled by the binding's initialize; the precision is the parameter's.
+  IPlugParameter(PlugParam& param, const vst3::ParameterInfo& info);
+
+  // The parameter's display text for the normalized value (display texts used), widened to
+  // UTF-16, at most 127 units.
+  void toString(vst3::ParamValue normalized, vst3::String128 out) const override;
+  // The text's leading decimal number (none reads as 0) as a plain value, normalized (and so
+  // limited to the range). Always true.
+  bool fromString(const vst3::TChar* text, vst3::ParamValue& normalized) const override;
+  // min + x^curve * (max - min): no step rounding, no limiting.
+  vst3::ParamValue toPlain(vst3::ParamValue normalized) const override;
+  vst3::ParamValue toNormalized(vst3::ParamValue plain) const override;
+
+  const char* isA() const override { return "IPlugParameter"; }
+  bool isTypeOf(const char* name, bool askBaseClass = true) const override {
+    return NameIn(name, "IPlugParameter", askBaseClass, {"Parameter", "FObject"});
+  }
+
+private:
+  PlugParam& param_;
+};

@@ -1,0 +1,350 @@
+#include "bindings/vst3/IPlugVST3.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bindings/vst3/IPlugParameter.h"
+#include "bindings/vst3/IPlugVST3View.h"
+#include "sdk/vst3/IPlugView.h"
+#include "sdk/vst3/String16.h"
+
+using namespace vst3;
+
+namespace {
+
+constexpr SpeakerArrangement kArrangementByChannels[] = {
+    speaker::kEmpty, speaker::kMono, speaker::kStereo, speaker::k30Music, speaker::kAmbi1stOrder,
+    speaker::k50,    speaker::k51,
+};
+
+// Controller state framing: int32 length, chunk, int32 bypass.
+constexpr int kFieldSize = 4;
+// Streams are read in pieces, so a lying length never allocates more than the stream holds.
+constexpr int kReadPiece = 65536;
+
+bool WriteAll(IBStream* stream, const void* bytes, int32 count) {
+  if (count == 0) return true;
+  int32 done = 0;
+  return stream->write(const_cast<void*>(bytes), count, &done) == kResultOk && done == count;
+}
+
+bool WriteInt32(IBStream* stream, int32 value) {
+  uint8 bytes[4] = {uint8(value), uint8(value >> 8), uint8(value >> 16), uint8(uint32(value) >> 24)};
+  return WriteAll(stream, bytes, 4);
+}
+
+bool ReadInt32(IBStream* stream, int32& value) {
+  uint8 bytes[4];
+  int32 done = 0;
+  if (stream->read(bytes, 4, &done) != kResultOk || done != 4) return false;
+  value = static_cast<int32>(uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24);
+  return true;
+}
+
+// Bytes left after the current position, or -1 when the stream cannot tell.
+int64 Remaining(IBStream* stream) {
+  int64 here = 0, end = 0;
+  if (stream->tell(&here) != kResultOk) return -1;
+  if (stream->seek(0, IBStream::kSeekEnd, &end) != kResultOk) return -1;
+  int64 back = 0;
+  if (stream->seek(here, IBStream::kSeekSet, &back) != kResultOk || back != here) return -1;
+  return end - here;
+}
+
+} // namespace
+
+IPlugVST3::IPlugVST3(int nParams, const char* channelIOText, int nPresets, const char* effectName,
+                     const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
+                     int latency, bool takesMidi, bool stateInChunks, bool isInstrument)
+    : IPlugBase(nParams, channelIOText, nPresets, effectName, productName, makerName, versionWord, uniqueId, makerId,
+                latency, takesMidi, stateInChunks, isInstrument, kFormatVST3) {
+  MarkInputsConnected(0, NInChannels(), true);
+  MarkOutputsConnected(0, NOutChannels(), true);
+  if (NInChannels() > 0) CreateLatencyDelay();
+  AddInputBusName("Main Input");
+  if (IsInstrument()) {
+    char name[32];
+    for (int pair = 0; pair * 2 < NOutChannels(); ++pair) {
+      std::snprintf(name, sizeof name, "Output %i", pair + 1);
+      AddOutputBusName(name);
+    }
+  } else {
+    AddOutputBusName("Output");
+  }
+}
+
+IPlugVST3::~IPlugVST3() { views_.clear(); }
+
+SpeakerArrangement IPlugVST3::ChannelCountToSpeakerArrangement(int channels) {
+  if (channels < 1 || channels > 6) return speaker::kEmpty;
+  return kArrangementByChannels[channels];
+}
+
+void IPlugVST3::RemoveView(IPlugVST3View* view) {
+  auto it = std::find(views_.begin(), views_.end(), view);
+  if (it != views_.end()) views_.erase(it);
+}
+
+tresult IPlugVST3::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (QueryAs<IUnitInfo>(iid, static_cast<IUnitInfo*>(this), obj)) return kResultOk;
+  return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+tresult IPlugVST3::initialize(FUnknown* context) {
+  tresult result = kResultOk;
+  if (initialized_) {
+    result = kResultFalse;
+  } else {
+    SingleComponentEffect::initialize(context);
+    initialized_ = true;
+  }
+
+  IHostApplication* host = QueryInterface<IHostApplication>(context);
+  if (host) {
+    String128 name{};
+    if (host->getName(name) == kResultOk) {
+      name[127] = 0;
+      char text[129];
+      NarrowCopy(text, sizeof text, name);
+      SetHost(text, 0);
+    }
+  }
+
+  if (result == kResultOk) {
+    const int inputs = NInChannels() - sideChainChannels_;
+    if (inputs >= 1 && inputs <= 6) {
+      char16_t name[128];
+      WidenCopy(name, 128, InputBusName(0));
+      addAudioInput(name, ChannelCountToSpeakerArrangement(inputs));
+    }
+    if (IsInstrument()) {
+      char16_t name[128];
+      for (int pair = 0; pair * 2 < NOutChannels(); ++pair) {
+        WidenCopy(name, 128, OutputBusName(pair));
+        addAudioOutput(name, speaker::kStereo);
+      }
+    } else {
+      char16_t name[128];
+      WidenCopy(name, 128, OutputBusName(0));
+      addAudioOutput(name, ChannelCountToSpeakerArrangement(NOutChannels()));
+    }
+    AddHostParameters();
+  }
+
+  OnHostKnown();
+  ActivatePreset(0);
+  if (host) host->release();
+  return result;
+}
+
+void IPlugVST3::AddHostParameters() {
+  if (NPresets() > 0)
+    parameters.addParameter(
+        new Parameter(u"Preset", kPresetParamId, u"", 0., NPresets(), ParameterInfo::kIsProgramChange, kRootUnitId));
+  if (!IsInstrument()) {
+    auto* bypass = new StringListParameter(u"Bypass", kBypassParamId, u"",
+                                           ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass,
+                                           kRootUnitId);
+    bypass->appendString(u"off");
+    bypass->appendString(u"on");
+    parameters.addParameter(bypass);
+  }
+  for (int i = 0; i < NParams(); ++i) {
+    PlugParam* p = ParameterAt(i);
+    ParameterInfo info{};
+    info.id = static_cast<ParamID>(i);
+    WidenCopy(info.title, 128, p->Name());
+    WidenCopy(info.units, 128, p->Label());
+    info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
+    info.defaultNormalizedValue = p->NormalizeValue(p->Default());
+    info.flags = p->CanAutomate() ? ParameterInfo::kCanAutomate : ParameterInfo::kNoFlags;
+    info.unitId = kRootUnitId;
+    if (p->Group()[0]) {
+      int group = AddParamGroup(p->Group());
+      if (group >= 0) info.unitId = group + 1;
+    }
+    parameters.addParameter(new IPlugParameter(*p, info));
+  }
+}
+
+tresult IPlugVST3::terminate() {
+  views_.clear();
+  initialized_ = false;
+  return SingleComponentEffect::terminate();
+}
+
+tresult IPlugVST3::setActive(TBool state) {
+  ActivationChanged(state != 0);
+  return kResultOk;
+}
+
+tresult IPlugVST3::getProcessorState(IBStream* stream) {
+  if (!stream) return kInvalidArgument;
+  ScopedLock lock(PlugLock());
+  ByteBuffer chunk;
+  if (!SaveState(chunk) || chunk.Size() <= 0) return kResultFalse;
+  return WriteAll(stream, chunk.Data(), chunk.Size()) ? kResultOk : kResultFalse;
+}
+
+// Reads up to limit bytes (limit < 0: to the end) from the stream's position.
+bool IPlugVST3::ReadStream(IBStream* stream, ByteBuffer& out, int64_t limit) {
+  uint8 piece[kReadPiece];
+  while (limit < 0 || out.Size() < limit) {
+    int32 want = kReadPiece;
+    if (limit >= 0 && limit - out.Size() < want) want = static_cast<int32>(limit - out.Size());
+    int32 done = 0;
+    if (stream->read(piece, want, &done) != kResultOk) return false;
+    if (done <= 0) break;
+    if (done > want || !out.PutBytes(piece, done)) return false;
+    if (done < want) break;
+  }
+  return limit < 0 || out.Size() == limit;
+}
+
+// Loads a chunk; a chunk the plug-in rejects is undone by loading the state saved before.
+bool IPlugVST3::ApplyState(const ByteBuffer& chunk) {
+  ByteBuffer before;
+  if (!SaveState(before) || before.Size() <= 0) return false;
+  if (LoadState(chunk, 0) >= 0) return true;
+  LoadState(before, 0);
+  PushParamsToEditor();
+  return false;
+}
+
+tresult IPlugVST3::setProcessorState(IBStream* stream) {
+  if (!stream) return kInvalidArgument;
+  ScopedLock lock(PlugLock());
+  ByteBuffer chunk;
+  if (!ReadStream(stream, chunk, -1) || chunk.Size() <= 0) return kResultFalse;
+  if (!ApplyState(chunk)) return kResultFalse;
+  PushParamsToEditor();
+  return kResultOk;
+}
+
+tresult IPlugVST3::getControllerState(IBStream* stream) {
+  if (!stream) return kInvalidArgument;
+  ScopedLock lock(PlugLock());
+  ByteBuffer chunk;
+  if (!SaveState(chunk) || chunk.Size() <= 0) return kResultFalse;
+  bool ok = WriteInt32(stream, chunk.Size()) && WriteAll(stream, chunk.Data(), chunk.Size()) &&
+            WriteInt32(stream, bypassed_ ? 1 : 0);
+  return ok ? kResultOk : kResultFalse;
+}
+
+tresult IPlugVST3::setControllerState(IBStream* stream) {
+  if (!stream) return kInvalidArgument;
+  ScopedLock lock(PlugLock());
+  int32 length = 0;
+  if (!ReadInt32(stream, length) || length <= 0) return kResultFalse;
+  int64 remaining = Remaining(stream);
+  if (remaining >= 0 && remaining < static_cast<int64>(length) + kFieldSize) return kResultFalse;
+  ByteBuffer chunk;
+  int32 bypass = 0;
+  if (!ReadStream(stream, chunk, length) || !ReadInt32(stream, bypass)) return kResultFalse;
+  if (!ApplyState(chunk)) return kResultFalse;
+  bypassed_ = bypass != 0;
+  PushParamsToEditor();
+  return kResultOk;
+}
+
+tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue normalized, String128 out) {
+  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  if (!p || !out) return kResultFalse;
+  char text[PlugParam::kValueTextSize];
+  p->FormatValueText(normalized, true, text, true, sizeof text);
+  WidenCopy(out, 128, text);
+  return kResultOk;
+}
+
+ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plain) {
+  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  return p ? p->NormalizeValue(plain) : plain;
+}
+
+ParamValue IPlugVST3::getParamNormalized(ParamID id) {
+  if (id == kBypassParamId) return bypassed_ ? 1. : 0.;
+  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  return p ? p->NormalizedValue() : 0.;
+}
+
+tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
+  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  if (!p) return kResultFalse;
+  p->SetFromNormalized(value);
+  return kResultOk;
+}
+
+IPlugView* IPlugVST3::createView(FIDString name) {
+  if (!name || std::strcmp(name, kEditorViewName) != 0 || !editorWindow_) return nullptr;
+  auto* view = new IPlugVST3View(this);
+  views_.push_back(view);
+  return view;
+}
+
+int32 IPlugVST3::getUnitCount() { return ParamGroupCount() + 1; }
+
+tresult IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+  if (unitIndex < 0 || unitIndex > ParamGroupCount()) return kResultFalse;
+  info.id = unitIndex;
+  info.parentUnitId = unitIndex == 0 ? kNoParentUnitId : kRootUnitId;
+  info.programListId = kNoProgramListId;
+  WidenCopy(info.name, 128, unitIndex == 0 ? "Root Unit" : ParamGroupAt(unitIndex - 1));
+  return kResultOk;
+}
+
+tresult IPlugVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info) {
+  if (listIndex != 0) return kResultFalse;
+  info.id = static_cast<int32>(kPresetParamId);
+  WidenCopy(info.name, 128, "Factory Presets");
+  info.programCount = NPresets();
+  return kResultOk;
+}
+
+tresult IPlugVST3::getProgramName(int32 listId, int32 programIndex, String128 name) {
+  if (listId != static_cast<int32>(kPresetParamId) || !name) return kResultFalse;
+  PresetSlot* slot = PresetAt(programIndex);
+  WidenCopy(name, 128, slot ? slot->name : "");
+  return kResultOk;
+}
+
+void IPlugVST3::ShowHostParamMenu(int paramIndex, int x, int y) {
+  IComponentHandler* handler = getComponentHandler();
+  if (!handler || views_.empty()) return;
+  IComponentHandler3* handler3 = QueryInterface<IComponentHandler3>(handler);
+  if (!handler3) return;
+  ParamID id = static_cast<ParamID>(paramIndex);
+  if (IContextMenu* menu = handler3->createContextMenu(views_.front(), &id)) {
+    menu->popup(x, y);
+    menu->release();
+  }
+  handler3->release();
+}
+
+void IPlugVST3::BeginParamEdit(int paramIndex) { beginEdit(static_cast<ParamID>(paramIndex)); }
+
+void IPlugVST3::ReportParamValue(int paramIndex, double normalized) {
+  performEdit(static_cast<ParamID>(paramIndex), normalized);
+}
+
+void IPlugVST3::EndParamEdit(int paramIndex) { endEdit(static_cast<ParamID>(paramIndex)); }
+
+void IPlugVST3::ResizeEditor(int width, int height) {
+  if (!editorWindow_ || views_.empty()) return;
+  IPlugVST3View* view = views_.front();
+  view->SetResizePending();
+  if (IPlugFrame* frame = view->getFrame()) {
+    ViewRect rect{0, 0, width, height};
+    frame->resizeView(view, &rect);
+  }
+}
+
+void IPlugVST3::ChangeLatency(int samples) {
+  IPlugBase::ChangeLatency(samples);
+  IComponentHandler* handler = getComponentHandler();
+  if (!handler) return;
+  if (IComponentHandler* h = QueryInterface<IComponentHandler>(handler)) {
+    h->restartComponent(kLatencyChanged);
+    h->release();
+  }
+}

@@ -1,0 +1,145 @@
+#pragma once
+#include <vector>
+
+#include "bindings/vst3/EditorWindowLink.h"
+#include "framework/plug/IPlugBase.h"
+#include "sdk/vst3/IComponent.h"
+#include "sdk/vst3/SingleComponentEffect.h"
+
+class IPlugVST3View;
+
+// Presents an IPlugBase plug-in to a VST3 host as one object that is both the audio processor
+// and the edit controller, and that answers the unit information. Products derive from it.
+//
+// Host parameters: "Preset" (id "prst", program change, one step per preset slot; only with
+// slots), "Bypass" (id "bpas", "off"/"on"; not for instruments), then plug-in parameter i as
+// id i. Processor state: the plug-in's state chunk as it is. Controller state: int32 length L,
+// the L chunk bytes, int32 bypassed flag (little-endian).
+class IPlugVST3 : public IPlugBase, public vst3::IUnitInfo, public vst3::SingleComponentEffect {
+public:
+  static constexpr vst3::ParamID kPresetParamId = vst3::FourCC("prst");
+  static constexpr vst3::ParamID kBypassParamId = vst3::FourCC("bpas");
+
+  // The plug-in base's arguments (the format is VST3). Marks every channel connected, makes
+  // the latency delay line when there are inputs and names bus 0 of each direction.
+  IPlugVST3(int nParams, const char* channelIOText, int nPresets, const char* effectName, const char* productName,
+            const char* makerName, int versionWord, int uniqueId, int makerId, int latency, bool takesMidi,
+            bool stateInChunks, bool isInstrument);
+  ~IPlugVST3() override;
+
+  // Speaker arrangement of a channel count: 1 mono, 2 stereo, 3 "3.0 music", 4 first-order
+  // ambisonics, 5 "5.0", 6 "5.1"; any other count gives the empty arrangement.
+  static vst3::SpeakerArrangement ChannelCountToSpeakerArrangement(int channels);
+
+  // The editor window seam (not owned); without one the plug-in offers no editor view.
+  void SetEditorWindow(EditorWindowLink* window) { editorWindow_ = window; }
+  EditorWindowLink* GetEditorWindow() const { return editorWindow_; }
+  // Open views, oldest first; a view leaves the list when it is destroyed.
+  const std::vector<IPlugVST3View*>& Views() const { return views_; }
+  void RemoveView(IPlugVST3View* view);
+  bool IsBypassed() const { return bypassed_; }
+  const vst3::ProcessContext& LastProcessContext() const { return context_; }
+
+  // FUnknown: IUnitInfo here, everything else from the single-component base.
+  vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+  vst3::uint32 addRef() override { return FObject::addRef(); }
+  vst3::uint32 release() override { return FObject::release(); }
+  const char* isA() const override { return "IPlugVST3"; }
+  bool isTypeOf(const char* name, bool askBaseClass = true) const override {
+    return NameIn(name, "IPlugVST3", askBaseClass, {"SingleComponentEffect", "EditController", "ComponentBase", "FObject"});
+  }
+
+  // IPluginBase. A second initialize answers kResultFalse and adds no buses or parameters
+  // (the host identification, the host-known hook and preset 0 still run).
+  vst3::tresult initialize(vst3::FUnknown* context) override;
+  vst3::tresult terminate() override;
+
+  // IComponent.
+  vst3::tresult setActive(vst3::TBool state) override;
+  // The state chunk written to the stream; kResultFalse when it cannot be saved or written.
+  vst3::tresult getProcessorState(vst3::IBStream* stream) override;
+  // The rest of the stream read as a state chunk; a chunk the plug-in rejects is refused with
+  // kResultFalse and the previous state is put back.
+  vst3::tresult setProcessorState(vst3::IBStream* stream) override;
+
+  // IEditController.
+  vst3::tresult getControllerState(vst3::IBStream* stream) override;
+  // Refused (kResultFalse, nothing changed) for a length of 0 or less, a length beyond what
+  // the stream holds, a missing bypass field or a chunk the plug-in rejects.
+  vst3::tresult setControllerState(vst3::IBStream* stream) override;
+  vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue normalized, vst3::String128 out) override;
+  vst3::ParamValue plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plain) override;
+  vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
+  // Sets a plug-in parameter without running its change handler; kResultFalse for other ids.
+  vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+  // A new view for exactly "editor" when the plug-in has an editor; else none.
+  vst3::IPlugView* createView(vst3::FIDString name) override;
+
+  // IUnitInfo: the root unit and one unit per parameter group; one program list described
+  // but not counted.
+  vst3::int32 getUnitCount() override;
+  vst3::tresult getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) override;
+  vst3::int32 getProgramListCount() override { return 0; }
+  vst3::tresult getProgramListInfo(vst3::int32 listIndex, vst3::ProgramListInfo& info) override;
+  vst3::tresult getProgramName(vst3::int32 listId, vst3::int32 programIndex, vst3::String128 name) override;
+  vst3::tresult getProgramInfo(vst3::int32, vst3::int32, const char*, vst3::String128) override {
+    return vst3::kNotImplemented;
+  }
+  vst3::tresult hasProgramPitchNames(vst3::int32, vst3::int32) override { return vst3::kNotImplemented; }
+  vst3::tresult getProgramPitchName(vst3::int32, vst3::int32, vst3::int16, vst3::String128) override {
+    return vst3::kNotImplemented;
+  }
+  vst3::int32 getSelectedUnit() override { return 0; }
+  vst3::tresult selectUnit(vst3::int32) override { return vst3::kNotImplemented; }
+  vst3::tresult getUnitByBus(vst3::int32, vst3::int32, vst3::int32, vst3::int32, vst3::int32&) override {
+    return vst3::kNotImplemented;
+  }
+  vst3::tresult setUnitProgramData(vst3::int32, vst3::int32, vst3::IBStream*) override {
+    return vst3::kNotImplemented;
+  }
+
+  // IAudioProcessor.
+  // Accepts what a channel pair of the plug-in allows, with one input bus; bus 0 of each
+  // direction follows the asked channel count.
+  vst3::tresult setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
+                                   vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
+  // 32-bit and 64-bit samples.
+  vst3::tresult canProcessSampleSize(vst3::int32 size) override;
+  vst3::uint32 getLatencySamples() override { return static_cast<vst3::uint32>(GetLatency()); }
+  // Sample rate, block size, end of a host bypass, then the plug-in's reset. kResultFalse (and
+  // nothing changed) for a sample size above 64-bit or a block size below 1.
+  vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
+  // Under the plug lock: the last point of each parameter queue, then one block of audio
+  // (processed, or passed through with the latency while bypassed). kResultOk.
+  vst3::tresult process(vst3::ProcessData& data) override;
+  vst3::uint32 getTailSamples() override { return static_cast<vst3::uint32>(GetTailSize()); }
+
+  // IPlugBase operations the binding provides.
+  void ShowHostParamMenu(int paramIndex, int x, int y) override;
+  void BeginParamEdit(int paramIndex) override;
+  void ReportParamValue(int paramIndex, double normalized) override;
+  void EndParamEdit(int paramIndex) override;
+  void ReportPresetChange() override {}
+  bool RendersOffline() override { return processSetup_.processMode == vst3::kOffline; }
+  int HostSamplePosition() override;
+  double HostTempo() override { return context_.tempo; }
+  void HostTimeSignature(int* numerator, int* denominator) override;
+  void HostTransport(TransportInfo* info) override;
+  void ResizeEditor(int width, int height) override;
+  // The base behaviour, then the host is asked to restart for the new latency.
+  void ChangeLatency(int samples) override;
+  bool SendMidiMessage(const MidiMessage&) override { return false; }
+
+private:
+  bool ReadStream(vst3::IBStream* stream, ByteBuffer& out, int64_t limit);
+  bool ApplyState(const ByteBuffer& chunk);
+  void ApplyParameterChanges(vst3::IParameterChanges* changes);
+  void AddHostParameters();
+
+  std::vector<IPlugVST3View*> views_;
+  bool bypassed_ = false;
+  bool initialized_ = false;
+  vst3::ProcessContext context_{};
+  int sideChainChannels_ = 0;
+  EditorWindowLink* editorWindow_ = nullptr;
+};

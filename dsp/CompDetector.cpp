@@ -1,0 +1,66 @@
+#include "dsp/CompDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/FastMath.h"
+
+namespace {
+constexpr double kNeutral = 2.22045e-13;
+constexpr double kRatioGuard = 2.22045e-15;
+}  // namespace
+
+CompDetector::CompDetector() {
+  for (Waveshaper* s : {&scShaper, &outShaper}) {
+    s->SetShape(2);
+    s->parameter = 1.0;
+    s->rate = 44.1;
+    s->riseCoefficient = 0.0;
+    s->fallCoefficient = 0.0;
+  }
+  for (NoiseSource* n : {&noise, &noise2}) {
+    n->SetLevel(-240.0, 44100.0);
+    n->SetColour(0.666, 44100.0);
+  }
+  rms.Allocate(kRmsLength);
+}
+
+double CompDetector::ComputeGain(double x, double v, double* out) const {
+  double R = ratio, T = thresholdDb;
+  if (feedForward == 0) {
+    R = (R + 1.0) / 2.0;
+    T = 2.0 * T;
+  }
+  const double W = kneeDb;
+  const double g = x - T;
+  double y;
+  if (2.0 * g < -W)
+    y = x;
+  else if (2.0 * g > W || !(W > 0.0))
+    y = T + g / R;  // with no knee a level exactly at the threshold lands on it
+  else {
+    const double k = g + W / 2.0;
+    y = x + (k * k / (R + kRatioGuard) - k * k) * (0.5 / W);
+  }
+
+  if (std::fabs(softenAmount) <= kNeutral && std::fabs(saturationMix) <= kNeutral) {
+    if (out) *out = y;
+    return y;
+  }
+  const double l = DbToGain(y);
+  double m = 0.0;
+  const double Tr = thresholdDb;
+  if (Tr != 0.0) {
+    const double c = x >= Tr * softenFloor ? std::min(x, 0.0) : Tr * softenFloor;
+    m = (Tr - c) * softenAmount / Tr;
+  }
+  const double q = std::min(thresholdGain * ratio * 3.0, 10.0);
+  const double headroom = 1.0 - thresholdGain;
+  const double r = headroom == 0.0 ? q * v : std::min((q - 1.0) * v / headroom + 1.0, q) * v;
+  const double s = SatCurveRationalC(r, 1.0);
+  const double u = GainToDb((1.0 - saturationMix) * l + saturationMix * s);
+  const double w = GainToDb((1.0 - m) * l + m * v);
+  const double result = (w + u) / 2.0;
+  if (out) *out = result;
+  return result;
+}

@@ -1,0 +1,337 @@
+#include "dsp/FilterStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfLn2 = 0.34657359027997264;
+constexpr double kInvSqrt2 = 0.7071067811865476;
+constexpr double kMinQ = 1e-6; // keeps 1/Q and sin/(2Q) finite
+
+double BiquadTick(FilterStage& s, double x) {
+  const double y = s.b0 * x + s.s1;
+  s.s1 = s.b1 * x + s.s2 - s.a1 * y;
+  s.s2 = s.b2 * x - s.a2 * y;
+  return y;
+}
+
+double FirstOrderLowTick(FilterStage& s, double x) {
+  s.s1 = s.a1 * x + s.b0 * s.s1;
+  return s.s1;
+}
+
+double FirstOrderHighTick(FilterStage& s, double x) {
+  s.s1 = s.a1 * x + s.b0 * s.s1;
+  return x - s.s1;
+}
+
+double StateVariableTick(FilterStage& s, double x) {
+  const double u = x - s.ic2;
+  const double band = s.sv1 * s.ic1 + s.sv2 * u;
+  const double low = s.ic2 + s.sv2 * s.ic1 + s.sv3 * u;
+  s.ic1 = 2.0 * band - s.ic1;
+  s.ic2 = 2.0 * low - s.ic2;
+  return s.m0 * x + s.m1 * band + s.m2 * low;
+}
+
+struct Biquad {
+  double b0, b1, b2, a0, a1, a2;
+};
+
+// Second-order low-pass whose magnitude matches 1/(1 + s/(Q w0) + s^2/w0^2) at DC, at the
+// Nyquist frequency and at one more point. Near an analog gain of 1 at the Nyquist frequency
+// (and beyond) the match has no stable solution; the caller then falls back to the plain
+// low-pass. Every denominator is tested before it is used.
+bool MatchedLowPass(double w0, double Q, Biquad& out) {
+  const double q2 = Q * Q;
+  if (!(w0 * w0 > 0.0)) return false;
+  const double t1 = 1.0 - kPi * kPi / (w0 * w0);
+  const double t2 = kPi / (w0 * Q);
+  const double r = 1.0 / std::sqrt(t1 * t1 + t2 * t2);
+  if (!(r > 0.0 && r < 0.999)) return false;
+
+  double K;
+  const double g = 2.0 * q2 / std::sqrt(4.0 * q2 - 1.0);
+  if (Q > kInvSqrt2 && g * g - 1.0 > 1e-9) {
+    const double ratio = (g * g - r * r) / (g * g - 1.0);
+    if (!(ratio > 0.0)) return false;
+    K = std::tan(0.5 * w0 * std::sqrt(1.0 - 1.0 / (2.0 * q2))) * std::sqrt(std::sqrt(ratio));
+  } else {
+    // Also the limit of the branch above as Q approaches 1/sqrt(2) from above.
+    const double inner = 1.0 - 1.0 / (2.0 * q2) + 0.5 * std::sqrt((1.0 - 4.0 * q2) / (q2 * q2) + 4.0 / r);
+    if (!(inner >= 0.0)) return false;
+    K = std::min(std::tan(0.5 * w0 * std::sqrt(inner)), 0.5 * w0 * std::sqrt(std::sqrt(1.0 - r * r)));
+  }
+  if (!(K > 0.0) || !std::isfinite(K)) return false;
+
+  const auto squaredGain = [&](double phi) {
+    const double u = 1.0 - (phi / w0) * (phi / w0);
+    const double v = phi / (w0 * Q);
+    return 1.0 / (u * u + v * v);
+  };
+  const double h1 = squaredGain(2.0 * std::atan(K));
+  const double h2 = squaredGain(2.0 * std::atan(K / std::sqrt(r)));
+  if (!(h2 > 0.0)) return false;
+  const double rm1 = (r - 1.0) * (r - 1.0);
+  const double s1 = std::sqrt((h1 - h2) * r / ((h2 + r) * rm1));
+  const double s2 = std::sqrt((h1 - h2) * r * r / ((h1 + r) * h2 * rm1));
+  if (!(s1 > 0.0) || !(s2 > 0.0) || !std::isfinite(s1) || !std::isfinite(s2)) return false;
+
+  const double K2 = K * K;
+  const double sr = std::sqrt(r);
+  out = {r + K2 + K * sr / s2, 2.0 * (K2 - r), r + K2 - K * sr / s2,
+         1.0 + K2 + K / s1,   2.0 * (K2 - 1.0), 1.0 + K2 - K / s1};
+  const double pa1 = out.a1 / out.a0, pa2 = out.a2 / out.a0;
+  return std::fabs(pa2) < 1.0 && std::fabs(pa1) < 1.0 + pa2; // both poles inside the unit circle
+}
+
+} // namespace
+
+double FilterStage::PassThroughTick(FilterStage&, double x) { return x; }
+
+double FilterStage::RunOnce(FilterStage& s, double x) { return s.tick(s, x); }
+
+double FilterStage::RunLast(FilterStage& s, double x) {
+  double y = s.tick(s, x);
+  for (int i = 1; i < s.passes; ++i) y = s.tick(s, x);
+  return y;
+}
+
+double FilterStage::RunMean(FilterStage& s, double x) {
+  double sum = s.tick(s, x);
+  for (int i = 1; i < s.passes; ++i) sum += s.tick(s, x);
+  return sum / s.passes;
+}
+
+void FilterStage::SetPasses(int n, bool mean) {
+  passes = n < 1 ? 1 : n;
+  averaged = mean;
+  run = passes == 1 ? &RunOnce : mean ? &RunMean : &RunLast;
+}
+
+void FilterStage::MakePassThrough(int t, double fs) {
+  rate = fs;
+  type = t;
+  tick = &PassThroughTick;
+  b0 = b1 = b2 = a1 = a2 = 1.0;
+  m0 = 1.0;
+  m1 = m2 = 0.0;
+  rb0 = 1.0;
+  rb1 = rb2 = ra1 = ra2 = 0.0;
+}
+
+void FilterStage::Design(int t, double f, double fs, double q, double g, bool bandwidth) {
+  if (!(fs > 0.0)) {
+    MakePassThrough(t, fs);
+    return;
+  }
+  if (!(f >= 0.1))
+    f = 0.1;
+  else
+    f = std::min(f, 0.5 * fs);
+  if (!(q > kMinQ)) q = kMinQ;
+  if (t >= 14) {
+    DesignStateVariable(t, f, fs, q, g);
+    return;
+  }
+  rate = fs;
+  freq = f;
+  Q = q;
+  gainDb = g;
+  type = t;
+
+  if (t < 0 || t == 12 || t == 13) {
+    MakePassThrough(t, fs);
+    return;
+  }
+  tick = &BiquadTick;
+  const double w0 = kTwoPi * f / fs;
+  const double sn = std::sin(w0);
+  const double cs = std::cos(w0);
+  const double A = std::pow(10.0, g * 0.025);
+  const double alpha = bandwidth ? sn * std::sinh(kHalfLn2 * q * w0 / sn) : sn / (2.0 * q);
+
+  Biquad c{};
+  switch (t) {
+  case 0: c = {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case 1: c = {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case 2: c = {sn / 2, 0, -sn / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case 3: c = {alpha, 0, -alpha, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case 4: c = {1, -2 * cs, 1, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case 5: c = {1 - alpha, -2 * cs, 1 + alpha, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case 6:
+  case 7: {
+    const double W = kPi * f;
+    const double P = W / std::tan(kPi * f / fs);
+    const double a0 = (P + W) * (P + W), a1c = 2 * (W * W - P * P), a2c = (P - W) * (P - W);
+    c = t == 6 ? Biquad{W * W, 2 * W * W, W * W, a0, a1c, a2c} : Biquad{P * P, -2 * P * P, P * P, a0, a1c, a2c};
+    break;
+  }
+  case 8: c = {1 + alpha * A, -2 * cs, 1 - alpha * A, 1 + alpha / A, -2 * cs, 1 - alpha / A}; break;
+  case 9:
+  case 10: {
+    const double C = (A + 1) - (A - 1) * cs;
+    const double D = (A + 1) + (A - 1) * cs;
+    const double B = std::sqrt(A) * sn / q;
+    if (t == 9)
+      c = {A * (C + B), 2 * A * ((A - 1) - (A + 1) * cs), A * (C - B), D + B, -2 * ((A - 1) + (A + 1) * cs), D - B};
+    else
+      c = {A * (D + B), -2 * A * ((A - 1) + (A + 1) * cs), A * (D - B), C + B, 2 * ((A - 1) - (A + 1) * cs), C - B};
+    break;
+  }
+  case 11:
+    if (!MatchedLowPass(w0, q, c)) {
+      // The plain low-pass, kept off the Nyquist frequency where its poles would reach the
+      // unit circle.
+      const double wf = std::min(w0, kTwoPi * 0.499);
+      const double sf = std::sin(wf), cf = std::cos(wf), plain = sf / (2.0 * q);
+      c = {(1 - cf) / 2, 1 - cf, (1 - cf) / 2, 1 + plain, -2 * cf, 1 - plain};
+    }
+    break;
+  }
+  b0 = c.b0 / c.a0;
+  b1 = c.b1 / c.a0;
+  b2 = c.b2 / c.a0;
+  a1 = c.a1 / c.a0;
+  a2 = c.a2 / c.a0;
+  rb0 = b0;
+  rb1 = b1;
+  rb2 = b2;
+  ra1 = a1;
+  ra2 = a2;
+}
+
+void FilterStage::DesignStateVariable(int t, double f, double fs, double q, double g) {
+  if (!(q > kMinQ)) q = kMinQ;
+  rate = fs;
+  freq = f;
+  Q = q;
+  gainDb = g;
+  type = t;
+  if (t > 23 || t < 14 || !(fs > 0.0)) {
+    MakePassThrough(t, fs);
+    return;
+  }
+  tick = &StateVariableTick;
+  const double k = 1.0 / q;
+  const double A = std::pow(10.0, g * 0.025);
+  const double gw = std::tan(kPi * f / fs);
+  double gp = gw, kp = k;
+  switch (t) {
+  case 14: m0 = 0; m1 = 0; m2 = 1; break;
+  case 15: m0 = 1; m1 = -k; m2 = -1; break;
+  case 16: m0 = 0; m1 = 1; m2 = 0; break;
+  case 17: m0 = 1; m1 = -k; m2 = 0; break;
+  case 18: kp = 1.0 / (A * q); m0 = 1; m1 = 2 * (A - 1) * kp; m2 = 0; break;
+  case 19: kp = 1.0 / (A * q); m0 = 1; m1 = (A * A - 1) * kp; m2 = 0; break;
+  case 20: gp = gw / std::sqrt(A); m0 = 1; m1 = (A - 1) * k; m2 = A * A - 1; break;
+  case 21: gp = gw * std::sqrt(A); m0 = A * A; m1 = (1 - A) * k * A; m2 = 1 - A * A; break;
+  case 22: gp = gw / std::sqrt(A); m0 = 1; m1 = (A - 1) * k / 4; m2 = A * A - 1; break;
+  case 23:
+    gp = gw * std::sqrt(A);
+    if (g >= 0) kp = k / std::sqrt(A);
+    m0 = A * A;
+    m1 = g >= 0 ? (A - 1) * kp * A : (1 - A) * k * A / 4;
+    m2 = 1 - A * A;
+    break;
+  }
+  sv1 = 1.0 / (1.0 + gp * (gp + kp));
+  sv2 = gp * sv1;
+  sv3 = gp * sv2;
+
+  // The tick is the bilinear transform of m0 + m1*g*s/D + m2*g^2/D, D = s^2 + g*k*s + g^2.
+  const double gg = gp * gp;
+  const double d0 = 1.0 + gp * kp + gg, d1 = 2.0 * (gg - 1.0), d2 = 1.0 - gp * kp + gg;
+  rb0 = (m0 * d0 + m1 * gp + m2 * gg) / d0;
+  rb1 = (m0 * d1 + 2.0 * m2 * gg) / d0;
+  rb2 = (m0 * d2 - m1 * gp + m2 * gg) / d0;
+  ra1 = d1 / d0;
+  ra2 = d2 / d0;
+}
+
+void FilterStage::DesignFirstOrder(double f, double fs, bool low) {
+  lowPass = low;
+  if (!(fs > 0.0)) {
+    MakePassThrough(low ? 0 : 1, fs);
+    return;
+  }
+  if (!(f >= 1.0))
+    f = 1.0;
+  else
+    f = std::min(f, 0.5 * fs);
+  const double p = std::exp(-kTwoPi * f / fs);
+  rate = fs;
+  freq = f;
+  Q = 0.707;
+  gainDb = 0.0;
+  type = low ? 0 : 1;
+  lowPass = low;
+  tick = low ? &FirstOrderLowTick : &FirstOrderHighTick;
+  b0 = p;
+  a1 = 1.0 - p;
+  b1 = b2 = a2 = 0.0;
+  if (low) {
+    rb0 = 1.0 - p;
+    rb1 = 0.0;
+  } else {
+    rb0 = p;
+    rb1 = -p;
+  }
+  rb2 = 0.0;
+  ra1 = -p;
+  ra2 = 0.0;
+}
+
+void FilterStage::CopyDesign(const FilterStage& o) {
+  b0 = o.b0, b1 = o.b1, b2 = o.b2, a1 = o.a1, a2 = o.a2;
+  tick = o.tick;
+  rate = o.rate, freq = o.freq, Q = o.Q, gainDb = o.gainDb, type = o.type, lowPass = o.lowPass;
+  sv1 = o.sv1, sv2 = o.sv2, sv3 = o.sv3, m0 = o.m0, m1 = o.m1, m2 = o.m2;
+  rb0 = o.rb0, rb1 = o.rb1, rb2 = o.rb2, ra1 = o.ra1, ra2 = o.ra2;
+  run = o.run, passes = o.passes, averaged = o.averaged;
+}
+
+void FilterStage::Reset() { s1 = s2 = s3 = s4 = ic1 = ic2 = 0.0; }
+
+void FilterStage::StateVariableNodes(double x, double& band, double& low) {
+  const double u = x - ic2;
+  band = sv1 * ic1 + sv2 * u;
+  low = ic2 + sv2 * ic1 + sv3 * u;
+  ic1 = 2.0 * band - ic1;
+  ic2 = 2.0 * low - ic2;
+}
+
+std::complex<double> FilterStage::ResponseAt(double f, int passes, bool averaged) const {
+  using C = std::complex<double>;
+  const auto transfer = [this](double theta) {
+    const C z1 = std::polar(1.0, -theta);
+    const C z2 = z1 * z1;
+    return (rb0 + rb1 * z1 + rb2 * z2) / (1.0 + ra1 * z1 + ra2 * z2);
+  };
+  const double theta0 = kTwoPi * f / rate;
+  if (passes <= 1) return transfer(theta0);
+
+  // The held input is a sum of n tones at the stage's rate; each passes the stage, and the
+  // kept sample (last, or mean of the pass outputs) folds them back to the host rate.
+  const double n = passes;
+  C sum = 0.0;
+  for (int k = 0; k < passes; ++k) {
+    const double theta = theta0 + kTwoPi * k / n;
+    C hold = 0.0, keep = 0.0;
+    for (int i = 0; i < passes; ++i) {
+      hold += std::polar(1.0, -theta * i);
+      if (averaged) keep += std::polar(1.0, theta * i);
+    }
+    hold /= n;
+    keep = averaged ? keep / n : std::polar(1.0, theta * (n - 1.0));
+    sum += hold * transfer(theta) * keep;
+  }
+  return sum;
+}
+
+double FilterStage::MagnitudeAt(double f, int passes, bool averaged) const {
+  return std::abs(ResponseAt(f, passes, averaged));
+}

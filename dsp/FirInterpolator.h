@@ -1,0 +1,26 @@
+#pragma once
+#include "dsp/FirPolyphase.h"
+
+// Polyphase FIR interpolator: one low-rate sample in, F phase outputs handed out from the last
+// phase to the first, each times F.
+class FirInterpolator : public FirPolyphase {
+public:
+  // Clears everything and designs with 25 taps and Kaiser parameter 1 (rate and spare unused).
+  FirInterpolator(int factor, double rate, double cutoff, double spare, int window);
+
+  // New design (rate unused); the output index restarts at F - 1, the history is kept.
+  void Design(int factor, double rate, double cutoff, int taps, int window, double kaiserParam);
+  // The fixed 64-tap 4x low-pass spread over factor phases (rate unused).
+  void SetFixed4x(int factor, double rate);
+  // One low-rate sample: computes all F phase outputs.
+  void Process(double x);
+  // Phase output F-1, F-2, ..., 0 (then F-1 again) times F.
+  double NextOutput();
+  // Clears the phase outputs and the histories.
+  void Reset();
+
+private:
+  int32_t outputIndex = 0;
+  double gain = 1.0;
+  double outputs[kMaxPhases] = {};
+};

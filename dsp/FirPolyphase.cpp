@@ -1,0 +1,174 @@
+#include "dsp/FirPolyphase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr double kTiny = 5.551115123125783e-17;  // 2^-54
+
+// Taps 0 .. 31 of the fixed symmetric 64-tap 4x low-pass; taps 63 .. 32 mirror them.
+constexpr double kFixed4xHalf[32] = {
+    2.99076445430115e-06,   -4.0914116507422e-05,   -0.000129499229552998, -0.000214678669679198,
+    -0.000169377429536799,  0.000118423111301148,   0.000586528283655658,  0.000904404337602583,
+    0.000611916270239413,   -0.000486971421102218,  -0.001924462506813947, -0.002582217964261601,
+    -0.001364474986717636,  0.001747674388987016,   0.005069154795855327,  0.005829542780745016,
+    0.002090317616971006,   -0.005155023015819312,  -0.011476767475778492, -0.011232408372599926,
+    -0.001757938466857828,  0.013188793383377202,   0.02383796825329229,   0.019769918401338946,
+    -0.002181213391853723,  -0.03256491407055527,   -0.05113967367671827,  -0.03658728561467428,
+    0.020487790421735735,   0.10899790972793148,    0.1993744363953362,    0.2563900514762056};
+
+// Cosine-sum windows 1..7: v = c0 - c1 cos 2pi x + c2 cos 4pi x - c3 cos 6pi x + c4 cos 8pi x.
+struct CosineWindow {
+  double c[5];
+};
+constexpr CosineWindow kCosineWindows[8] = {
+    {{1, 0, 0, 0, 0}},                                               // unused
+    {{0.42659, 0.49656, 0.076849, 0, 0}},                            // 1 Blackman
+    {{0.5, 0.5, 0, 0, 0}},                                           // 2 Hann
+    {{0.54, 0.46, 0, 0, 0}},                                         // 3 Hamming
+    {{0.355768, 0.487396, 0.144232, 0.012604, 0}},                   // 4 Nuttall
+    {{0.3635819, 0.4891775, 0.1365995, 0.0106411, 0}},               // 5 Blackman-Nuttall
+    {{0.35875, 0.48829, 0.14128, 0.01168, 0}},                       // 6 Blackman-Harris
+    {{0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368}}  // 7 flat top
+};
+
+double CleanValue(double v) { return (std::isfinite(v) && std::fabs(v) >= kTiny) ? v : 0.0; }
+
+double BesselI0(double z) {
+  double sum = 1.0, term = 1.0;
+  for (int k = 1; k <= 9; ++k) {
+    term *= (z / 2.0) / k;
+    sum += term * term;
+  }
+  return sum;
+}
+
+// Rational approximation of I0 used by the Kaiser-Bessel derived window.
+double RationalI0(double z) {
+  if (z == 0.0) return 1.0;
+  const double u = z * z;
+  const double p[15] = {1440482982.27235,      356644482.244025,     21641557.2361227,
+                        571661.130563785,      8307.92541809429,     75.4337328948189,
+                        0.463076284721,        0.00202591084143397,  6.54858370096785e-06,
+                        1.60224679395361e-08,  3.0093112711296e-11,  4.35125971262668e-14,
+                        4.794402575483e-17,    3.80715242345326e-20, 2.10580722890567e-23};
+  double num = 0.0;
+  for (int i = 14; i >= 0; --i) num = num * u + p[i];
+  double den = ((u - 3076.46912682801) * u + 3476263.32405882) * u - 1440482982.27235;
+  return -num / den;
+}
+
+}  // namespace
+
+void FirPolyphase::MakeWindow(double* out, int n, int window, double beta) {
+  if (n <= 0) return;
+  const double twoPi = 2.0 * M_PI;
+  const double span = n > 1 ? static_cast<double>(n - 1) : 1.0;
+  if (window >= 1 && window <= 7) {
+    const double* c = kCosineWindows[window].c;
+    for (int i = 0; i < n; ++i) {
+      double x = i / span;
+      out[i] = c[0] - c[1] * std::cos(twoPi * x) + c[2] * std::cos(2 * twoPi * x) -
+               c[3] * std::cos(3 * twoPi * x) + c[4] * std::cos(4 * twoPi * x);
+    }
+  } else if (window == 8) {
+    const double norm = BesselI0(beta);
+    for (int i = 0; i < n; ++i) {
+      double r = static_cast<double>(2 * i + 2 - n) / n;
+      out[i] = CleanValue(BesselI0(beta * std::sqrt(1.0 - r * r)) / norm);
+    }
+  } else if (window == 9) {
+    for (int i = 0; i < n; ++i) {
+      double y = (i + 1) / span;
+      out[i] = 0.402 - 0.498 * std::cos(twoPi * y) + 0.098 * std::cos(2 * twoPi * y) +
+               0.001 * std::cos(3 * twoPi * y);
+    }
+  } else if (window == 10) {
+    const int half = n / 2;
+    const double pa = M_PI * beta;
+    auto term = [&](double t) { return RationalI0(pa * std::sqrt(1.0 - t * t)); };
+    std::vector<double> sums(std::max(half, 1));
+    double sum = 0.0;
+    for (int i = 0; i < half; ++i) {
+      sum += term(4.0 * i / n - 1.0);
+      sums[i] = sum;
+    }
+    const double total = sum + term(half * 4.0 / n - 1.0);
+    for (int i = 0; i < n; ++i) out[i] = 1.0;  // the middle tap of an odd length
+    for (int i = 0; i < half; ++i) out[i] = out[n - 1 - i] = std::sqrt(sums[i] / total);
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = 1.0;
+  }
+}
+
+void FirPolyphase::DesignWindowedSinc(double* out, int n, double cutoff, int window, double beta) {
+  if (n <= 0) return;
+  const double w = 2.0 * M_PI * cutoff;
+  const double centre = (n - 1) / 2.0;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double t = i - centre;
+    out[i] = (t == 0.0) ? w : std::sin(w * t) / t;
+    sum += out[i];
+  }
+  for (int i = 0; i < n; ++i) out[i] = CleanValue(out[i] / sum);
+  std::vector<double> win(n);
+  MakeWindow(win.data(), n, window, beta);
+  for (int i = 0; i < n; ++i) out[i] *= win[i];
+}
+
+double FirPolyphase::Coefficient(int phase, int j) const {
+  if (phase < 0 || phase >= kMaxPhases || j < 0 || j >= kMaxTapsPerPhase) return 0.0;
+  return table[phase][j];
+}
+
+void FirPolyphase::DesignTable(int newFactor, double cutoff, int newTaps, int window, double beta) {
+  factor = std::clamp(newFactor, 1, kMaxPhases);
+  cutoff = std::isnan(cutoff) ? 0.0 : std::clamp(cutoff, 0.0, 0.5);
+  int n = std::clamp(newTaps, kMinTaps, kMaxTaps);
+  n = std::min((n + factor - 1) / factor, kMaxTapsPerPhase) * factor;
+  taps = n;
+  tapsPerPhase = n / factor;
+  std::vector<double> work(n);
+  DesignWindowedSinc(work.data(), n, cutoff, window, beta);
+  ClearTable();
+  for (int i = 0; i < n; ++i) table[i % factor][i / factor] = work[i];
+}
+
+void FirPolyphase::LoadFixedTable(int newFactor) {
+  factor = std::clamp(newFactor, 1, kMaxPhases);
+  // 64 taps must split evenly; factors that do not divide 64 take the next one that does.
+  while (64 % factor != 0) ++factor;
+  taps = 64;
+  tapsPerPhase = 64 / factor;
+  ClearTable();
+  for (int i = 0; i < 64; ++i) {
+    double tap = i < 32 ? kFixed4xHalf[i] : kFixed4xHalf[63 - i];
+    table[i % factor][i / factor] = tap;
+  }
+}
+
+void FirPolyphase::ClearHistory() { std::memset(history, 0, sizeof(history)); }
+void FirPolyphase::ClearTable() { std::memset(table, 0, sizeof(table)); }
+
+double FirPolyphase::PhaseDot(int p) {
+  const double* t = table[p];
+  double* h = history[p];
+  const int L = tapsPerPhase;
+  // The newest sample in h[0] joins the sum from the next pass; h[L-1] is never refreshed.
+  // Four partial sums over j = L-2 down to 1, then the history moves up by one.
+  double s0 = t[L - 1] * h[L - 1], s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int j = L - 2;
+  for (; j >= 4; j -= 4) {
+    s0 += t[j] * h[j];
+    s1 += t[j - 1] * h[j - 1];
+    s2 += t[j - 2] * h[j - 2];
+    s3 += t[j - 3] * h[j - 3];
+  }
+  for (; j >= 1; --j) s0 += t[j] * h[j];
+  if (L > 2) std::memmove(h + 1, h, sizeof(double) * (L - 2));
+  return (s0 + s1) + (s2 + s3);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <vector>
+
+// One first-order all-pass section in z^-2, (a + z^-2) / (1 + a z^-2). Its even and odd
+// samples never mix, so the stages below keep one phase's state, y = (x - y1) a + x1.
+struct AllpassSection {
+  double a = 0.0;
+  double x1 = 0.0;
+  double y1 = 0.0;
+};
+
+// The sections of one branch, run in order.
+struct AllpassChain {
+  std::vector<AllpassSection> sections;
+  // Runs x through every section of the branch (one sample of its phase).
+  double Process(double x);
+  void Clear();
+};
+
+// A polyphase IIR half-band stage: two all-pass branches whose outputs are averaged.
+// Chain A takes the even-indexed coefficients, chain B the odd ones.
+class HalfbandFilter {
+public:
+  static constexpr int kMaxCoefficients = 128;
+
+  // Designs for the stop-band attenuation (dB) and transition (fraction of the sample rate);
+  // a design of fewer than 2 coefficients retries with 1.2 x attenuation and 0.8 x transition.
+  HalfbandFilter(double attenuationDb, double transition);
+
+  // Turns one low-rate sample into two high-rate ones (before the gain of zero stuffing).
+  void Interpolate(double x, double& even, double& odd);
+  // Folds two high-rate samples (even first) into one low-rate sample.
+  double Decimate(double even, double odd);
+  // Clears every section and the previous output of chain B.
+  void Reset();
+
+  int CoefficientCount() const { return static_cast<int>(coefficients.size()); }
+  const std::vector<double>& Coefficients() const { return coefficients; }
+  int SectionsA() const { return static_cast<int>(chainA.sections.size()); }
+  int SectionsB() const { return static_cast<int>(chainB.sections.size()); }
+
+private:
+  std::vector<double> coefficients;
+  AllpassChain chainA;
+  AllpassChain chainB;
+  double previous = 0.0;
+};
+
+// Elliptic half-band design: writes up to 128 coefficients, returns their count.
+int DesignHalfbandCoefs(double* coefficients, double attenuationDb, double transition);
+// Filter order for the attenuation and the nome q: odd, at least 3, at most 257.
+int HalfbandOrder(double attenuationDb, double q);
+// Coefficient i of the design of that order.
+double HalfbandCoef(int i, double k, double q, int order);

@@ -1,0 +1,19 @@
+#include "dsp/OversampledLowPass.h"
+
+#include <algorithm>
+
+OversampledLowPass::OversampledLowPass() { bank_.Set(4, 11, 2.999 * 44100.0, 6 * 44100.0, 1.0, 0.0, false); }
+
+void OversampledLowPass::Set(double rate, double timeMicroseconds, double Q, int order) {
+  order_ = order;
+  rate_ = rate;
+  const double cutoff = std::min(1e6 / timeMicroseconds, 2.99 * rate);
+  int n = 1;
+  if (cutoff >= rate / 4) {
+    n = 2;
+    while (!(n * rate / 4 > cutoff) && n < 20) ++n;
+  }
+  factor_ = n;
+  bank_.Set(order, 11, cutoff, n * rate, Q, 0.0, false);
+  bank_.Reset();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The fourteen transfer curves of the saturators, the preamp shapers, the analog filter
+// stages and the detectors. Each takes a sample x and a curve parameter p; unless noted the
+// curve works on a = x * p. None calls the maths library (SatCurveLogistic uses FastExp).
+
+using SatCurveFunction = double (*)(double x, double p);
+
+// 0: rational odd soft clip, first coefficient set.
+double SatCurveRationalA(double x, double p);
+// 1: (2 - a) * a for x > 0, |a + 2| * a otherwise (the test is on x); no clamp.
+double SatCurveParabolic(double x, double p);
+// 2: (1.5 - 0.5 c^2) c on c = a limited to [-1, 1]; +-1.0000000000005 at and beyond +-1.
+double SatCurveCubic(double x, double p);
+// 3: on x itself, p the exponent: sign(x) at |x| >= 0.666666667, else (1 - e^p) sign(x) with
+// e = |1.5 x - sign(x)| and a bit-pattern fractional power.
+double SatCurvePower(double x, double p);
+// 4: c = x - p x^2 - p x^3 on x itself, times 2.5 p + 1 for x > 0.
+double SatCurveAsymPoly(double x, double p);
+// 5: q / sqrt(1 + q^2) of a quintic q, the square root by a bit-pattern estimate and one
+// Newton step.
+double SatCurveSqrtSigmoid(double x, double p);
+// 6: rational odd soft clip, second coefficient set.
+double SatCurveRationalB(double x, double p);
+// 7: 5a / (4|a| + 1).
+double SatCurveRationalSimple(double x, double p);
+// 8: polynomial sine of 2.356194490192345 a inside +-0.666666667, sign(a) beyond.
+double SatCurveSine(double x, double p);
+// 9: on x limited to [-1.1, 1.1]: a blend of a tangent-ratio term and a polynomial term.
+double SatCurveTrigBlend(double x, double p);
+// 10: rational odd soft clip, third coefficient set.
+double SatCurveRationalC(double x, double p);
+// 11: tanh as 2 / (FastExp(-2a) + 1) - 1.
+double SatCurveLogistic(double x, double p);
+// 12: rational curve on a limited to [-8.8, 8.8]: tanh-like near 0, about 0.872 at 1.44,
+// falling back toward 0 for large a.
+double SatCurvePade(double x, double p);
+// 13: a - a^4 / 4 inside [-1, 1], 0.75 sign(a) beyond (jumps at -1).
+double SatCurveQuartic(double x, double p);
+
+// One row of the curve catalogue: its function, the parameter SetShape gives it, its name.
+struct SatCurveInfo {
+  SatCurveFunction function;
+  double parameter;
+  const char* name;
+};
+
+constexpr int kSatCurveCount = 14;
+// The curves by number, 0..13.
+inline constexpr SatCurveInfo kSatCurves[kSatCurveCount] = {
+    {&SatCurveRationalA, 1.0, "SatCurveRationalA"},
+    {&SatCurveParabolic, 1.0, "SatCurveParabolic"},
+    {&SatCurveCubic, 1.0, "SatCurveCubic"},
+    {&SatCurvePower, 2.0, "SatCurvePower"},
+    {&SatCurveAsymPoly, 0.19, "SatCurveAsymPoly"},
+    {&SatCurveSqrtSigmoid, 1.0, "SatCurveSqrtSigmoid"},
+    {&SatCurveRationalB, 1.0, "SatCurveRationalB"},
+    {&SatCurveRationalSimple, 1.0, "SatCurveRationalSimple"},
+    {&SatCurveSine, 1.0, "SatCurveSine"},
+    {&SatCurveTrigBlend, 0.45, "SatCurveTrigBlend"},
+    {&SatCurveRationalC, 1.0, "SatCurveRationalC"},
+    {&SatCurveLogistic, 1.0, "SatCurveLogistic"},
+    {&SatCurvePade, 1.0, "SatCurvePade"},
+    {&SatCurveQuartic, 1.0, "SatCurveQuartic"},
+};
+
+// Blends shaped with dry: a negative (or NaN) shaped value is pulled toward dry by the
+// negative amount, a positive one by the positive amount (amounts of 1 or more leave it;
+// exactly 0 is never pulled); then (1 - mix) dry + mix shaped.
+double AsymmetricShapeMix(double shaped, double dry, double mix, double negativeAmount, double positiveAmount);

@@ -1,0 +1,78 @@
+#pragma once
+#include "framework/plug/ZeroObject.h"
+
+class IPlugBase;
+
+// Level follower of the meters and module displays: rectifies and follows with a one-pole
+// whose coefficient is the attack one while the level rises and the release one otherwise.
+// Levels below -120 dB, and NaN, snap to 0. The audio thread writes, the editor reads the
+// clamped level; no lock. Joins no hub by itself.
+class VU_Envelope : public ZeroObject {
+public:
+  static constexpr double kTimeTolerance = 2.22045e-12;
+  static constexpr double kInstantAttack = 2.22045e-15;
+
+  // Attack 1 ms, release 300 ms, window 1 ms, coefficients for 44100 Hz; rate 0, level 0,
+  // hold and averaging coefficient 1 (the mean square stays 0 until SetWindow).
+  VU_Envelope();
+
+  // Stores plug; re-computes the release coefficient FastExp(scale * 1000 / (ms * rate)) when
+  // the release time moved by more than 2.22045e-12 or the integer rate changed, the attack
+  // coefficient likewise (2.22045e-15, instant, when the attack is below 10 samples); hold
+  // becomes floor(holdMs * 0.001 * rate) samples. Callers pass scale -0.4353339357479107 (or -2).
+  void SetTimes(IPlugBase* plug, double attackMs, double releaseMs, double holdMs, double rate, double scale);
+  // Stores plug; averaging coefficient FastExp(-435.3339357479107 / (ms * rate)), re-computed
+  // only when the window or the integer rate changed. The rate is stored either way.
+  void SetWindow(IPlugBase* plug, double windowMs, double rate);
+
+  // Peak law, one sample: level = (level - |x|) * c + |x|; below the floor or NaN gives 0.
+  void Process(double x) {
+    const double a = x < 0.0 ? -x : x;
+    lastInput_ = a;
+    const double c = a > level_ ? attack_ : release_;
+    level_ = (level_ - a) * c + a;
+    if (!(level_ >= floor_)) level_ = 0.0;
+  }
+  // Mean-square law, one sample: ms = (ms - x^2) * averaging + x^2; a non-finite result gives 0.
+  void ProcessMeanSquare(double x) {
+    const double sq = x * x;
+    meanSquare_ = (meanSquare_ - sq) * averaging_ + sq;
+    if (!(meanSquare_ <= kLargest)) meanSquare_ = 0.0;
+  }
+  // Stores and returns where it is stored: the level limited to [0, 1] (negative or NaN give 0).
+  const double* ClampedLevel();
+  // Stores and returns where it is stored: sqrt(mean square + 2.22045e-15) limited to [0, 1].
+  const double* ClampedRms();
+  // Back to silence: level, last input, mean square and both display values 0.
+  void Reset();
+
+  double Level() const { return level_; }
+  double LastInput() const { return lastInput_; }
+  double MeanSquare() const { return meanSquare_; }
+  double AttackCoefficient() const { return attack_; }
+  double ReleaseCoefficient() const { return release_; }
+  double AveragingCoefficient() const { return averaging_; }
+  double HoldSamples() const { return hold_; }
+  double Floor() const { return floor_; }
+  double Rate() const { return rate_; }
+  IPlugBase* Plug() const { return plug_; }
+
+private:
+  static constexpr double kLargest = 1.7976931348623157e308;
+
+  IPlugBase* plug_ = nullptr;
+  double level_ = 0.0;
+  double release_;
+  double attack_;
+  double clamped_ = 0.0;
+  double hold_ = 1.0;
+  double averaging_;
+  double meanSquare_ = 0.0;
+  double clampedRms_ = 0.0;
+  double lastInput_ = 0.0;
+  double floor_ = 1e-6; // -120 dB
+  double attackMs_ = 1.0;
+  double releaseMs_ = 300.0;
+  double windowMs_ = 1.0;
+  double rate_ = 0.0;
+};

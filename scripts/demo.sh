@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs quill-host on its built-in test signal through the
+# plug-in, writing build/demo/out.wav (and a picture of the editor once the plug-in has one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)"
+mkdir -p build/demo
+host=build/release/tools/host/quill-host
+"$host" --list
+"$host" --params --signal build/demo/out.wav
+echo "wrote build/demo/out.wav"
+if "$host" --quiet --signal --editor build/demo/editor.png build/demo/editor-run.wav 2>/dev/null; then
+  echo "wrote build/demo/editor.png"
+fi
