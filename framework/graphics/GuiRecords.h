@@ -65,6 +65,31 @@ struct MouseKeys {
   bool left = false, right = false, shift = false, ctrl = false, alt = false;
 };
 
+// Key numbers handed to IControl::HandleKey: space, the arrows, digits 0..9 as 5..14 and
+// letters A..Z as 15..40.
+enum KeyCode : int {
+  kKeySpace = 0,
+  kKeyUp = 1,
+  kKeyDown = 2,
+  kKeyLeft = 3,
+  kKeyRight = 4,
+  kKeyDigit0 = 5,
+  kKeyDigit9 = 14,
+  kKeyA = 15,
+  kKeyZ = 40,
+};
+
+// Event kinds of IGraphics::ForwardMouseEvent (5 and others forward nothing).
+enum MouseEventKind : int {
+  kMousePress = 0,
+  kMouseRelease = 1,
+  kMouseDrag = 2,
+  kMouseDoubleClick = 3,
+  kMouseWheel = 4,
+  kMouseOver = 6,
+  kMouseLeave = 7,
+};
+
 // A loaded image seen as equal frames, stacked or side by side. An empty strip (no image)
 // draws nothing. The image belongs to the image cache.
 struct BitmapStrip {

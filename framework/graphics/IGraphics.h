@@ -9,6 +9,7 @@
 #include "framework/plug/ScopedLock.h"
 #include "platform/bitmapkit/Bitmap.h"
 
+class IHostViewContainer;
 class IPlugBase;
 class PlugParam;
 class UndoHistory;
@@ -132,6 +133,42 @@ public:
   // only the count values given (the last point keeps the slope before it).
   bool DrawValueCurve(ArgbColour colour, int xOrigin, const float* values, int count, float width);
 
+  // Mouse and keys, from the window (editor pixels). The target of an event is the topmost
+  // control that is not hidden, not greyed and hit; a pass-through target hands the event to
+  // every other visible, non-pass-through control whose target rectangle holds the point.
+  // Ends an open host edit, then captures the target, begins a host edit on its parameter and
+  // presses it. VST3 right clicks on a bound control open the host's menu instead; a host view
+  // container may take the press (the edit then stays unbegun).
+  void DispatchMousePress(int x, int y, MouseKeys& keys);
+  // The captured control (else the one hit) is released; an edit begun by the press gets an undo
+  // step (not for pass-through targets) and its end. A release without a begun edit ends nothing.
+  void DispatchMouseRelease(int x, int y, MouseKeys& keys);
+  // Drags the captured control by the movement since the last event; no capture or no move:
+  // nothing.
+  void DispatchMouseDrag(int x, int y, MouseKeys& keys);
+  // A doubleClickAsPress target is captured and pressed (true: the window takes the capture);
+  // any other gets its double-click, bracketed as a host edit with an undo step when bound.
+  bool DispatchDoubleClick(int x, int y, MouseKeys& keys);
+  // The captured control (else the one hit) takes the wheel turn.
+  void DispatchWheel(int x, int y, MouseKeys& keys, int notches);
+  // With mouse-over on: the captured control (else the topmost visible one hit, greyed ones with
+  // hoverWhenGrayed included) gets the move, the previous hover control its leave. Returns
+  // mouseOverEnabled (true: the window should report the pointer leaving).
+  bool DispatchMouseOver(int x, int y, MouseKeys& keys);
+  // HandleMouseLeave on every control, then no hover control.
+  void DispatchMouseLeave();
+  // The captured control (else the one hit) unless it is the background at position 0, else the
+  // key catcher; false when nobody handled the key.
+  bool DispatchKey(int x, int y, int key);
+  // Hands an event on to the controls beneath the sender (the sender skipped) by the
+  // pass-through rule; coordinates and amounts are truncated. keys nullptr: no buttons.
+  void ForwardMouseEvent(IControl* sender, double x, double y, MouseKeys* keys, int kind, double dx, double dy,
+                         double notches);
+  // Drops the capture (before a pop-up menu takes the mouse); lastY stays.
+  void ReleaseMouseCapture();
+  // The parameter whose host edit a press began and a release has not ended yet, -1 when none.
+  int OpenEditParam() const { return editParam_; }
+
   // Paint cycle.
   // Unites the draw rectangles of the controls that need a redraw into rect; true when any does.
   bool CollectDirtyRect(PixelRect& rect);
@@ -154,8 +191,8 @@ public:
   void ClampParamControls(int paramIdx, double lo, double hi, bool isNormalised);
   void SetParamControlsGrayed(int paramIdx, bool grayed) override;
   void SetParamControlsHidden(int paramIdx, bool hidden);
-  // The value prompt: a menu of the display texts for list parameters and bool ones with texts
-  // (the chosen position becomes the value), else a text entry on the current value.
+  // The value prompt: a menu of the display texts, in their order, for list parameters and bool
+  // ones with texts (the chosen entry's value is applied), else a text entry on the current value.
   void PromptForParamValue(IControl* control, PlugParam* param, PixelRect* rect);
   // Applies a committed text entry: display text or number for a parameter (negated when the
   // parameter negates its display), else the control's AcceptEnteredText.
@@ -173,7 +210,7 @@ public:
   PixelRect paintRect{};
   bool pointerHidden = false;
   int savedPointerX = -1, savedPointerY = -1;
-  void* hostViewContainer = nullptr;
+  IHostViewContainer* hostViewContainer = nullptr;  // not owned; set by a binding
   int captureIndex = -1;
   int hoverIndex = -1;
   int lastX = 0, lastY = 0;
@@ -185,6 +222,10 @@ public:
   UndoHistory* history = nullptr;  // not owned
 
 protected:
+  // Opens a host edit of the parameter; one is open at a time (a press's, or a committed entry's).
+  void BeginEdit(int paramIdx);
+  // Ends the open edit, if any; with an undo step first when asked and history is on.
+  void EndEdit(bool recordUndo);
   // The module's PNG resource as a new image: only names whose text after the last full stop is
   // "png" (any case) load; nullptr otherwise or when the resource is missing or broken.
   static kit::Bitmap* LoadPngResourceImage(int resourceId, const char* fileName);
@@ -197,4 +238,10 @@ private:
   int width_ = 0, height_ = 0;
   int frameRate_ = 120;
   int noControlIndex_ = -1;
+  int editParam_ = -1;  // host edit begun by a press, not yet ended
+
+  // Topmost control position hit by the pointer (not hidden, not greyed); -1 when none.
+  int FindTarget(int x, int y);
+  // Calls handle on every control but skip that takes forwarded events at (x, y).
+  template <typename Handle> void ForwardToControlsBeneath(IControl* skip, int x, int y, Handle handle);
 };

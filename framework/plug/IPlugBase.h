@@ -132,7 +132,9 @@ public:
   virtual bool SpareQuery16() { return false; }
   // 17: the binding identified the host; nothing.
   virtual void OnHostKnown() {}
-  // 18: the host's context menu of a parameter at (x, y); nothing in the base.
+  // 18: the host's context menu of a parameter at (x, y) in editor pixels; the editor calls it on
+  // its thread for a right press on a bound control in the VST3 format (the control gets no press
+  // and no edit is begun). Nothing in the base; the VST3 binding shows the host's menu.
   virtual void ShowHostParamMenu(int paramIndex, int x, int y);
   // 19: under the plug lock: sets the parameter from the position, reports the position it
   // received to the host, calls HandleParamChange. An invalid index is ignored.

@@ -1,0 +1,98 @@
+#pragma once
+// A plug that records the host calls its editor makes, and controls that record what they get.
+#include "framework/graphics/IControl.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/plug/IPlugBase.h"
+#include "framework/plug/UndoHistory.h"
+
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+class EditPlug : public IPlugBase {
+public:
+  // Parameters: 0 gain -12..12 dB, 1 bool "off"/"on", 2 list whose texts carry the values 10, 20,
+  // 30, 3 int -50..50, 4 double 0..10, 5 double with a negated display.
+  explicit EditPlug(PluginFormat format = kFormatVST3)
+      : IPlugBase(6, "2-2", 1, "EditTest", "", "Quill-Audio", 0x10000, MakeFourCC("QeTs"), MakeFourCC("Qnlb"), 0,
+                  false, true, false, format) {
+    ParameterAt(0)->SetupDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
+    ParameterAt(1)->SetupBool("Power", false);  // "off" / "on"
+    ParameterAt(2)->SetType(kTypeEnum);
+    ParameterAt(2)->SetupInt("Mode", 10, 0, 40);
+    ParameterAt(2)->AddDisplayText(10, "Clean");
+    ParameterAt(2)->AddDisplayText(20, "Warm");
+    ParameterAt(2)->AddDisplayText(30, "Hot");
+    ParameterAt(3)->SetupInt("Steps", 0, -50, 50);
+    ParameterAt(4)->SetupDouble("Time", 1.0, 0.0, 10.0, 0.01, "s");
+    ParameterAt(5)->SetupDouble("Cut", 0.0, -10.0, 10.0, 0.1, "dB");
+    ParameterAt(5)->SetNegateDisplay(true);
+  }
+  void SetParameterFromGUI(int paramIndex, double normalized) override {
+    pushes.push_back({paramIndex, normalized});
+    IPlugBase::SetParameterFromGUI(paramIndex, normalized);
+  }
+  void ShowHostParamMenu(int paramIndex, int x, int y) override {
+    log.push_back("menu " + std::to_string(paramIndex) + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void BeginParamEdit(int i) override { log.push_back("begin " + std::to_string(i)); }
+  void EndParamEdit(int i) override { log.push_back("end " + std::to_string(i)); }
+  void ReportParamValue(int, double) override {}
+  void ReportPresetChange() override {}
+  int HostSamplePosition() override { return 0; }
+  double HostTempo() override { return 120.0; }
+  void HostTimeSignature(int* n, int* d) override { *n = 4; *d = 4; }
+  void HostTransport(TransportInfo*) override {}
+  void ResizeEditor(int, int) override {}
+  bool SendMidiMessage(const MidiMessage&) override { return false; }
+
+  struct Push {
+    int param;
+    double value;
+  };
+  std::vector<Push> pushes;
+  std::vector<std::string> log;  // host calls in order
+};
+
+// Records every event it gets as "<name> <control> x y"; draws a solid colour.
+class RecControl : public IControl {
+public:
+  RecControl(IPlugBase* plug, const char* name, PixelRect r, int paramIdx, std::vector<std::string>* events)
+      : IControl(plug, r, paramIdx), name_(name), events_(events) {}
+  void HandleMousePress(int x, int y, const MouseKeys&) override { Note("press", x, y); }
+  void HandleMouseRelease(int x, int y, const MouseKeys&) override { Note("release", x, y); }
+  void HandleMouseDrag(int x, int y, int dx, int dy, const MouseKeys&) override {
+    Note("drag", x, y, " " + std::to_string(dx) + " " + std::to_string(dy));
+  }
+  void HandleDoubleClick(int x, int y, const MouseKeys&) override { Note("double", x, y); }
+  void HandleWheel(int x, int y, const MouseKeys&, int notches) override {
+    Note("wheel", x, y, " " + std::to_string(notches));
+  }
+  void HandleMouseOver(int x, int y, const MouseKeys&) override { Note("over", x, y); }
+  void HandleMouseLeave() override { events_->push_back(std::string("leave ") + name_); }
+  bool HandleKey(int x, int y, int key) override {
+    Note("key", x, y, " " + std::to_string(key));
+    return handlesKeys;
+  }
+  bool Draw(IGraphics& g) override { return g.FillRectangle(colour, drawRect); }
+
+  bool handlesKeys = false;
+  ArgbColour colour{255, 200, 40, 40};
+
+private:
+  void Note(const char* what, int x, int y, const std::string& more = "") {
+    events_->push_back(std::string(what) + " " + name_ + " " + std::to_string(x) + " " + std::to_string(y) + more);
+  }
+  const char* name_;
+  std::vector<std::string>* events_;
+};
+
+// Undo records that hold a parameter change (the lists start with empty records).
+inline int RecordedSteps(const UndoHistory& history) {
+  int n = 0;
+  for (const UndoEntry& e : history.UndoList()) n += e.param >= 0 ? 1 : 0;
+  return n;
+}
+
+} // namespace editortest
