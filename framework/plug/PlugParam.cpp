@@ -91,6 +91,8 @@ void PlugParam::Clear() {
   precision_ = 0;
   negateDisplay_ = false;
   canAutomate_ = true;
+  // The slot goes to the next module's set-up: the old named values must not show through.
+  texts_.Resize(0, true);
 }
 
 void PlugParam::SetLabel(const char* label) { CopyBoundedText(label_, kTextSize, label); }

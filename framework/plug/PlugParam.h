@@ -35,8 +35,8 @@ public:
   // Int: step 1, curve 1, precision 0; maximum raised to at least minimum + 1.
   void SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label = "",
                 const char* group = "");
-  // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable); the texts
-  // and display texts are kept.
+  // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable) with no display
+  // texts; name, label and group are kept.
   void Clear();
 
   // Chooses the type before a set-up (which then keeps it), e.g. kTypeEnum before SetupInt.

@@ -147,7 +147,7 @@ TEST(PlugParamTest, SetupFieldsAndPrecision) {
   longName.AddDisplayText(0, "a display text longer than thirty-one");
   EXPECT_EQ(std::string(longName.DisplayTextAt(0)).size(), 31u);
 
-  // Clear keeps the texts but resets the numbers.
+  // Clear keeps the name, label and group but resets the numbers and the named values.
   b.SetNegateDisplay(true);
   b.SetCanAutomate(false);
   b.Clear();
@@ -156,7 +156,27 @@ TEST(PlugParamTest, SetupFieldsAndPrecision) {
   EXPECT_FALSE(b.NegateDisplay());
   EXPECT_TRUE(b.CanAutomate());
   EXPECT_STREQ(b.Name(), "Bypass");
-  EXPECT_EQ(b.DisplayTextCount(), 2);
+  EXPECT_EQ(b.DisplayTextCount(), 0);
+}
+
+// A deleted module's parameters are cleared and handed to the next module, which sets them up
+// afresh: nothing of the old module's named values may show through.
+TEST(PlugParamTest, AClearedParameterSetUpAgainHasOnlyItsOwnDisplayTexts) {
+  PlugParam p;
+  p.SetupBool("EQ-1:Low Steep", true);
+  p.Clear();
+  p.SetupDouble("Comp-2:Threshold", 0.0, -60.0, 0.0, 0.1, "dB");
+  EXPECT_EQ(p.DisplayTextCount(), 0);
+  EXPECT_EQ(Text(p, 0.0, false, true), "0.0");
+  EXPECT_EQ(Text(p, 1.0, true, true), "0.0");
+  EXPECT_STREQ(p.UnitLabelForHost(), "dB");
+
+  // An on/off parameter set up in the same slot again lists "off" and "on" once.
+  p.Clear();
+  p.SetupBool("Gate-3:Gate", false);
+  ASSERT_EQ(p.DisplayTextCount(), 2);
+  EXPECT_STREQ(p.DisplayTextAt(0), "off");
+  EXPECT_STREQ(p.DisplayTextAt(1), "on");
 }
 
 TEST(PlugParamTest, CurvesThatWouldBreakTheRangeAreRefused) {
