@@ -228,6 +228,49 @@ TEST(PlugParamTest, TextOfNormalisedAndExtremeValues) {
   EXPECT_EQ(Text(whole, std::numeric_limits<double>::quiet_NaN(), false, true), "0");
 }
 
+// Hosts show the text of a normalised position: it must name the value that position sets.
+TEST(PlugParamTest, TextOfAPositionNamesTheValueItSets) {
+  // Every step of int ranges up to 100 wide, from exact k / n positions (some of which land a
+  // hair below k after scaling) and from positions a little off the steps.
+  for (int n = 1; n <= 100; ++n) {
+    PlugParam p;
+    p.SetupInt("Steps", 0, -3, n - 3);
+    for (int k = 0; k <= n; ++k) {
+      for (double x : {double(k) / n, (k + 0.3) / n, (k - 0.3) / n}) {
+        if (x < 0.0 || x > 1.0) continue;
+        p.SetFromNormalized(x);
+        ASSERT_EQ(Text(p, x, true, true), Text(p, p.Value(), false, true)) << n << " " << k << " " << x;
+      }
+    }
+  }
+  struct Case {
+    const char* what;
+    std::function<void(PlugParam&)> setup;
+    double position;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"bool past the middle is on", [](PlugParam& p) { p.SetupBool("On", false); }, 0.6, "on"},
+      {"bool below the middle is off", [](PlugParam& p) { p.SetupBool("On", false); }, 0.4, "off"},
+      {"list entry of the rounded value",
+       [](PlugParam& p) {
+         p.SetType(kTypeEnum);
+         p.SetupInt("Shape", 0, 0, 2);
+         p.AddDisplayText(0, "Sine");
+         p.AddDisplayText(1, "Saw");
+         p.AddDisplayText(2, "Square");
+       },
+       0.76, "Square"},
+      {"doubles keep the unstepped value", [](PlugParam& p) { p.SetupDouble("Drive", 0, 0, 4, 1, "", "", 1.0); },
+       0.49, "1"},
+  };
+  for (const Case& c : cases) {
+    PlugParam p;
+    c.setup(p);
+    EXPECT_EQ(Text(p, c.position, true, true), c.text) << c.what;
+  }
+}
+
 TEST(PlugParamTest, ValueAsGainIsExactDecibels) {
   PlugParam p;
   p.SetupDouble("Gain", 0, -400, 24, 0.1);
