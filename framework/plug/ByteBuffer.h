@@ -90,6 +90,7 @@ public:
   T& operator[](int i) { return Get()[i]; }
   const T& operator[](int i) const { return Get()[i]; }
   ByteBuffer& Bytes() { return bytes_; }
+  const ByteBuffer& Bytes() const { return bytes_; }
 
 private:
   ByteBuffer bytes_;

@@ -11,9 +11,10 @@ LatencyDelay::LatencyDelay(int inputs, int outputs, int length)
 bool LatencyDelay::SetLength(int length) {
   length = std::max(length, 0);
   const int64_t count = static_cast<int64_t>(length) * inputs_;
-  double* ring = count <= INT32_MAX / static_cast<int64_t>(sizeof(double))
-                     ? ring_.Resize(static_cast<int>(count), true)
-                     : nullptr;
+  // No shrinking: products report their latency from inside the block, where a ring that
+  // already fits must not go back to the allocator.
+  double* ring = count <= INT32_MAX / static_cast<int64_t>(sizeof(double)) ? ring_.Resize(static_cast<int>(count))
+                                                                            : nullptr;
   writePosition_ = 0;
   if (count > 0 && (!ring || ring_.Count() != count)) {
     ring_.Resize(0, true);

@@ -10,8 +10,8 @@ public:
   // A zero-filled ring of inputs x length samples (negative counts as 0).
   LatencyDelay(int inputs, int outputs, int length);
 
-  // New length: ring resized to inputs x length, zero-filled, write position 0. False (and
-  // length 0) when the ring could not be allocated.
+  // New length: ring resized to inputs x length (its memory is kept when it shrinks),
+  // zero-filled, write position 0. False (and length 0) when the ring could not be allocated.
   bool SetLength(int length);
   // Output j (j below both channel counts) receives input j delayed by exactly Length() samples,
   // across calls; outputs beyond the inputs are zeroed. An output block may be its input block.
@@ -22,6 +22,9 @@ public:
   int Inputs() const { return static_cast<int>(inputs_); }
   int Outputs() const { return static_cast<int>(outputs_); }
   uint32_t WritePosition() const { return writePosition_; }
+  // Samples (all channels) the ring holds without allocating; SetLength never gives memory back,
+  // so a length whose ring fits needs no allocation.
+  int Capacity() const { return ring_.Bytes().Allocated() / static_cast<int>(sizeof(double)); }
 
 private:
   ArrayBuffer<double> ring_{4096};

@@ -91,6 +91,8 @@ void PlugParam::Clear() {
   precision_ = 0;
   negateDisplay_ = false;
   canAutomate_ = true;
+  // The slot goes to the next module's set-up: the old named values must not show through.
+  texts_.Resize(0, true);
 }
 
 void PlugParam::SetLabel(const char* label) { CopyBoundedText(label_, kTextSize, label); }
@@ -126,17 +128,20 @@ double PlugParam::NormalizeValue(double v) const {
   return std::pow((v - min_) / range, 1.0 / curve_);
 }
 
-void PlugParam::SetFromNormalized(double x) {
+double PlugParam::ValueAtPosition(double x) const {
   double v = std::pow(ClampPosition(x), curve_) * (max_ - min_) + min_;
   if (type_ != kTypeDouble && step_ > 0.0) v = std::floor(v / step_ + 0.5) * step_;
-  value_ = std::min(v, max_);
+  return std::min(v, max_);
 }
+
+void PlugParam::SetFromNormalized(double x) { value_ = ValueAtPosition(x); }
 
 double PlugParam::ValueAsGain() const { return std::exp(value_ * kDbToExponent); }
 
 void PlugParam::FormatValueText(double v, bool normalized, char* out, bool useDisplayTexts, int capacity) const {
   if (!out || capacity <= 0) return;
-  if (normalized) v = std::pow(ClampPosition(v), curve_) * (max_ - min_) + min_;
+  // The text of a position names the value that position sets (stepped unless a double).
+  if (normalized) v = ValueAtPosition(v);
   if (useDisplayTexts && std::isfinite(v) && v > INT_MIN && v < INT_MAX) {
     const int key = static_cast<int>(v);
     for (int i = 0; i < texts_.Count(); ++i) {

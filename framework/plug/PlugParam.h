@@ -35,8 +35,8 @@ public:
   // Int: step 1, curve 1, precision 0; maximum raised to at least minimum + 1.
   void SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label = "",
                 const char* group = "");
-  // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable); the texts
-  // and display texts are kept.
+  // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable) with no display
+  // texts; name, label and group are kept.
   void Clear();
 
   // Chooses the type before a set-up (which then keeps it), e.g. kTypeEnum before SetupInt.
@@ -73,8 +73,9 @@ public:
     maximum = max_;
   }
 
-  // The text shown for v (given plain or normalised): the display text of trunc(v) when asked
-  // for and not empty, else the number (negated when negate display is on) with the precision.
+  // The text shown for v (given plain, or normalised: then the value SetFromNormalized would
+  // set): the display text of trunc(v) when asked for and not empty, else the number (negated
+  // when negate display is on) with the precision.
   // Writes at most capacity - 1 characters and a NUL.
   void FormatValueText(double v, bool normalized, char* out, bool useDisplayTexts,
                        int capacity = kValueTextSize) const;
@@ -107,6 +108,8 @@ public:
 
 private:
   void SetTexts(const char* name, const char* label, const char* group);
+  // The value a position (clamped to 0..1) sets: curve, range, step unless double, maximum.
+  double ValueAtPosition(double x) const;
 
   ParamType type_ = kTypeNone;
   double value_ = 0.0;

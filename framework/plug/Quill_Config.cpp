@@ -3,6 +3,7 @@
 #include "framework/plug/Utilities.h"
 #include "platform/os/Files.h"
 
+#include <filesystem>
 #include <pugixml.hpp>
 
 namespace {
@@ -48,7 +49,9 @@ void Quill_Config::WriteDefaultFile(const std::string& path) {
 }
 
 void Quill_Config::EnsureFile() {
-  if (os::FileExists(path_)) return;
+  // An empty file (a first write that never finished) holds nothing to keep: write it afresh.
+  std::error_code error;
+  if (os::FileExists(path_) && std::filesystem::file_size(path_, error) > 0 && !error) return;
   CreateUserDataFolder(); // a first start may find no per-user folder at all
   WriteDefaultFile(path_);
 }

@@ -9,7 +9,8 @@
 // document whose root `Config` holds one element per key with the value as its text.
 // Every operation re-reads the file, so instances and processes may share it one after the other.
 // A file that cannot be parsed, or has no `Config` root, is never rewritten: reads then fall
-// back to the defaults and writes do nothing, so the user's file survives for repair.
+// back to the defaults and writes do nothing, so the user's file survives for repair. An empty
+// file counts as missing.
 class Quill_Config : public virtual ZeroObject {
 public:
   // The effect name names the file; the object joins the hub, through which the first

@@ -59,6 +59,13 @@ int ZeroObject::Receive(int number, const void* in, void* out, ZeroObject*) {
 
 ZeroHub::ZeroHub() : tickTime_(os::SecondsNow()) { members_.reserve(100); }
 
+ZeroHub::~ZeroHub() {
+  for (ZeroObject* member : members_) {
+    member->hub_ = nullptr;
+    member->joined_ = false;
+  }
+}
+
 void ZeroHub::Register(ZeroObject* member) {
   if (!member || std::find(members_.begin(), members_.end(), member) != members_.end()) return;
   members_.push_back(member);

@@ -54,6 +54,8 @@ private:
 class ZeroHub {
 public:
   ZeroHub();
+  // Members still joined are let go: they may outlive the hub and must not reach it then.
+  ~ZeroHub();
   ZeroHub(const ZeroHub&) = delete;
   ZeroHub& operator=(const ZeroHub&) = delete;
 

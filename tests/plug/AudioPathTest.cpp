@@ -75,6 +75,23 @@ TEST(AudioPathTest, BypassDelaysByTheLatencyAcrossBlocksAndRestartsOnChange) {
   for (int n = 0; n < 6; ++n) EXPECT_EQ(out[1][n], Signal(1, n));
 }
 
+// Products report their real latency from inside the block: below the latency the plug was built
+// with, a change must reuse the ring's memory rather than allocate on the audio thread.
+TEST(AudioPathTest, LatencyChangesWithinTheRingKeepItsMemory) {
+  PlugSetup s;
+  s.latency = 4096;
+  TestPlug plug(s);
+  const LatencyDelay* delay = plug.GetLatencyDelay();
+  const int capacity = delay->Capacity();
+  EXPECT_GE(capacity, 2 * 4096);
+  for (int latency : {64, 0, 5, 4096, 3}) {
+    plug.ChangeLatency(latency);
+    EXPECT_EQ(delay->Capacity(), capacity) << latency;
+  }
+  auto out = RunFloatBlocks(plug, 2, 2, 10, 10, true);
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(out[1][n], n < 3 ? 0.0f : Signal(1, n - 3));
+}
+
 TEST(AudioPathTest, LatencyPathSilencesOutputsWithoutAnInput) {
   PlugSetup s;
   s.channels = "1-2";

@@ -86,6 +86,20 @@ TEST_F(ConfigTest, SetWritesOnlyExistingChangedElements) {
   EXPECT_DOUBLE_EQ(fresh.GetNumber("default_mod"), 0.25);
 }
 
+// An interrupted first write (a full disk, a crash) can leave an empty file behind: it holds
+// nothing to keep, so it is written afresh instead of blocking every later save.
+TEST_F(ConfigTest, EmptyFileIsWrittenAfresh) {
+  Write("");
+  Quill_Config config("Braid", &hub_);
+  config.AddDefaultNumber("browser_size", 0.75);
+  EXPECT_DOUBLE_EQ(config.GetNumber("browser_size"), 0.75);
+  EXPECT_FALSE(config.Damaged());
+  EXPECT_EQ(Read(), kSavedFile);
+  config.SetNumber("browser_size", 0.5);
+  Quill_Config later("Braid", &hub_);
+  EXPECT_DOUBLE_EQ(later.GetNumber("browser_size"), 0.5);
+}
+
 TEST_F(ConfigTest, DamagedFileIsKeptAndDefaultsServe) {
   const std::string cases[] = {
       "<?xml version=\"1.0\"?>\n<Config>\n\t<browser_size>0.5</browser_",

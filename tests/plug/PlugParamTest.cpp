@@ -147,7 +147,7 @@ TEST(PlugParamTest, SetupFieldsAndPrecision) {
   longName.AddDisplayText(0, "a display text longer than thirty-one");
   EXPECT_EQ(std::string(longName.DisplayTextAt(0)).size(), 31u);
 
-  // Clear keeps the texts but resets the numbers.
+  // Clear keeps the name, label and group but resets the numbers and the named values.
   b.SetNegateDisplay(true);
   b.SetCanAutomate(false);
   b.Clear();
@@ -156,7 +156,27 @@ TEST(PlugParamTest, SetupFieldsAndPrecision) {
   EXPECT_FALSE(b.NegateDisplay());
   EXPECT_TRUE(b.CanAutomate());
   EXPECT_STREQ(b.Name(), "Bypass");
-  EXPECT_EQ(b.DisplayTextCount(), 2);
+  EXPECT_EQ(b.DisplayTextCount(), 0);
+}
+
+// A deleted module's parameters are cleared and handed to the next module, which sets them up
+// afresh: nothing of the old module's named values may show through.
+TEST(PlugParamTest, AClearedParameterSetUpAgainHasOnlyItsOwnDisplayTexts) {
+  PlugParam p;
+  p.SetupBool("EQ-1:Low Steep", true);
+  p.Clear();
+  p.SetupDouble("Comp-2:Threshold", 0.0, -60.0, 0.0, 0.1, "dB");
+  EXPECT_EQ(p.DisplayTextCount(), 0);
+  EXPECT_EQ(Text(p, 0.0, false, true), "0.0");
+  EXPECT_EQ(Text(p, 1.0, true, true), "0.0");
+  EXPECT_STREQ(p.UnitLabelForHost(), "dB");
+
+  // An on/off parameter set up in the same slot again lists "off" and "on" once.
+  p.Clear();
+  p.SetupBool("Gate-3:Gate", false);
+  ASSERT_EQ(p.DisplayTextCount(), 2);
+  EXPECT_STREQ(p.DisplayTextAt(0), "off");
+  EXPECT_STREQ(p.DisplayTextAt(1), "on");
 }
 
 TEST(PlugParamTest, CurvesThatWouldBreakTheRangeAreRefused) {
@@ -206,6 +226,49 @@ TEST(PlugParamTest, TextOfNormalisedAndExtremeValues) {
   whole.SetupInt("n", 0, 0, 1);
   EXPECT_EQ(Text(whole, 1e300, false, false), "2147483647");
   EXPECT_EQ(Text(whole, std::numeric_limits<double>::quiet_NaN(), false, true), "0");
+}
+
+// Hosts show the text of a normalised position: it must name the value that position sets.
+TEST(PlugParamTest, TextOfAPositionNamesTheValueItSets) {
+  // Every step of int ranges up to 100 wide, from exact k / n positions (some of which land a
+  // hair below k after scaling) and from positions a little off the steps.
+  for (int n = 1; n <= 100; ++n) {
+    PlugParam p;
+    p.SetupInt("Steps", 0, -3, n - 3);
+    for (int k = 0; k <= n; ++k) {
+      for (double x : {double(k) / n, (k + 0.3) / n, (k - 0.3) / n}) {
+        if (x < 0.0 || x > 1.0) continue;
+        p.SetFromNormalized(x);
+        ASSERT_EQ(Text(p, x, true, true), Text(p, p.Value(), false, true)) << n << " " << k << " " << x;
+      }
+    }
+  }
+  struct Case {
+    const char* what;
+    std::function<void(PlugParam&)> setup;
+    double position;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"bool past the middle is on", [](PlugParam& p) { p.SetupBool("On", false); }, 0.6, "on"},
+      {"bool below the middle is off", [](PlugParam& p) { p.SetupBool("On", false); }, 0.4, "off"},
+      {"list entry of the rounded value",
+       [](PlugParam& p) {
+         p.SetType(kTypeEnum);
+         p.SetupInt("Shape", 0, 0, 2);
+         p.AddDisplayText(0, "Sine");
+         p.AddDisplayText(1, "Saw");
+         p.AddDisplayText(2, "Square");
+       },
+       0.76, "Square"},
+      {"doubles keep the unstepped value", [](PlugParam& p) { p.SetupDouble("Drive", 0, 0, 4, 1, "", "", 1.0); },
+       0.49, "1"},
+  };
+  for (const Case& c : cases) {
+    PlugParam p;
+    c.setup(p);
+    EXPECT_EQ(Text(p, c.position, true, true), c.text) << c.what;
+  }
 }
 
 TEST(PlugParamTest, ValueAsGainIsExactDecibels) {

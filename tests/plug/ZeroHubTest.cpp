@@ -108,6 +108,22 @@ TEST(ZeroHubTest, WriteTextFileReplacesContent) {
   hub.Broadcast(ZeroMsg::WriteTextFile, "/nonexistent-dir/x.txt", const_cast<char*>("x")); // skipped quietly
 }
 
+// The plug deletes its editor, and the hub members among the controls, after the product's own
+// destructor may already have deleted the hub: a member that outlives its hub must not reach it.
+TEST(ZeroHubTest, MembersOutlivingTheHubLeaveNothingBehind) {
+  std::vector<std::string> log;
+  auto hub = std::make_unique<ZeroHub>();
+  auto member = std::make_unique<Listener>(hub.get(), &log, "m");
+  ZeroObject other(hub.get());
+  hub.reset();
+  EXPECT_FALSE(member->Joined());
+  EXPECT_EQ(member->Hub(), nullptr);
+  member.reset(); // leaves no hub: nothing to touch
+  ZeroHub next;
+  other.JoinHub(&next);
+  EXPECT_EQ(next.MemberCount(), 1) << "a member of a gone hub may join another";
+}
+
 uint64_t gFakeMs = 0;
 uint64_t FakeClock() { return gFakeMs; }
 
