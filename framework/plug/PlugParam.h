@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/plug/ByteBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The kind of a parameter; a set-up operation chooses it unless a caller chose one first.
@@ -13,10 +14,28 @@ struct DisplayText {
   char text[kTextSize] = {};
 };
 
+// A double that a host's interface thread may read while the audio thread's parameter queue
+// sets it: relaxed atomic loads and stores, which cost nothing more than plain ones here.
+class SharedDouble {
+public:
+  SharedDouble(double v = 0.0) : v_(v) {}
+  SharedDouble(const SharedDouble& other) : v_(double(other)) {}
+  SharedDouble& operator=(const SharedDouble& other) { return *this = double(other); }
+  SharedDouble& operator=(double v) {
+    v_.store(v, std::memory_order_relaxed);
+    return *this;
+  }
+  operator double() const { return v_.load(std::memory_order_relaxed); }
+
+private:
+  std::atomic<double> v_;
+};
+
 // One automatable value of a plug-in: kind, range, step, response curve, default, texts and a
 // short list of named values. Every conversion between the plain value, the normalised 0..1
 // position used by hosts and controls, and the text shown goes through here.
-// No lock of its own: the plug lock guards changes and audio reads.
+// No lock of its own: the plug lock guards changes and audio reads; the value alone may also be
+// read without it (host interface threads).
 class PlugParam {
 public:
   // Name, label, group and display texts hold at most 31 characters; longer ones are cut.
@@ -112,7 +131,7 @@ private:
   double ValueAtPosition(double x) const;
 
   ParamType type_ = kTypeNone;
-  double value_ = 0.0;
+  SharedDouble value_ = 0.0;
   double min_ = 0.0;
   double max_ = 1.0;
   double step_ = 1.0;

@@ -1,10 +1,12 @@
 #include "framework/plug/PlugParam.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -278,6 +280,27 @@ TEST(PlugParamTest, ValueAsGainIsExactDecibels) {
     p.Set(db);
     EXPECT_NEAR(p.ValueAsGain(), std::pow(10.0, db / 20.0), 1e-12 * std::pow(10.0, db / 20.0)) << db;
   }
+}
+
+} // namespace
+
+namespace {
+
+// A host's interface thread reads values for its display while the audio thread applies
+// automation; the reads must be clean under the thread sanitizer.
+TEST(PlugParamRace, ValueReadWhileAutomationSetsIt) {
+  PlugParam p;
+  p.SetupDouble("Gain", 0.0, -24.0, 24.0, 0.1);
+  std::atomic<bool> running{true};
+  std::thread reader([&] {
+    double sum = 0.0;
+    while (running.load()) sum += p.NormalizedValue() + p.Value();
+    EXPECT_TRUE(std::isfinite(sum));
+  });
+  for (int i = 0; i < 20000; ++i) p.SetFromNormalized((i % 100) / 100.0);
+  running = false;
+  reader.join();
+  EXPECT_NEAR(p.NormalizedValue(), 0.99, 1e-12);
 }
 
 } // namespace
