@@ -1,14 +1,22 @@
 #pragma once
 
-// What the VST3 view needs of the editor window: its size and opening and closing it inside
-// the host's window. The editor graphics object implements it once it has a window back end;
-// until one is attached to the plug-in, the plug-in has no editor.
+// What the VST3 view needs of the editor window: its size, opening and closing it inside the
+// host's window, and the periodic work of a window with no message loop of its own. The
+// adapter of the editor graphics object implements it; until one is attached to the plug-in,
+// the plug-in has no editor.
 class EditorWindowLink {
 public:
   virtual ~EditorWindowLink() = default;
   virtual int EditorWidth() const = 0;
   virtual int EditorHeight() const = 0;
-  // Opens the editor as a child of the host's parent window; false when it cannot.
+  // Opens the editor in the host's parent (a HeadlessCanvas); an open editor moves to the new
+  // parent. False when it cannot open.
   virtual bool CreateEditorWindow(void* parent) = 0;
+  // Closes the window; nothing when it is not open.
   virtual void DestroyEditorWindow() = 0;
+  // Handles queued input and due timers, then hands the host the current pixels; nothing
+  // while closed.
+  virtual void Idle() = 0;
+  // Milliseconds between the Idle calls the editor wants (its redraw period).
+  virtual int IdleInterval() const = 0;
 };

@@ -85,6 +85,12 @@ void IPlugVST3::RemoveView(IPlugVST3View* view) {
   if (it != views_.end()) views_.erase(it);
 }
 
+IPlugVST3View* IPlugVST3::EditorView() const {
+  for (IPlugVST3View* view : views_)
+    if (view->IsAttached()) return view;
+  return nullptr;
+}
+
 tresult IPlugVST3::queryInterface(const TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
   if (QueryAs<IUnitInfo>(iid, static_cast<IUnitInfo*>(this), obj)) return kResultOk;
@@ -169,6 +175,7 @@ void IPlugVST3::AddHostParameters() {
 }
 
 tresult IPlugVST3::terminate() {
+  if (IPlugVST3View* view = EditorView()) view->removed();
   views_.clear();
   initialized_ = false;
   return SingleComponentEffect::terminate();
@@ -312,10 +319,11 @@ tresult IPlugVST3::getProgramName(int32 listId, int32 programIndex, String128 na
 void IPlugVST3::ShowHostParamMenu(int paramIndex, int x, int y) {
   IComponentHandler* handler = getComponentHandler();
   if (!handler || views_.empty()) return;
+  IPlugView* view = EditorView() ? EditorView() : views_.front();
   IComponentHandler3* handler3 = QueryInterface<IComponentHandler3>(handler);
   if (!handler3) return;
   ParamID id = static_cast<ParamID>(paramIndex);
-  if (IContextMenu* menu = handler3->createContextMenu(views_.front(), &id)) {
+  if (IContextMenu* menu = handler3->createContextMenu(view, &id)) {
     menu->popup(x, y);
     menu->release();
   }
@@ -332,7 +340,7 @@ void IPlugVST3::EndParamEdit(int paramIndex) { endEdit(static_cast<ParamID>(para
 
 void IPlugVST3::ResizeEditor(int width, int height) {
   if (!editorWindow_ || views_.empty()) return;
-  IPlugVST3View* view = views_.front();
+  IPlugVST3View* view = EditorView() ? EditorView() : views_.front();
   view->SetResizePending();
   if (IPlugFrame* frame = view->getFrame()) {
     ViewRect rect{0, 0, width, height};

@@ -38,6 +38,8 @@ public:
   // Open views, oldest first; a view leaves the list when it is destroyed.
   const std::vector<IPlugVST3View*>& Views() const { return views_; }
   void RemoveView(IPlugVST3View* view);
+  // The view the editor is open in, or null.
+  IPlugVST3View* EditorView() const;
   bool IsBypassed() const { return bypassed_; }
   const vst3::ProcessContext& LastProcessContext() const { return context_; }
 
@@ -53,6 +55,7 @@ public:
   // IPluginBase. A second initialize answers kResultFalse and adds no buses or parameters
   // (the host identification, the host-known hook and preset 0 still run).
   vst3::tresult initialize(vst3::FUnknown* context) override;
+  // Closes an editor a host left open, then forgets the views.
   vst3::tresult terminate() override;
 
   // IComponent.
@@ -73,7 +76,8 @@ public:
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   // Sets a plug-in parameter without running its change handler; kResultFalse for other ids.
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
-  // A new view for exactly "editor" when the plug-in has an editor; else none.
+  // A new view for exactly "editor" when the plug-in has an editor, also while another view is
+  // open (each joins the view list); else none.
   vst3::IPlugView* createView(vst3::FIDString name) override;
 
   // IUnitInfo: the root unit and one unit per parameter group; one program list described
@@ -116,6 +120,7 @@ public:
   vst3::uint32 getTailSamples() override { return static_cast<vst3::uint32>(GetTailSize()); }
 
   // IPlugBase operations the binding provides.
+  // The host's context menu of the parameter, for the view holding the editor (else the first).
   void ShowHostParamMenu(int paramIndex, int x, int y) override;
   void BeginParamEdit(int paramIndex) override;
   void ReportParamValue(int paramIndex, double normalized) override;
@@ -126,6 +131,7 @@ public:
   double HostTempo() override { return context_.tempo; }
   void HostTimeSignature(int* numerator, int* denominator) override;
   void HostTransport(TransportInfo* info) override;
+  // Asks the frame of the view holding the editor (else the first view) for the new size.
   void ResizeEditor(int width, int height) override;
   // The base behaviour, then the host is asked to restart when the latency changed.
   void ChangeLatency(int samples) override;

@@ -6,34 +6,80 @@
 
 using namespace vst3;
 
+namespace {
+
+bool IsCanvasType(FIDString type) { return type && std::strcmp(type, kPlatformTypeHeadlessCanvas) == 0; }
+
+} // namespace
+
 IPlugVST3View::IPlugVST3View(IPlugVST3* plug) : plug_(plug) { plug_->addRef(); }
 
 IPlugVST3View::~IPlugVST3View() {
+  // A host that drops the view without removing it must not leave the editor drawing into its
+  // canvas.
+  if (windowOpen_ || runLoop_) removed();
   plug_->RemoveView(this);
   plug_->release();
 }
 
+tresult IPlugVST3View::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (QueryAs<ITimerHandler>(iid, static_cast<ITimerHandler*>(this), obj)) return kResultOk;
+  return CPluginView::queryInterface(iid, obj);
+}
+
 tresult IPlugVST3View::isPlatformTypeSupported(FIDString type) {
-  return plug_->GetEditorWindow() && type && std::strcmp(type, kNativePlatformType) == 0 ? kResultTrue : kResultFalse;
+  return plug_->GetEditorWindow() && IsCanvasType(type) ? kResultTrue : kResultFalse;
 }
 
 tresult IPlugVST3View::attached(void* parent, FIDString type) {
   EditorWindowLink* window = plug_->GetEditorWindow();
-  if (!window || !type || std::strcmp(type, kNativePlatformType) != 0) return kResultFalse;
-  if (!window->CreateEditorWindow(parent)) return kResultFalse;
+  if (!window || !IsCanvasType(type) || !parent) return kResultFalse;
+  IRunLoop* loop = QueryInterface<IRunLoop>(getFrame());
+  if (!loop) return kResultFalse;
+  IPlugVST3View* previous = plug_->EditorView();
+  if (!window->CreateEditorWindow(parent)) {
+    loop->release();
+    return kResultFalse;
+  }
+  if (previous && previous != this) previous->LoseEditor();
+  StopTimer();
   windowOpen_ = true;
-  plug_->OnEditorOpened();
+  if (!previous) plug_->OnEditorOpened();
+  runLoop_ = loop;
+  runLoop_->registerTimer(static_cast<ITimerHandler*>(this), static_cast<uint64>(window->IdleInterval()));
+  window->Idle();  // the host's first look is the drawn editor
   return CPluginView::attached(parent, type);
 }
 
 tresult IPlugVST3View::removed() {
-  EditorWindowLink* window = plug_->GetEditorWindow();
-  if (window && windowOpen_) {
-    plug_->OnEditorClosed();
-    window->DestroyEditorWindow();
+  StopTimer();
+  if (windowOpen_) {
+    if (EditorWindowLink* window = plug_->GetEditorWindow()) {
+      plug_->OnEditorClosed();
+      window->DestroyEditorWindow();
+    }
+    windowOpen_ = false;
   }
-  windowOpen_ = false;
   return CPluginView::removed();
+}
+
+void IPlugVST3View::onTimer() {
+  if (!windowOpen_) return;
+  if (EditorWindowLink* window = plug_->GetEditorWindow()) window->Idle();
+}
+
+void IPlugVST3View::LoseEditor() {
+  StopTimer();
+  windowOpen_ = false;
+}
+
+void IPlugVST3View::StopTimer() {
+  if (!runLoop_) return;
+  IRunLoop* loop = runLoop_;
+  runLoop_ = nullptr;
+  loop->unregisterTimer(static_cast<ITimerHandler*>(this));
+  loop->release();
 }
 
 tresult IPlugVST3View::getSize(ViewRect* size) {

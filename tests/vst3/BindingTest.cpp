@@ -55,10 +55,21 @@ struct Handler : FObject, IComponentHandler, IComponentHandler3, IContextMenu {
   std::pair<int32, int32> popupAt{-1, -1};
 };
 
-struct Frame : IPlugFrame {
-  tresult queryInterface(const TUID, void**) override { return kNoInterface; }
+// A host frame with the Linux run loop; records the timers the view starts.
+struct Frame : IPlugFrame, IRunLoop {
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (QueryAs<IRunLoop>(iid, static_cast<IRunLoop*>(this), obj)) return kResultOk;
+    *obj = nullptr;
+    return kNoInterface;
+  }
   uint32 addRef() override { return 1; }
   uint32 release() override { return 1; }
+  tresult registerEventHandler(IEventHandler*, int) override { return kResultFalse; }
+  tresult unregisterEventHandler(IEventHandler*) override { return kResultFalse; }
+  tresult registerTimer(ITimerHandler* h, uint64 ms) override { return timer = h, interval = ms, kResultOk; }
+  tresult unregisterTimer(ITimerHandler* h) override { return timer = h == timer ? nullptr : timer, kResultOk; }
+  ITimerHandler* timer = nullptr;
+  uint64 interval = 0;
   tresult resizeView(IPlugView* view, ViewRect* r) override {
     asked = *r;
     view->onSize(r);  // hosts answer with onSize
@@ -72,8 +83,10 @@ struct Window : EditorWindowLink {
   int EditorHeight() const override { return 600; }
   bool CreateEditorWindow(void* parent) override { return opened.push_back(parent), true; }
   void DestroyEditorWindow() override { ++closed; }
+  void Idle() override { ++idles; }
+  int IdleInterval() const override { return 25; }
   std::vector<void*> opened;
-  int closed = 0;
+  int closed = 0, idles = 0;
 };
 
 // A host stream that answers any read it cannot fill whole with an error code, after
@@ -321,7 +334,8 @@ TEST_F(Binding, TransportComesFromTheLastContext) {
 }
 
 TEST_F(Binding, EditorViewOpensClosesAndResizes) {
-  EXPECT_EQ(plug->createView(kEditorViewName), nullptr);  // no editor window yet
+  plug->SetEditorWindow(nullptr);
+  EXPECT_EQ(plug->createView(kEditorViewName), nullptr);  // no editor window
 
   Window window;
   plug->SetEditorWindow(&window);
@@ -329,17 +343,23 @@ TEST_F(Binding, EditorViewOpensClosesAndResizes) {
   IPlugView* view = plug->createView(kEditorViewName);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(plug->Views().size(), 1u);
-  EXPECT_EQ(view->isPlatformTypeSupported(kNativePlatformType), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHeadlessCanvas), kResultTrue);
   EXPECT_EQ(view->isPlatformTypeSupported("Cocoa"), kResultFalse);
   EXPECT_EQ(view->attached(nullptr, "Cocoa"), kResultFalse);
+  HeadlessCanvas parent;
+  EXPECT_EQ(view->attached(&parent, kPlatformTypeHeadlessCanvas), kResultFalse) << "no frame with a run loop";
   EXPECT_TRUE(window.opened.empty());
 
   Frame frame;
   view->setFrame(&frame);
-  int parent = 0;
-  ASSERT_EQ(view->attached(&parent, kNativePlatformType), kResultOk);
+  ASSERT_EQ(view->attached(&parent, kPlatformTypeHeadlessCanvas), kResultOk);
   EXPECT_EQ(window.opened, std::vector<void*>{&parent});
   EXPECT_EQ(plug->editorOpened, 1);
+  EXPECT_EQ(frame.interval, 25u);
+  ASSERT_NE(frame.timer, nullptr);
+  const int idles = window.idles;
+  frame.timer->onTimer();
+  EXPECT_EQ(window.idles, idles + 1);
   ViewRect r{};
   ASSERT_EQ(view->getSize(&r), kResultOk);
   EXPECT_EQ(r.right * 1000 + r.bottom, 800600);
@@ -367,6 +387,7 @@ TEST_F(Binding, EditorViewOpensClosesAndResizes) {
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_EQ(window.closed, 1);
   EXPECT_EQ(plug->editorClosed, 1);
+  EXPECT_EQ(frame.timer, nullptr);
   view->release();
   EXPECT_TRUE(plug->Views().empty());
   plug->SetEditorWindow(nullptr);

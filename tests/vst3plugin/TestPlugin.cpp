@@ -1,10 +1,62 @@
 #include "tests/vst3plugin/TestPlugin.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <mutex>
 #include <new>
 
 #include "bindings/vst3/Vst3Factory.h"
+#include "framework/graphics/IGraphicsWin.h"
+#include "framework/graphics/IKnobControl.h"
+#include "framework/graphics/ISwitchControl.h"
+#include "framework/graphics/ITextControl.h"
+#include "platform/bitmapkit/Png.h"
+#include "platform/bitmapkit/Resources.h"
+#include "platform/os/ModulePath.h"
+#include "tools/imagegen/ImageStyles.h"
+
+using namespace vst3;
+
+namespace {
+
+// The editor's images, drawn once per process with the interface image styles and made known
+// as module resources, as the products' embedded images are.
+struct EditorImages {
+  std::vector<uint8_t> bytes[std::size(testeditor::kImages)];
+  std::string paths[std::size(testeditor::kImages)];
+  kit::Resource table[std::size(testeditor::kImages)];
+  EditorImages() {
+    for (size_t i = 0; i < std::size(testeditor::kImages); ++i) {
+      const resources::ImageSpec& spec = testeditor::kImages[i];
+      kit::Bitmap image;
+      if (imagegen::DrawImage(spec, testeditor::kDecor, static_cast<int>(std::size(testeditor::kDecor)), image))
+        kit::EncodePng(image, bytes[i]);
+      paths[i] = std::string(resources::kImageFolder) + spec.path;
+      table[i] = {spec.id, "PNG", paths[i].c_str(), bytes[i].data(), static_cast<int>(bytes[i].size())};
+    }
+    kit::RegisterResources(table, static_cast<int>(std::size(table)));
+  }
+};
+
+void InstallEditorImages() { static const EditorImages images; }
+
+// A knob drawn from a strip: the frame follows the value as in a bitmap control.
+class StripKnob : public IKnobControl {
+public:
+  StripKnob(IPlugBase* plug, int x, int y, int param, BitmapStrip* strip)
+      : IKnobControl(plug, {x, y, x + strip->FrameWidth(), y + strip->FrameHeight()}, param), strip_(strip) {}
+  bool Draw(IGraphics& g) override {
+    return g.DrawFrame(*strip_, drawRect, 1 + static_cast<int>((strip_->frames - 1) * value + 0.5), &blend);
+  }
+
+private:
+  BitmapStrip* strip_;
+};
+
+} // namespace
 
 TestPlugin::TestPlugin()
     : IPlugVST3(kNumParams, "1-1 2-2", kPresets, "QuillTest", "", "Quill-Audio", 0x10200, MakeFourCC("Q7Ts"),
@@ -14,6 +66,60 @@ TestPlugin::TestPlugin()
   ParameterAt(kInvert)->SetupBool("Invert", false, "", "Level");
   ParameterAt(kTone)->SetupDouble("Tone", 50.0, 0.0, 100.0, 1.0, "%", "Color", 2.0);
   ParameterAt(kMode)->SetCanAutomate(false);
+
+  using namespace testeditor;
+  InstallEditorImages();
+  auto* g = new IGraphicsWin(this, kWidth, kHeight, kFrameRate);
+  g->moduleInstance = os::ModuleInstance();
+  g->AddControl(new IBitmapControl(this, 0, 0, g->LoadImageStrip(kPanelId, "resources/img/test-plugin/panel.png", 1, false)));
+  BitmapStrip* knob = g->LoadImageStrip(kKnobId, "resources/img/test-plugin/knob.png", kKnobFrames, false);
+  g->AddControl(new StripKnob(this, kKnobX, kKnobY, kGain, knob));
+  BitmapStrip* power = g->LoadImageStrip(kSwitchId, "resources/img/test-plugin/switch.png", 2, false);
+  g->AddControl(new ISwitchControl(this, kSwitchX, kSwitchY, kInvert, power));
+  TextStyle text;
+  text.size = 11;
+  text.colour = {255, 200, 200, 200};
+  g->AddControl(new ITextControl(this, {24, kTextTop, kWidth - 24, kTextBottom}, text, "Quill-Audio test plug-in"));
+  BindGraphics(g);
+  editor_ = g;
+  editorWindow_ = std::make_unique<HeadlessEditorWindow>(g);
+  SetEditorWindow(editorWindow_.get());
+}
+
+TestPlugin::~TestPlugin() {
+  SetEditorWindow(nullptr);
+  editorWindow_.reset();
+}
+
+tresult TestPlugin::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (QueryAs<IEditorProbe>(iid, static_cast<IEditorProbe*>(this), obj)) return kResultOk;
+  return IPlugVST3::queryInterface(iid, obj);
+}
+
+int32 TestPlugin::getHookLog(char* out, int32 size) {
+  if (out && size > 0) {
+    const size_t n = std::min(hookLog_.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, hookLog_.data(), n);
+    out[n] = 0;
+  }
+  return static_cast<int32>(hookLog_.size());
+}
+
+double TestPlugin::getControlValue(int32 paramIndex) {
+  for (int i = 0; editor_ && i < editor_->ControlCount(); ++i)
+    if (IControl* c = editor_->GetControl(i); c->paramIdx == paramIndex) return c->value;
+  return -1.0;
+}
+
+void TestPlugin::OnEditorOpened() {
+  ++editorOpened;
+  hookLog_ += editor_->HasWindow() ? 'O' : 'o';
+}
+
+void TestPlugin::OnEditorClosed() {
+  ++editorClosed;
+  hookLog_ += editor_->HasWindow() ? 'C' : 'c';
 }
 
 void TestPlugin::Reset() {

@@ -1,10 +1,19 @@
 #pragma once
+#include <memory>
+#include <string>
+
+#include "bindings/vst3/HeadlessEditorWindow.h"
 #include "bindings/vst3/IPlugVST3.h"
+#include "tests/vst3plugin/TestEditor.h"
+
+class IGraphicsWin;
 
 // A small plug-in built the way a product's main class is, so the binding, the bundle and
 // the host can be exercised end to end: a gain, a mode, a polarity switch and a tone amount;
 // its output is the input delayed by kLatency samples, times the gain (and the polarity).
-class TestPlugin : public IPlugVST3 {
+// Its editor (testeditor::kWidth x kHeight) has a knob on the gain, a switch on the polarity and
+// a line of text; tests reach its hooks and controls through testeditor::IEditorProbe.
+class TestPlugin : public IPlugVST3, public testeditor::IEditorProbe {
 public:
   enum Param { kGain = 0, kMode, kInvert, kTone, kNumParams };
   static constexpr int kLatency = 32;
@@ -12,7 +21,17 @@ public:
   static constexpr int32_t kStateMagic = MakeFourCC("QTst");
   static constexpr int32_t kStateVersion = 1;
 
+  // Builds and binds the editor as a product's main class does.
   TestPlugin();
+  // The editor window closes before the graphics object goes.
+  ~TestPlugin() override;
+
+  // FUnknown: the editor probe here, the rest from the binding.
+  vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+  vst3::uint32 addRef() override { return IPlugVST3::addRef(); }
+  vst3::uint32 release() override { return IPlugVST3::release(); }
+  vst3::int32 getHookLog(char* out, vst3::int32 size) override;
+  double getControlValue(vst3::int32 paramIndex) override;
 
   // Sets the real latency and clears the delay.
   void Reset() override;
@@ -23,8 +42,8 @@ public:
   // -1 and nothing changed for a foreign, short or otherwise damaged chunk.
   int LoadState(const ByteBuffer& chunk, int position) override;
 
-  void OnEditorOpened() override { ++editorOpened; }
-  void OnEditorClosed() override { ++editorClosed; }
+  void OnEditorOpened() override;
+  void OnEditorClosed() override;
   void OnEditorResized() override { ++editorResized; }
   void OnHostKnown() override { ++hostKnown; }
 
@@ -32,7 +51,12 @@ public:
   int editorOpened = 0, editorClosed = 0, editorResized = 0, hostKnown = 0;
   int changeCount[kNumParams] = {};
 
+  IGraphicsWin* Editor() const { return editor_; }
+
 private:
+  IGraphicsWin* editor_ = nullptr;  // owned by the plug-in base once bound
+  std::unique_ptr<HeadlessEditorWindow> editorWindow_;
+  std::string hookLog_;
   double gain_ = 1.0;
   double sign_ = 1.0;
   double delay_[2][kLatency] = {};

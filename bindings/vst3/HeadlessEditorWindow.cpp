@@ -1,0 +1,71 @@
+#include "bindings/vst3/HeadlessEditorWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/graphics/IGraphicsWin.h"
+
+using namespace os;
+
+HeadlessEditorWindow::~HeadlessEditorWindow() { DestroyEditorWindow(); }
+
+int HeadlessEditorWindow::EditorWidth() const { return graphics_ ? graphics_->Width() : 0; }
+
+int HeadlessEditorWindow::EditorHeight() const { return graphics_ ? graphics_->Height() : 0; }
+
+bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
+  auto* canvas = static_cast<HeadlessCanvas*>(parent);
+  if (!graphics_ || !canvas) return false;
+  if (IsOpen() && graphics_->HasWindow()) {
+    canvas_ = canvas;
+    return true;
+  }
+  DestroyEditorWindow();
+  if (!IsClassRegistered(kParentClassName) && !RegisterClass({kParentClassName, 0, &DefWindowProc, nullptr}))
+    return false;
+  parent_ = CreateWindowEx(0, kParentClassName, "", WS_VISIBLE, 0, 0, EditorWidth(), EditorHeight(),
+                           WindowHandle::None, 0, nullptr, nullptr);
+  if (parent_ == WindowHandle::None || !graphics_->CreateEditorWindow(reinterpret_cast<void*>(parent_))) {
+    DestroyEditorWindow();
+    return false;
+  }
+  canvas_ = canvas;
+  return true;
+}
+
+void HeadlessEditorWindow::DestroyEditorWindow() {
+  canvas_ = nullptr;
+  if (graphics_) graphics_->DestroyEditorWindow();
+  if (parent_ != WindowHandle::None) DestroyWindow(parent_);
+  parent_ = WindowHandle::None;
+  if (IsClassRegistered(kParentClassName) && ClassWindowCount(kParentClassName) == 0) UnregisterClass(kParentClassName);
+}
+
+void HeadlessEditorWindow::Idle() {
+  if (!IsOpen()) return;
+  PumpMessages();
+  FireDueTimers();
+  // The window may have closed itself meanwhile.
+  if (IsOpen()) Publish();
+}
+
+int HeadlessEditorWindow::IdleInterval() const {
+  const WindowHandle editor =
+      graphics_ ? static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(graphics_->GetNativeWindow())) : WindowHandle::None;
+  const int interval = GetTimerInterval(editor, IGraphicsWin::kTimerId);
+  if (interval > 0) return interval;
+  const int rate = graphics_ && graphics_->FrameRate() > 0 ? graphics_->FrameRate() : 120;
+  return std::max(1, 1000 / rate);
+}
+
+void HeadlessEditorWindow::Publish() {
+  const Framebuffer* fb =
+      GetWindowFramebuffer(static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(graphics_->GetNativeWindow())));
+  if (!fb || !canvas_->pixels || canvas_->width <= 0 || canvas_->height <= 0) return;
+  const int w = std::min(fb->width, canvas_->width), h = std::min(fb->height, canvas_->height);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(canvas_->pixels + static_cast<size_t>(y) * static_cast<size_t>(canvas_->width),
+                fb->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(fb->width),
+                static_cast<size_t>(std::max(w, 0)) * sizeof(uint32_t));
+  ++canvas_->frames;
+}

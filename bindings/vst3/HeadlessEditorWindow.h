@@ -1,0 +1,47 @@
+#pragma once
+#include "bindings/vst3/EditorWindowLink.h"
+#include "bindings/vst3/HeadlessCanvas.h"
+#include "platform/os/Window.h"
+
+class IGraphicsWin;
+
+// Lets the plug-in's IGraphicsWin serve as the view's editor window on the headless window back
+// end: the editor opens as the child of a back-end window made for it, and its pixels are copied
+// into the host's HeadlessCanvas. Editor (host user-interface) thread only.
+class HeadlessEditorWindow : public EditorWindowLink {
+public:
+  // The graphics object stays the plug-in's; a null one never opens.
+  explicit HeadlessEditorWindow(IGraphicsWin* graphics) : graphics_(graphics) {}
+  // Closes an open editor (the graphics object must still exist).
+  ~HeadlessEditorWindow() override;
+  HeadlessEditorWindow(const HeadlessEditorWindow&) = delete;
+  HeadlessEditorWindow& operator=(const HeadlessEditorWindow&) = delete;
+
+  // The editor's size; 0 x 0 without a graphics object.
+  int EditorWidth() const override;
+  int EditorHeight() const override;
+  // parent is the host's HeadlessCanvas; null is refused. An open editor only switches to the
+  // new canvas. False, and nothing left open, when the back end cannot make the windows.
+  bool CreateEditorWindow(void* parent) override;
+  // Closes the editor window and its parent; the canvas is no longer written.
+  void DestroyEditorWindow() override;
+  // Delivers queued messages and due timers (the redraw), then copies the editor's pixels into
+  // the canvas, clipped to both sizes, and counts the frame. Nothing while closed.
+  void Idle() override;
+  // The editor's redraw period in milliseconds, at least 1.
+  int IdleInterval() const override;
+
+  bool IsOpen() const { return canvas_ != nullptr; }
+  // The back-end window the editor is the child of; None while closed.
+  os::WindowHandle ParentWindow() const { return parent_; }
+
+  // Class of the back-end windows that stand for the host's window.
+  static constexpr const char* kParentClassName = "QuillCanvasParent";
+
+private:
+  void Publish();
+
+  IGraphicsWin* graphics_ = nullptr;
+  HeadlessCanvas* canvas_ = nullptr;
+  os::WindowHandle parent_ = os::WindowHandle::None;
+};
