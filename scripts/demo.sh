@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs quill-host on its built-in test signal through the
-# plug-in, writing build/demo/out.wav (and a picture of the editor once the plug-in has one).
+# plug-in, writing build/demo/out.wav, then opens the editor with two values set and writes its
+# picture to build/demo/editor.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,6 +12,4 @@ host=build/release/tools/host/quill-host
 "$host" --list
 "$host" --params --signal build/demo/out.wav
 echo "wrote build/demo/out.wav"
-if "$host" --quiet --signal --editor build/demo/editor.png build/demo/editor-run.wav 2>/dev/null; then
-  echo "wrote build/demo/editor.png"
-fi
+"$host" --quiet --signal --set 0=0.75 --set 2=1 --editor build/demo/editor.png build/demo/editor-run.wav

@@ -393,6 +393,27 @@ TEST_F(Binding, EditorViewOpensClosesAndResizes) {
   plug->SetEditorWindow(nullptr);
 }
 
+TEST_F(Binding, AnEditorLeftOpenByTheHostIsClosed) {
+  // Hosts that drop the view, or end the plug-in, without removing the view first.
+  for (bool terminate : {false, true}) {
+    Window window;
+    plug->SetEditorWindow(&window);
+    Frame frame;
+    IPlugView* view = plug->createView(kEditorViewName);
+    view->setFrame(&frame);
+    HeadlessCanvas canvas;
+    ASSERT_EQ(view->attached(&canvas, kPlatformTypeHeadlessCanvas), kResultOk);
+    const int closedBefore = plug->editorClosed;
+    if (terminate) plug->terminate();
+    view->release();
+    EXPECT_EQ(window.closed, 1) << terminate;
+    EXPECT_EQ(plug->editorClosed, closedBefore + 1) << terminate;
+    EXPECT_EQ(frame.timer, nullptr) << terminate;
+    EXPECT_TRUE(plug->Views().empty()) << terminate;
+    plug->SetEditorWindow(nullptr);
+  }
+}
+
 TEST(BindingParts, SpeakerArrangementsOfChannelCounts) {
   const std::pair<int, SpeakerArrangement> table[] = {{0, 0},   {1, 0x80000}, {2, 0x3},  {3, 0x103},
                                                       {4, 0xF00000}, {5, 0x37}, {6, 0x3F}, {7, 0}};

@@ -1,20 +1,134 @@
 #include "tools/host/EditorCapture.h"
 
-#include "sdk/vst3/IPlugView.h"
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/bitmapkit/Png.h"
 
 using namespace vst3;
 
-bool CaptureEditor(PluginInstance& instance, const std::string& pngPath, std::string& message) {
-  IEditController* controller = instance.Controller();
-  IPlugView* view = controller ? controller->createView(kEditorViewName) : nullptr;
-  if (!view) {
-    message = "the plug-in has no editor";
-    return false;
-  }
+namespace {
+
+uint64_t NowMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+bool EditorCapture::Open(IEditController* controller) {
+  Close();
+  error_.clear();
+  view_ = controller ? controller->createView(kEditorViewName) : nullptr;
+  if (!view_) return Fail("the plug-in has no editor");
   ViewRect rect{};
-  view->getSize(&rect);
-  view->release();
-  message = "the editor is " + std::to_string(rect.getWidth()) + " x " + std::to_string(rect.getHeight()) +
-            " pixels; drawing it to '" + pngPath + "' needs the headless editor window, which this build lacks";
-  return false;
+  if (view_->getSize(&rect) != kResultOk || rect.getWidth() <= 0 || rect.getHeight() <= 0) {
+    Close();
+    return Fail("the editor reports no size");
+  }
+  if (view_->isPlatformTypeSupported(kPlatformTypeHeadlessCanvas) != kResultTrue) {
+    Close();
+    return Fail("the editor cannot draw into a headless canvas");
+  }
+  SizeCanvas(rect.getWidth(), rect.getHeight());
+  view_->setFrame(this);
+  if (view_->attached(&canvas_, kPlatformTypeHeadlessCanvas) != kResultOk) {
+    Close();
+    return Fail("the editor refused to open");
+  }
+  attached_ = true;
+  return true;
+}
+
+void EditorCapture::Close() {
+  if (!view_) return;
+  if (attached_) view_->removed();
+  attached_ = false;
+  view_->setFrame(nullptr);
+  view_->release();
+  view_ = nullptr;
+  // A view that forgot its timers does not keep them running; a release may end the view, whose
+  // destructor then asks to unregister.
+  std::vector<Timer> left;
+  left.swap(timers_);
+  for (Timer& t : left) t.handler->release();
+}
+
+void EditorCapture::Run(int milliseconds) {
+  const uint64_t end = NowMs() + static_cast<uint64_t>(std::max(milliseconds, 0));
+  for (;;) {
+    auto next = std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    if (next == timers_.end() || next->due > end) break;
+    const uint64_t now = NowMs();
+    if (next->due > now) std::this_thread::sleep_for(std::chrono::milliseconds(next->due - now));
+    ITimerHandler* handler = next->handler;
+    handler->addRef();
+    handler->onTimer();  // may unregister timers
+    for (Timer& t : timers_)
+      if (t.handler == handler) t.due = NowMs() + t.period;
+    handler->release();
+  }
+  const uint64_t now = NowMs();
+  if (end > now) std::this_thread::sleep_for(std::chrono::milliseconds(end - now));
+}
+
+bool EditorCapture::WritePng(const std::string& path) {
+  if (canvas_.frames == 0 || pixels_.empty()) return Fail("the editor drew nothing");
+  kit::Bitmap image(canvas_.width, canvas_.height);
+  std::copy(pixels_.begin(), pixels_.end(), image.Data());
+  if (!kit::WritePngFile(image, path)) return Fail("cannot write '" + path + "'");
+  return true;
+}
+
+uint32_t EditorCapture::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= canvas_.width || y >= canvas_.height) return 0;
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(canvas_.width) + static_cast<size_t>(x)];
+}
+
+int EditorCapture::LongestPeriod() const {
+  uint64_t longest = 0;
+  for (const Timer& t : timers_) longest = std::max(longest, t.period);
+  return static_cast<int>(longest);
+}
+
+void EditorCapture::SizeCanvas(int width, int height) {
+  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  canvas_.width = width;
+  canvas_.height = height;
+  canvas_.pixels = pixels_.data();
+}
+
+tresult EditorCapture::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (QueryAs<FUnknown>(iid, static_cast<IPlugFrame*>(this), obj) ||
+      QueryAs<IPlugFrame>(iid, static_cast<IPlugFrame*>(this), obj) ||
+      QueryAs<IRunLoop>(iid, static_cast<IRunLoop*>(this), obj))
+    return kResultOk;
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+tresult EditorCapture::resizeView(IPlugView* view, ViewRect* newSize) {
+  if (!view || view != view_ || !newSize || newSize->getWidth() <= 0 || newSize->getHeight() <= 0)
+    return kInvalidArgument;
+  SizeCanvas(newSize->getWidth(), newSize->getHeight());
+  return view->onSize(newSize);
+}
+
+tresult EditorCapture::registerTimer(ITimerHandler* handler, uint64 milliseconds) {
+  if (!handler || milliseconds == 0) return kInvalidArgument;
+  handler->addRef();
+  timers_.push_back({handler, milliseconds, NowMs() + milliseconds});
+  return kResultOk;
+}
+
+tresult EditorCapture::unregisterTimer(ITimerHandler* handler) {
+  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.handler == handler; });
+  if (it == timers_.end()) return kResultFalse;
+  ITimerHandler* h = it->handler;
+  timers_.erase(it);
+  h->release();
+  return kResultOk;
 }

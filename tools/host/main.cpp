@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quill-host [options] IN.wav OUT.wav\n"
     "       quill-host [options] --signal OUT.wav\n"
+    "       quill-host [options] --editor PNG\n"
     "       quill-host --list [BUNDLE]\n"
     "options:\n"
     "  --plugin BUNDLE     the .vst3 bundle to load (default: $QUILL_PLUGIN, else the build's own)\n"
@@ -39,7 +40,7 @@ constexpr const char* kUsage =
     "  --load-state FILE   restore the plug-in's state from FILE before processing\n"
     "  --save-state FILE   save the plug-in's state to FILE after processing\n"
     "  --params            print the parameter list\n"
-    "  --editor PNG        draw the editor into a PNG file\n"
+    "  --editor PNG        open the editor, apply the --set values and draw it into a PNG file\n"
     "  --quiet             no progress bar\n";
 
 struct Options {
@@ -115,7 +116,7 @@ std::string Parse(int argc, char** argv, Options& o) {
   } else if (positional.size() == 2) {
     o.in = positional[0];
     o.out = positional[1];
-  } else if (!o.params || !positional.empty()) {
+  } else if ((!o.params && o.editorPng.empty()) || !positional.empty()) {
     return "expected IN.wav OUT.wav";
   }
   if (o.plugin.empty())
@@ -197,8 +198,26 @@ int Run(const Options& o, Vst3Module& module) {
   std::printf("%s", instance.BusLayout().c_str());
   if (o.params) PrintParameters(instance);
 
+  // The editor opens before the audio runs, so the --set values reach it as a host's
+  // automation does: through the process call.
+  EditorCapture editor;
+  if (!o.editorPng.empty()) {
+    if (!editor.Open(instance.Controller())) return Fail(editor.Error());
+    editor.Run(editor.LongestPeriod());
+  }
+  for (auto [id, value] : o.sets) instance.QueueParameter(id, value);
+
+  if (o.out.empty() && !o.sets.empty()) {
+    // No audio to run: one silent block carries the values.
+    const std::vector<double> silence(static_cast<size_t>(o.block));
+    std::vector<std::vector<double>> ignored(static_cast<size_t>(channels), silence);
+    std::vector<const double*> in(static_cast<size_t>(channels), silence.data());
+    std::vector<double*> out;
+    for (auto& c : ignored) out.push_back(c.data());
+    if (!instance.Process(in.data(), out.data(), o.block)) return Fail(instance.Error());
+  }
+
   if (!o.out.empty()) {
-    for (auto [id, value] : o.sets) instance.QueueParameter(id, value);
     int frames = input.Frames();
     AudioData output;
     output.sampleRate = input.sampleRate;
@@ -234,8 +253,12 @@ int Run(const Options& o, Vst3Module& module) {
     std::printf("saved state to %s (%zu + %zu bytes)\n", o.saveState.c_str(), p.size(), c.size());
   }
   if (!o.editorPng.empty()) {
-    std::string message;
-    if (!CaptureEditor(instance, o.editorPng, message)) return Fail(message);
+    // A few redraw periods let the editor show the values the blocks brought.
+    editor.Run(3 * editor.LongestPeriod() + 10);
+    if (!editor.WritePng(o.editorPng)) return Fail(editor.Error());
+    std::printf("wrote %s: the editor, %d x %d pixels\n", o.editorPng.c_str(), editor.Canvas().width,
+                editor.Canvas().height);
+    editor.Close();
   }
   return 0;
 }
