@@ -414,6 +414,32 @@ TEST_F(Binding, AnEditorLeftOpenByTheHostIsClosed) {
   }
 }
 
+TEST_F(Binding, ResizeRequestsGoToTheViewHoldingTheEditor) {
+  Window window;
+  plug->SetEditorWindow(&window);
+  Frame firstFrame, secondFrame;
+  IPlugView* first = plug->createView(kEditorViewName);
+  IPlugView* second = plug->createView(kEditorViewName);
+  ASSERT_EQ(plug->Views().size(), 2u);
+  first->setFrame(&firstFrame);
+  second->setFrame(&secondFrame);
+  HeadlessCanvas a, b;
+  ASSERT_EQ(first->attached(&a, kPlatformTypeHeadlessCanvas), kResultOk);
+  ASSERT_EQ(second->attached(&b, kPlatformTypeHeadlessCanvas), kResultOk);
+  EXPECT_EQ(firstFrame.timer, nullptr) << "the first view stopped drawing";
+  plug->ResizeEditor(400, 300);
+  EXPECT_EQ(firstFrame.asked.right, 0);
+  EXPECT_EQ(secondFrame.asked.right * 1000 + secondFrame.asked.bottom, 400300);
+  EXPECT_EQ(plug->editorResized, 1);
+  first->removed();
+  second->removed();
+  EXPECT_EQ(plug->editorOpened * 10 + plug->editorClosed, 11);
+  EXPECT_EQ(window.closed, 1);
+  first->release();
+  second->release();
+  plug->SetEditorWindow(nullptr);
+}
+
 TEST(BindingParts, SpeakerArrangementsOfChannelCounts) {
   const std::pair<int, SpeakerArrangement> table[] = {{0, 0},   {1, 0x80000}, {2, 0x3},  {3, 0x103},
                                                       {4, 0xF00000}, {5, 0x37}, {6, 0x3F}, {7, 0}};
