@@ -36,9 +36,10 @@ bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
 void HeadlessEditorWindow::DestroyEditorWindow() {
   canvas_ = nullptr;
   if (graphics_) graphics_->DestroyEditorWindow();
-  if (parent_ != WindowHandle::None) DestroyWindow(parent_);
+  if (parent_ == WindowHandle::None) return;
+  DestroyWindow(parent_);
   parent_ = WindowHandle::None;
-  if (IsClassRegistered(kParentClassName) && ClassWindowCount(kParentClassName) == 0) UnregisterClass(kParentClassName);
+  if (ClassWindowCount(kParentClassName) == 0) UnregisterClass(kParentClassName);
 }
 
 void HeadlessEditorWindow::Idle() {

@@ -29,19 +29,39 @@ constexpr FaceMap kFaces[] = {
 };
 constexpr const char* kDefaultFamily = "DejaVuSans";
 
-std::mutex& LibraryLock() {
-  static std::mutex lock;
-  return lock;
+// One FreeType library for the module. A host unloads a plug-in module with dlclose: the library
+// goes with it, once the font cache (whose statics may be destroyed after ours) has closed its
+// last face. Plain globals, so they stay valid while other statics are destroyed.
+std::mutex gLibraryLock;
+FT_Library gLibrary = nullptr;
+bool gLibraryTried = false;
+int gOpenFaces = 0;
+bool gUnloading = false;
+
+std::mutex& LibraryLock() { return gLibraryLock; }
+
+// Callers hold the lock.
+void ReleaseLibraryWhenDone() {
+  if (!gUnloading || gOpenFaces > 0 || !gLibrary) return;
+  FT_Done_FreeType(gLibrary);
+  gLibrary = nullptr;
 }
 
-// One FreeType library for the process; it stays until the process ends.
+struct LibraryRelease {
+  ~LibraryRelease() {
+    std::lock_guard<std::mutex> hold(gLibraryLock);
+    gUnloading = true;
+    ReleaseLibraryWhenDone();
+  }
+} gLibraryRelease;
+
+// Callers hold the lock; none once the module is unloading.
 FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    return lib;
-  }();
-  return library;
+  if (!gLibraryTried && !gUnloading) {
+    gLibraryTried = true;
+    if (FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
+  }
+  return gUnloading ? nullptr : gLibrary;
 }
 
 std::string FindFaceFile(const std::string& family, bool bold, bool italic) {
@@ -106,6 +126,7 @@ std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
   if (!lib) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return nullptr;
+  ++gOpenFaces;
   const double asc = face->ascender, desc = -static_cast<double>(face->descender);
   const double design = asc + desc > 0 ? asc + desc : face->units_per_EM;
   double ppem;
@@ -120,6 +141,7 @@ std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
   }
   if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64.0)), 72, 72) != 0) {
     FT_Done_Face(face);
+    --gOpenFaces;
     return nullptr;
   }
   std::unique_ptr<Font> font(new Font());
@@ -135,6 +157,8 @@ Font::~Font() {
   if (face_) {
     std::lock_guard<std::mutex> hold(LibraryLock());
     FT_Done_Face(static_cast<FT_Face>(face_));
+    --gOpenFaces;
+    ReleaseLibraryWhenDone();
   }
 }
 

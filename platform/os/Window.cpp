@@ -24,9 +24,10 @@ void AddBuiltInClasses(System& s) {
 
 } // namespace
 
+// Freed when the module holding this code unloads (a host's dlclose), not left behind.
 System& Sys() {
-  static System* system = [] {
-    auto* s = new System;
+  static const std::unique_ptr<System> system = [] {
+    auto s = std::make_unique<System>();
     AddBuiltInClasses(*s);
     return s;
   }();
