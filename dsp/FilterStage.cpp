@@ -311,7 +311,8 @@ std::complex<double> FilterStage::ResponseAt(double f, int passes, bool averaged
     const C z2 = z1 * z1;
     return (rb0 + rb1 * z1 + rb2 * z2) / (1.0 + ra1 * z1 + ra2 * z2);
   };
-  const double theta0 = kTwoPi * f / rate;
+  // Without a rate the stage passes its input through: its flat response at any angle.
+  const double theta0 = rate > 0.0 ? kTwoPi * f / rate : 0.0;
   if (passes <= 1) return transfer(theta0);
 
   // The held input is a sum of n tones at the stage's rate; each passes the stage, and the

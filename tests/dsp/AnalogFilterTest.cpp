@@ -163,6 +163,11 @@ TEST(AnalogFilter, MagnitudeAndBypass) {
   double y = 0;
   for (int i = 0; i < 5000; ++i) y = bank.Process(0.25);
   EXPECT_NEAR(y, 0.25, 1e-6);  // a bell passes DC
+  // Without a rate the stage passes the signal and the curve is flat.
+  AnalogFilterBank unset;
+  unset.Set(2, 21, 6500, 0, 0.4, 3, false, 2);
+  EXPECT_EQ(unset.MagnitudeAt(1000), 1.0);
+  EXPECT_EQ(unset.MagnitudeAt(0), 1.0);
 }
 
 }  // namespace

@@ -253,6 +253,25 @@ TEST(FilterBankTest, RedesignKeepsStateAndOrderChangeClearsIt) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(b.Process(0.5), fresh.Process(0.5));
 }
 
+TEST(FilterBankTest, NoRateMeansPassThroughAndAFlatCurve) {
+  // Before a host reports its rate the bank must neither sound nor draw anything strange.
+  struct Case {
+    int order, type, factor;
+    double rate;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 0.0},  {2, 0, 1, 0.0},   {2, 8, 1, -1.0}, {3, 1, 1, 0.0},
+      {2, 12, 1, 0.0}, {2, 14, 2, 0.0}, {2, 19, 3, 0.0}, {4, 21, 2, -48000.0},
+  };
+  for (const Case& c : cases) {
+    FilterBank bank;
+    bank.SetOversampled(c.order, c.type, 1000.0, c.rate, 0.7, 6.0, false, c.factor);
+    EXPECT_EQ(bank.Process(0.25), 0.25) << "order " << c.order << " type " << c.type;
+    for (double f : {0.0, 100.0, 1000.0})
+      EXPECT_NEAR(bank.MagnitudeAt(f), 1.0, 1e-12) << "order " << c.order << " type " << c.type << " at " << f;
+  }
+}
+
 TEST(FilterBankTest, GainInDbOrLinear) {
   FilterBank bank;
   bank.Set(2, 8, 1000.0, kRate, 1.0, -6.0, false);
