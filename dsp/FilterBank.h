@@ -27,12 +27,12 @@ public:
   // Stores the oversampling factor (below 1 taken as 1) and designs at rate x factor. Each
   // stage then runs factor times per sample on the held input and keeps the last output, or
   // the mean of the outputs for types 18 and above (20 and above within a cascade).
-  void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
-                      int factor);
+  virtual void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
+                              int factor);
   // Clears the state of every stage; the design stays.
   virtual void Reset();
   // A disabled bank passes its input through (and reports a flat curve).
-  void SetEnabled(bool enabled);
+  virtual void SetEnabled(bool enabled);
 
   // One sample through the bank.
   double Process(double x) { return process_(this, &x); }

@@ -171,3 +171,27 @@ TEST(AnalogFilter, MagnitudeAndBypass) {
 }
 
 }  // namespace
+
+namespace {
+// Owners may keep their banks as plain FilterBanks; the analog bank must stay analog.
+TEST(AnalogFilter, DrivenThroughTheBaseBankItStaysAnalog) {
+  AnalogFilterBank analog, reference;
+  FilterBank& base = analog;
+  base.SetOversampled(2, 19, 1000, 48000, 1.0, 6, false, 2);
+  reference.Set(2, 19, 1000, 48000, 1.0, 6, false, 2);
+  EXPECT_EQ(analog.AnalogStageCount(), 1);
+  EXPECT_EQ(base.StageCount(), 0);  // no plain stages beside the analog ones
+  EXPECT_EQ(base.MagnitudeAt(1000), reference.MagnitudeAt(1000));
+  base.SetEnabled(false);
+  EXPECT_EQ(base.Process(0.25), 0.25);
+  base.SetEnabled(true);
+  for (AnalogFilterBank* b : {&analog, &reference}) {
+    b->Seed(2);
+    b->SetNoise(-90, 1.5);
+  }
+  for (int i = 0; i < 200; ++i) {
+    const double x = TestInput(i);
+    ASSERT_EQ(base.Process(x), reference.Process(x)) << i;
+  }
+}
+}  // namespace
