@@ -281,6 +281,23 @@ TEST(FilterBankTest, GainInDbOrLinear) {
   EXPECT_EQ(bank.GetGain(false), 0.0);
 }
 
+TEST(FilterBankTest, BandwidthDesignsUpToNyquistStayFinite) {
+  // A band in octaves around a centre near the Nyquist frequency must not turn into NaN.
+  for (int type = 0; type <= 8; ++type)
+    for (double f : {20000.0, 23000.0, 23999.0, 24000.0, 1e6})
+      for (double octaves : {0.1, 1.0, 4.0}) {
+        FilterBank bank;
+        bank.Set(2, type, f, kRate, octaves, 6.0, true);
+        const FilterStage& s = bank.Stage(0);
+        for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2})
+          ASSERT_TRUE(std::isfinite(v)) << "type " << type << " at " << f << " Hz, " << octaves << " octaves";
+        double peak = 0.0;
+        for (int i = 0; i < 2000; ++i) peak = std::max(peak, std::fabs(bank.Process(std::sin(0.3 * i))));
+        EXPECT_TRUE(peak < 1e3) << "type " << type << " at " << f << " Hz, " << octaves << " octaves";
+        EXPECT_TRUE(std::isfinite(bank.MagnitudeAt(1000.0))) << "type " << type << " at " << f << " Hz";
+      }
+}
+
 TEST(FilterBankTest, MatchedLowPassIsAlwaysFiniteAndStable) {
   int matched = 0;
   for (double q : {0.0, 1e-7, 0.1, 0.5, 0.7071067811865475, 0.7071067811865476, 0.70710678118655, 0.8, 1.0, 2.0, 30.0})
