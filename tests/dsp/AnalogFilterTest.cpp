@@ -14,7 +14,7 @@ TEST(AnalogFilter, DelayLineLengthFollowsTheRate) {
     int factor;
     int low, high;
   } cases[] = {{44100, 1, 500, 820}, {192000, 1, 1920, 2240}, {96000, 2, 1920, 2240}, {20000, 1, 500, 820},
-               {400000, 1, 3800, 4120}};
+               {400000, 1, 3800, 4120}, {std::nan(""), 1, 500, 820}};  // no rate: the shortest line
   for (const Case& c : cases) {
     AnalogFilterBank bank;
     bank.Set(2, 19, 3000, c.rate, 0.7, 3, false, c.factor);
