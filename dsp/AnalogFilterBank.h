@@ -15,6 +15,10 @@ public:
   // designs order / 2 stages at rate x factor (the frequency is not clamped; an odd order's
   // last stage stays out of the signal path). Factor below 1 is taken as 1.
   void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth, int factor);
+  // The same with the bank's current factor.
+  void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth) override {
+    Set(order, type, freq, rate, Q, gainDb, bandwidth, factor_);
+  }
   // The same as Set: the analog stages always take the factor.
   void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
                       int factor) override {

@@ -23,7 +23,7 @@ public:
   // Designs the bank (types in FilterStage.h; frequency in Hz, gain in dB, Q in octaves
   // when bandwidth is set). Order is limited to 1..32. A change of order re-sizes the stages
   // under the lock and clears their state; the same order keeps each stage's state.
-  void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth);
+  virtual void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth);
   // Stores the oversampling factor (below 1 taken as 1) and designs at rate x factor. Each
   // stage then runs factor times per sample on the held input and keeps the last output, or
   // the mean of the outputs for types 18 and above (20 and above within a cascade).

@@ -177,6 +177,10 @@ namespace {
 TEST(AnalogFilter, DrivenThroughTheBaseBankItStaysAnalog) {
   AnalogFilterBank analog, reference;
   FilterBank& base = analog;
+  base.Set(2, 21, 3000, 48000, 0.7, 3, false);  // a plain design keeps the bank's factor (1)
+  EXPECT_EQ(analog.AnalogStageCount(), 1);
+  EXPECT_EQ(analog.Factor(), 1);
+  EXPECT_EQ(analog.Rate(), 48000);
   base.SetOversampled(2, 19, 1000, 48000, 1.0, 6, false, 2);
   reference.Set(2, 19, 1000, 48000, 1.0, 6, false, 2);
   EXPECT_EQ(analog.AnalogStageCount(), 1);
