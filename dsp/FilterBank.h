@@ -9,7 +9,8 @@
 // Set and Process run on threads the owner serialises (the plug lock); MagnitudeAt may run
 // on the editor thread at any time. Settings changes pick the per-sample function, so
 // Process never branches on a setting. A bank with stages of its own kind derives from this
-// one, keeps stages_ empty and installs its own process function.
+// one, keeps stages_ empty, installs its own process function and overrides the virtual setters,
+// so owners may hold it as a plain FilterBank.
 class FilterBank {
 public:
   using ProcessFunction = double (*)(FilterBank* bank, const double* x);
