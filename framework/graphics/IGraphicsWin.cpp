@@ -190,7 +190,10 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
       entryState = kEntryCancel;
       return 0;
     }
-    return DefWindowProc(window, message, wParam, lParam);
+    // A press that opened the box comes up while the box has the focus: its capture and its
+    // host edit still end here.
+    if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP)
+      return DefWindowProc(window, message, wParam, lParam);
   }
   const int x = XFromLParam(lParam), y = YFromLParam(lParam);
   switch (message) {

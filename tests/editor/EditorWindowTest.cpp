@@ -131,6 +131,30 @@ TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
   EXPECT_EQ(os::ClassWindowCount(os::kEditClassName), 0);
 }
 
+TEST_F(WindowTest, AnEntryOpenedByAPressStillLetsThatPressEnd) {
+  // The box takes the focus inside the press, so the button comes up while the user types.
+  Make(kFormatAAX);
+  auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 4);
+  knob->promptDisabled = false;
+  g->AddControl(knob);
+  Open();
+  DefaultResponder().QueueTextEntry(TextEntryAnswer{"7", TextEntryEnding::Leave});
+  MoveTo(40, 40);
+  Button(true, os::MouseButton::Right);
+  ASSERT_NE(g->entryBox, os::WindowHandle::None);
+  ASSERT_EQ(g->entryState, IGraphicsWin::kEntryEditing);
+  Button(false, os::MouseButton::Right);
+  EXPECT_EQ(os::GetCapture(), os::WindowHandle::None) << "the editor lets go of the mouse";
+  EXPECT_EQ(plug->log, (Events{"begin 4", "end 4"})) << "the press's edit ends with its release";
+  os::SimulateKeyPress(os::VK_RETURN);
+  os::PumpMessages();
+  Tick();
+  EXPECT_EQ(g->entryBox, os::WindowHandle::None);
+  EXPECT_EQ(plug->ParameterAt(4)->Value(), 7.0);
+  EXPECT_EQ(plug->log, (Events{"begin 4", "end 4", "begin 4", "end 4"})) << "the typed value is an edit of its own";
+  EXPECT_EQ(g->OpenEditParam(), -1);
+}
+
 TEST_F(WindowTest, EntryEndingsTable) {
   struct Case {
     const char* what;
