@@ -105,7 +105,7 @@ TEST(IGraphics, AMissingOrBrokenImageGivesAnEmptyStripThatIsRetried) {
     int id;
     const char* name;
   } cases[] = {{7003, "resources/img/test-broken.png"}, {7999, "resources/img/none.png"},
-               {7001, "resources/img/test-stacked.bmp"}};
+               {7006, "resources/img/test-named.bmp"}};  // an id no other test has cached
   for (const auto& c : cases) {
     const int before = g.imageLoads;
     BitmapStrip* s = g.LoadImageStrip(c.id, c.name, 4, false);
