@@ -80,13 +80,15 @@ void* IGraphicsWin::CreateEditorWindow(void* parentHandle) {
   int x = 0, y = 0, w = Width(), h = Height();
   if (HasWindow()) {
     // Same place relative to the parent it had; a top-level window counts from the screen.
+    // A window its host already destroyed (with its parent) has no place to keep.
     Rect own, outer;
-    GetWindowRect(window, own);
-    GetWindowRect(GetParent(window), outer);
-    x = own.left - outer.left;
-    y = own.top - outer.top;
-    w = own.Width();
-    h = own.Height();
+    if (GetWindowRect(window, own)) {
+      GetWindowRect(GetParent(window), outer);
+      x = own.left - outer.left;
+      y = own.top - outer.top;
+      w = own.Width();
+      h = own.Height();
+    }
     DestroyEditorWindow();
   }
   if (gOpenCount++ == 0) RegisterClass({kWindowClassName, CS_DBLCLKS, &IGraphicsWin::WindowProc, moduleInstance});

@@ -279,6 +279,23 @@ TEST_F(WindowTest, ReopeningInANewParentKeepsOffsetAndSize) {
   EXPECT_EQ(IGraphicsWin::OpenCount(), 1);
 }
 
+TEST_F(WindowTest, ReopeningAfterTheHostDestroyedTheOldParentOpensAtFullSize) {
+  Make();
+  Open();
+  os::DestroyWindow(host);  // the host tore its window down (and our child) before telling us
+  const auto other = os::CreateWindowEx(0, "QuillTestHost", "other", os::WS_VISIBLE, 300, 200, 640, 480,
+                                        os::WindowHandle::None, 0, nullptr, nullptr);
+  const auto reopened =
+      static_cast<os::WindowHandle>(reinterpret_cast<uintptr_t>(g->CreateEditorWindow(ToVoid(other))));
+  ASSERT_NE(reopened, os::WindowHandle::None);
+  os::Rect r;
+  os::GetWindowRect(reopened, r);
+  EXPECT_EQ(r, (os::Rect{300, 200, 500, 350}));
+  EXPECT_EQ(IGraphicsWin::OpenCount(), 1);
+  g->DestroyEditorWindow();
+  EXPECT_FALSE(os::IsClassRegistered(IGraphicsWin::kWindowClassName));
+}
+
 TEST_F(WindowTest, UnhandledKeysGoToTheHostsTopWindowOnce) {
   Make();
   RecControl* knob = Add("knob", {20, 20, 60, 60}, 0);
