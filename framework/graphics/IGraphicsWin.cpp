@@ -233,7 +233,9 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
       return 0;
     case WM_CTLCOLOREDIT:
       // No device context here: the entry colours are the control's text style.
-      return entryControl ? static_cast<LResult>(entryControl->text.entryBackground.Packed()) : 0;
+      return entryControl && EntryControlListed()
+                 ? static_cast<LResult>(entryControl->text.entryBackground.Packed())
+                 : 0;
     case WM_MOUSEMOVE: {
       MouseKeys keys = KeysOf(wParam);
       if (wParam & (MK_LBUTTON | MK_RBUTTON)) {
@@ -292,7 +294,15 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
   }
 }
 
+bool IGraphicsWin::EntryControlListed() const {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (GetControl(i) == entryControl) return true;
+  return false;
+}
+
 void IGraphicsWin::TimerStep() {
+  // The control was removed while the box was open (a layout rebuilt): drop the entry unapplied.
+  if (EntryOpen() && !EntryControlListed()) RemoveTextEntry();
   if (EntryOpen()) {
     switch (entryState) {
       case kEntryCancel:

@@ -108,6 +108,8 @@ private:
   MouseKeys KeysOf(os::WParam wParam) const;
   os::MenuHandle BuildNativeMenu(ChoiceMenu& menu, int& next, int depth);
   bool EntryOpen() const { return entryBox != os::WindowHandle::None; }
+  // The entry's control is still in the control list.
+  bool EntryControlListed() const;
 
   std::unique_ptr<kit::Font> entryFont_;  // lives as long as the box
 };

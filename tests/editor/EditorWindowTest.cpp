@@ -155,6 +155,32 @@ TEST_F(WindowTest, AnEntryOpenedByAPressStillLetsThatPressEnd) {
   EXPECT_EQ(g->OpenEditParam(), -1);
 }
 
+TEST_F(WindowTest, AnEntryWhoseControlWasRemovedIsDroppedNotApplied) {
+  // A layout rebuilt from the plug side while the user types: the box must not reach the freed control.
+  for (const TextEntryEnding ending : {TextEntryEnding::Enter, TextEntryEnding::Leave}) {
+    Make();
+    auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 4);
+    g->AddControl(knob);
+    Open();
+    const double before = plug->ParameterAt(4)->Value();
+    DefaultResponder().QueueTextEntry(TextEntryAnswer{"7", ending});
+    g->OpenTextEntry(knob, knob->text, {20, 20, 60, 40}, "", plug->ParameterAt(4));
+    g->RemoveControl(knob);
+    os::PumpMessages();
+    Tick();
+    Tick();
+    if (ending == TextEntryEnding::Leave) {
+      os::SetFocus(editor);
+      Tick();
+    }
+    EXPECT_EQ(g->entryBox, os::WindowHandle::None);
+    EXPECT_EQ(plug->ParameterAt(4)->Value(), before);
+    EXPECT_TRUE(plug->log.empty());
+    plug.reset();
+    DefaultResponder().Reset();
+  }
+}
+
 TEST_F(WindowTest, EntryEndingsTable) {
   struct Case {
     const char* what;
