@@ -71,6 +71,11 @@ int IGraphics::RemoveControl(IControl* control) {
   const int index = control ? controls_.Find(control) : -1;
   if (index >= 0) {
     controls_.Remove(index);
+    // The mouse stays with the control it was on; a removed control holds nothing.
+    for (int* held : {&captureIndex, &hoverIndex}) {
+      if (*held == index) *held = -1;
+      else if (*held > index) --*held;
+    }
     delete control;
   }
   return controls_.Count() - 1;
