@@ -53,7 +53,8 @@ IGraphicsWin* ObjectOf(WindowHandle w) { return static_cast<IGraphicsWin*>(GetWi
 
 } // namespace
 
-IGraphicsWin::~IGraphicsWin() { DestroyEditorWindow(); }
+// The plug is being destroyed with us: no host call from here.
+IGraphicsWin::~IGraphicsWin() { CloseWindow(); }
 
 int IGraphicsWin::OpenCount() { return gOpenCount; }
 
@@ -105,6 +106,15 @@ void* IGraphicsWin::CreateEditorWindow(void* parentHandle) {
 }
 
 void IGraphicsWin::DestroyEditorWindow() {
+  if (!HasWindow()) return;
+  // The button of a press under way cannot come up in a closed window: its edit ends here.
+  captureIndex = -1;
+  lastX = lastY = -1;
+  EndEdit(true);
+  CloseWindow();
+}
+
+void IGraphicsWin::CloseWindow() {
   if (!HasWindow()) return;
   // An entry still open when the editor closes is dropped.
   if (EntryOpen()) RemoveTextEntry();

@@ -36,6 +36,22 @@ TEST_F(WindowTest, PressDragReleaseOnAKnobIsOneEditWithOneUndoStep) {
   EXPECT_EQ(os::GetCapture(), os::WindowHandle::None);
 }
 
+TEST_F(WindowTest, ClosingTheEditorInTheMiddleOfADragEndsThatEdit) {
+  Make();
+  auto* knob = new Knob(plug.get(), {20, 20, 60, 120}, 0);
+  g->AddControl(knob);
+  Open();
+  MoveTo(40, 60);
+  Button(true);
+  MoveTo(40, 40);
+  os::SendMessage(editor, os::WM_CLOSE, 0, 0);  // the button never comes up in this window
+  EXPECT_EQ(plug->log, (Events{"begin 0", "end 0"}));
+  EXPECT_EQ(RecordedSteps(history), 1) << "the drag so far can be undone";
+  EXPECT_EQ(g->captureIndex, -1);
+  Button(false);
+  EXPECT_EQ(plug->log.size(), 2u);
+}
+
 TEST_F(WindowTest, TheTimerFollowsTheFrameRate) {
   for (const auto& [rate, ms] : {std::pair{50, 20}, std::pair{120, 8}, std::pair{30, 33}, std::pair{0, 8}}) {
     SCOPED_TRACE(rate);
