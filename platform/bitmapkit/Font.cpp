@@ -94,7 +94,7 @@ std::vector<uint32_t> Decode(const char* text, int length) {
 
 std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
   int height = spec.height == 0 ? 12 : spec.height;
-  if (std::abs(height) > 2048) return nullptr;
+  if (height > 2048 || height < -2048) return nullptr;  // not std::abs: it overflows at the int minimum
   std::string family = kDefaultFamily;
   for (const FaceMap& f : kFaces)
     if (strcasecmp(f.name, spec.face.c_str()) == 0) family = f.family;
