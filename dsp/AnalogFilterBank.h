@@ -15,22 +15,26 @@ public:
   // designs order / 2 stages at rate x factor (the frequency is not clamped; an odd order's
   // last stage stays out of the signal path). Factor below 1 is taken as 1.
   void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth, int factor);
+  // The same with the bank's current factor.
+  void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth) override {
+    Set(order, type, freq, rate, Q, gainDb, bandwidth, factor_);
+  }
   // The same as Set: the analog stages always take the factor.
   void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
-                      int factor) {
+                      int factor) override {
     Set(order, type, freq, rate, Q, gainDb, bandwidth, factor);
   }
   // A disabled bank passes its input through.
-  void SetEnabled(bool enabled);
+  void SetEnabled(bool enabled) override;
   // Every stage takes the noise level (dB) and colour and is retuned.
   void SetNoise(double levelDb, double colour);
   // Every stage's drive per dB of stage gain (0.005 by default).
   void SetSaturation(double amount);
   // Clears every stage's filter state and noise smoothing (the design and noise stay).
-  void Reset();
+  void Reset() override;
   // Product of the stages' state-variable responses at freq (Hz), as run factor times per
   // sample; 1 without stages or when disabled. Safe while another thread sets the bank.
-  double MagnitudeAt(double freq) const;
+  double MagnitudeAt(double freq) const override;
   // Reseeds every stage's generators (the test seed hook).
   void Seed(uint32_t seed);
 

@@ -64,7 +64,9 @@ void AnalogFilterStage::Retune() {
   noiseLevelDb = rate / 44100.0 * levelSetting;
   noiseColour = colourSetting;
   cursorRandom.Uniform();
-  const int base = static_cast<int>(std::clamp(rate * 0.01, 500.0, 3800.0));
+  // Compared before the conversion, so a rate that is not a number gives the shortest line.
+  const double hundredth = rate * 0.01;
+  const int base = hundredth >= 3800.0 ? 3800 : hundredth >= 500.0 ? static_cast<int>(hundredth) : 500;
   delayLine.resize(static_cast<size_t>((cursorRandom.state >> 9) % 321u) + base);
   noise.SetColour(noiseColour, rate);
   noise.SetLevel(noiseLevelDb, rate);

@@ -9,7 +9,8 @@
 // Set and Process run on threads the owner serialises (the plug lock); MagnitudeAt may run
 // on the editor thread at any time. Settings changes pick the per-sample function, so
 // Process never branches on a setting. A bank with stages of its own kind derives from this
-// one, keeps stages_ empty and installs its own process function.
+// one, keeps stages_ empty, installs its own process function and overrides the virtual setters,
+// so owners may hold it as a plain FilterBank.
 class FilterBank {
 public:
   using ProcessFunction = double (*)(FilterBank* bank, const double* x);
@@ -23,16 +24,16 @@ public:
   // Designs the bank (types in FilterStage.h; frequency in Hz, gain in dB, Q in octaves
   // when bandwidth is set). Order is limited to 1..32. A change of order re-sizes the stages
   // under the lock and clears their state; the same order keeps each stage's state.
-  void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth);
+  virtual void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth);
   // Stores the oversampling factor (below 1 taken as 1) and designs at rate x factor. Each
   // stage then runs factor times per sample on the held input and keeps the last output, or
   // the mean of the outputs for types 18 and above (20 and above within a cascade).
-  void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
-                      int factor);
+  virtual void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
+                              int factor);
   // Clears the state of every stage; the design stays.
   virtual void Reset();
   // A disabled bank passes its input through (and reports a flat curve).
-  void SetEnabled(bool enabled);
+  virtual void SetEnabled(bool enabled);
 
   // One sample through the bank.
   double Process(double x) { return process_(this, &x); }

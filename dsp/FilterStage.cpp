@@ -10,6 +10,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264;
 constexpr double kInvSqrt2 = 0.7071067811865476;
 constexpr double kMinQ = 1e-6; // keeps 1/Q and sin/(2Q) finite
+constexpr double kMaxSinhArgument = 300.0;
 
 double BiquadTick(FilterStage& s, double x) {
   const double y = s.b0 * x + s.s1;
@@ -152,7 +153,10 @@ void FilterStage::Design(int t, double f, double fs, double q, double g, bool ba
   const double sn = std::sin(w0);
   const double cs = std::cos(w0);
   const double A = std::pow(10.0, g * 0.025);
-  const double alpha = bandwidth ? sn * std::sinh(kHalfLn2 * q * w0 / sn) : sn / (2.0 * q);
+  // Near the Nyquist frequency w0 / sn grows without bound; past sinh(300) alpha swamps every
+  // other term already, and a larger argument would overflow to infinity and NaN coefficients.
+  const double alpha =
+      bandwidth ? sn * std::sinh(std::min(kHalfLn2 * q * w0 / sn, kMaxSinhArgument)) : sn / (2.0 * q);
 
   Biquad c{};
   switch (t) {
@@ -311,7 +315,8 @@ std::complex<double> FilterStage::ResponseAt(double f, int passes, bool averaged
     const C z2 = z1 * z1;
     return (rb0 + rb1 * z1 + rb2 * z2) / (1.0 + ra1 * z1 + ra2 * z2);
   };
-  const double theta0 = kTwoPi * f / rate;
+  // Without a rate the stage passes its input through: its flat response at any angle.
+  const double theta0 = rate > 0.0 ? kTwoPi * f / rate : 0.0;
   if (passes <= 1) return transfer(theta0);
 
   // The held input is a sum of n tones at the stage's rate; each passes the stage, and the

@@ -54,7 +54,8 @@ struct FilterStage {
   void StateVariableNodes(double x, double& band, double& low);
   // Complex response at freq (Hz) of the stage run per host sample as Run does: passes ticks
   // on a held input (the stage's rate being passes x the host rate), keeping the last output,
-  // or the mean of them when averaged is set. One pass is the plain response of a tick.
+  // or the mean of them when averaged is set. One pass is the plain response of a tick. A
+  // stage designed without a rate (a pass-through) answers 1.
   std::complex<double> ResponseAt(double freq, int passes, bool averaged) const;
   std::complex<double> ResponseAt(double freq) const { return ResponseAt(freq, passes, averaged); }
   // Magnitude of ResponseAt.

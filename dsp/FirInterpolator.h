@@ -10,7 +10,8 @@ public:
 
   // New design (rate unused); the output index restarts at F - 1, the history is kept.
   void Design(int factor, double rate, double cutoff, int taps, int window, double kaiserParam);
-  // The fixed 64-tap 4x low-pass spread over factor phases (rate unused).
+  // The fixed 64-tap 4x low-pass spread over factor phases (1..16), 64 / factor taps per phase
+  // (rate unused).
   void SetFixed4x(int factor, double rate);
   // One low-rate sample: computes all F phase outputs.
   void Process(double x);

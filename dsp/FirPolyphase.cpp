@@ -140,8 +140,8 @@ void FirPolyphase::DesignTable(int newFactor, double cutoff, int newTaps, int wi
 
 void FirPolyphase::LoadFixedTable(int newFactor) {
   factor = std::clamp(newFactor, 1, kMaxPhases);
-  // 64 taps must split evenly; factors that do not divide 64 take the next one that does.
-  while (64 % factor != 0) ++factor;
+  // A factor that does not divide 64 keeps 64 / factor taps per phase in the dot product;
+  // the taps beyond are stored but not reached.
   taps = 64;
   tapsPerPhase = 64 / factor;
   ClearTable();

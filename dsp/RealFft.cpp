@@ -275,7 +275,7 @@ void RealFft(double* data, int n, bool inverse) {
 }
 
 int FftBinPosition(int G, int k) {
-  if (Log2(2 * G) < 0 || G < 2 || k < 1 || k >= G) return -1;
+  if (G < 2 || G > kMaxComplex || Log2(2 * G) < 0 || k < 1 || k >= G) return -1;
   InitFftTables();
   return g_tables.permutation[G - 2 + k];
 }

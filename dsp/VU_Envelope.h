@@ -18,8 +18,9 @@ public:
 
   // Stores plug; re-computes the release coefficient FastExp(scale * 1000 / (ms * rate)) when
   // the release time moved by more than 2.22045e-12 or the integer rate changed, the attack
-  // coefficient likewise (2.22045e-15, instant, when the attack is below 10 samples); hold
-  // becomes floor(holdMs * 0.001 * rate) samples. Callers pass scale -0.4353339357479107 (or -2).
+  // coefficient likewise (2.22045e-15, instant, when attackMs is below 10 / rate, a hundredth
+  // of a sample); hold becomes floor(holdMs * 0.001 * rate) samples. Callers pass scale
+  // -0.4353339357479107 (or -2).
   void SetTimes(IPlugBase* plug, double attackMs, double releaseMs, double holdMs, double rate, double scale);
   // Stores plug; averaging coefficient FastExp(-435.3339357479107 / (ms * rate)), re-computed
   // only when the window or the integer rate changed. The rate is stored either way.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <strings.h>
 
@@ -70,6 +71,11 @@ int IGraphics::RemoveControl(IControl* control) {
   const int index = control ? controls_.Find(control) : -1;
   if (index >= 0) {
     controls_.Remove(index);
+    // The mouse stays with the control it was on; a removed control holds nothing.
+    for (int* held : {&captureIndex, &hoverIndex}) {
+      if (*held == index) *held = -1;
+      else if (*held > index) --*held;
+    }
     delete control;
   }
   return controls_.Count() - 1;
@@ -172,15 +178,21 @@ bool IGraphics::DrawTextInRect(TextStyle& style, const char* text, PixelRect& re
   kit::TextRect r{0, 0, 0, 0};
   font->DrawText(nullptr, text, -1, r, flags | kit::kTextCalcRect);
   const int w = r.right, h = r.bottom;
+  // Sums in 64 bits, held in the int range: the rectangle may lie anywhere.
+  auto toInt = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
   switch (style.align) {
-    case 1:
-      rect.left = -(w / 2) - static_cast<int>(-0.5f * static_cast<float>(rect.left + rect.right));
-      rect.right = rect.left + w;
+    case 1: {
+      const float middle = -0.5f * static_cast<float>(static_cast<int64_t>(rect.left) + rect.right);
+      rect.left = toInt(-(w / 2) - static_cast<int64_t>(middle));
+      rect.right = toInt(static_cast<int64_t>(rect.left) + w);
       break;
-    case 2: rect.left = rect.right - w; break;
-    default: rect.right = rect.left + w; break;
+    }
+    case 2: rect.left = toInt(static_cast<int64_t>(rect.right) - w); break;
+    default: rect.right = toInt(static_cast<int64_t>(rect.left) + w); break;
   }
-  rect.bottom = rect.top + h;
+  rect.bottom = toInt(static_cast<int64_t>(rect.top) + h);
   return true;
 }
 
@@ -199,16 +211,29 @@ bool IGraphics::DrawFrame(BitmapStrip& strip, PixelRect dest, int frame, const B
 
 bool IGraphics::DrawImageRegion(BitmapStrip& strip, PixelRect dest, int srcX, int srcY, const BlendSpec* blend) {
   if (!strip.image) return false;
-  const PixelRect clip = dest.Intersect(paintRect);
+  PixelRect clip = dest.Intersect(paintRect);
   if (clip.Empty()) return true;
-  kit::Blit(surface_, *strip.image, clip.left, clip.top, clip.left + srcX - dest.left, clip.top + srcY - dest.top,
+  // Only the part on the surface is blitted; the source offset is taken in 64 bits, since the
+  // rectangles may lie anywhere in the int range, and one beyond it misses every image.
+  clip = {std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, surface_.Width()),
+          std::min(clip.bottom, surface_.Height())};
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
+  const int64_t fromX = static_cast<int64_t>(clip.left) + srcX - dest.left;
+  const int64_t fromY = static_cast<int64_t>(clip.top) + srcY - dest.top;
+  constexpr int64_t kLo = std::numeric_limits<int>::min(), kHi = std::numeric_limits<int>::max();
+  if (fromX < kLo || fromX > kHi || fromY < kLo || fromY > kHi) return true;
+  kit::Blit(surface_, *strip.image, clip.left, clip.top, static_cast<int>(fromX), static_cast<int>(fromY),
             clip.Width(), clip.Height(), BlendSpec::GetWeight(blend), BlendSpec::ToKitMode(blend));
   return true;
 }
 
 bool IGraphics::FillRectangle(ArgbColour colour, PixelRect rect, const BlendSpec* blend) {
-  kit::FillRect(surface_, rect.left, rect.top, rect.Width(), rect.Height(), colour.Packed(),
-                BlendSpec::GetWeight(blend), BlendSpec::ToKitMode(blend));
+  // Limited to the surface before the size is taken: a rectangle may span more than an int holds.
+  const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  const int right = std::min(rect.right, surface_.Width()), bottom = std::min(rect.bottom, surface_.Height());
+  if (right > left && bottom > top)
+    kit::FillRect(surface_, left, top, right - left, bottom - top, colour.Packed(), BlendSpec::GetWeight(blend),
+                  BlendSpec::ToKitMode(blend));
   return true;
 }
 
@@ -228,8 +253,11 @@ bool IGraphics::DrawRectOutline(ArgbColour colour, PixelRect r) {
 }
 
 bool IGraphics::DrawRectBorder(ArgbColour colour, PixelRect rect, int thickness) {
+  constexpr int kLo = std::numeric_limits<int>::min(), kHi = std::numeric_limits<int>::max();
   for (int i = 0; i < thickness; ++i) {
     DrawRectOutline(colour, rect);
+    // An edge at the end of the int range cannot move in; that rectangle is off the surface.
+    if (rect.left == kHi || rect.top == kHi || rect.right == kLo || rect.bottom == kLo) break;
     rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
   }
   return true;

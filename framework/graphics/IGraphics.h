@@ -77,8 +77,9 @@ public:
   int AddImageControl(int paramIdx, int resourceId, const char* resourceName, int x, int y);
   // Inserts a full-size IPanelControl of the colour at position 0 and renumbers.
   void AddBackgroundPanel(ArgbColour colour);
-  // Deletes the first entry equal to the control and closes the gap (no renumbering);
-  // returns count - 1. An absent control removes nothing.
+  // Deletes the first entry equal to the control and closes the gap (no renumbering of
+  // listIndex; the capture and hover positions follow); returns count - 1. An absent control
+  // removes nothing.
   int RemoveControl(IControl* control);
   int ControlCount() const { return controls_.Count(); }
   // nullptr outside the list.

@@ -53,7 +53,8 @@ IGraphicsWin* ObjectOf(WindowHandle w) { return static_cast<IGraphicsWin*>(GetWi
 
 } // namespace
 
-IGraphicsWin::~IGraphicsWin() { DestroyEditorWindow(); }
+// The plug is being destroyed with us: no host call from here.
+IGraphicsWin::~IGraphicsWin() { CloseWindow(); }
 
 int IGraphicsWin::OpenCount() { return gOpenCount; }
 
@@ -80,13 +81,15 @@ void* IGraphicsWin::CreateEditorWindow(void* parentHandle) {
   int x = 0, y = 0, w = Width(), h = Height();
   if (HasWindow()) {
     // Same place relative to the parent it had; a top-level window counts from the screen.
+    // A window its host already destroyed (with its parent) has no place to keep.
     Rect own, outer;
-    GetWindowRect(window, own);
-    GetWindowRect(GetParent(window), outer);
-    x = own.left - outer.left;
-    y = own.top - outer.top;
-    w = own.Width();
-    h = own.Height();
+    if (GetWindowRect(window, own)) {
+      GetWindowRect(GetParent(window), outer);
+      x = own.left - outer.left;
+      y = own.top - outer.top;
+      w = own.Width();
+      h = own.Height();
+    }
     DestroyEditorWindow();
   }
   if (gOpenCount++ == 0) RegisterClass({kWindowClassName, CS_DBLCLKS, &IGraphicsWin::WindowProc, moduleInstance});
@@ -103,6 +106,15 @@ void* IGraphicsWin::CreateEditorWindow(void* parentHandle) {
 }
 
 void IGraphicsWin::DestroyEditorWindow() {
+  if (!HasWindow()) return;
+  // The button of a press under way cannot come up in a closed window: its edit ends here.
+  captureIndex = -1;
+  lastX = lastY = -1;
+  EndEdit(true);
+  CloseWindow();
+}
+
+void IGraphicsWin::CloseWindow() {
   if (!HasWindow()) return;
   // An entry still open when the editor closes is dropped.
   if (EntryOpen()) RemoveTextEntry();
@@ -190,7 +202,10 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
       entryState = kEntryCancel;
       return 0;
     }
-    return DefWindowProc(window, message, wParam, lParam);
+    // A press that opened the box comes up while the box has the focus: its capture and its
+    // host edit still end here.
+    if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP)
+      return DefWindowProc(window, message, wParam, lParam);
   }
   const int x = XFromLParam(lParam), y = YFromLParam(lParam);
   switch (message) {
@@ -228,7 +243,9 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
       return 0;
     case WM_CTLCOLOREDIT:
       // No device context here: the entry colours are the control's text style.
-      return entryControl ? static_cast<LResult>(entryControl->text.entryBackground.Packed()) : 0;
+      return entryControl && EntryControlListed()
+                 ? static_cast<LResult>(entryControl->text.entryBackground.Packed())
+                 : 0;
     case WM_MOUSEMOVE: {
       MouseKeys keys = KeysOf(wParam);
       if (wParam & (MK_LBUTTON | MK_RBUTTON)) {
@@ -287,7 +304,15 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
   }
 }
 
+bool IGraphicsWin::EntryControlListed() const {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (GetControl(i) == entryControl) return true;
+  return false;
+}
+
 void IGraphicsWin::TimerStep() {
+  // The control was removed while the box was open (a layout rebuilt): drop the entry unapplied.
+  if (EntryOpen() && !EntryControlListed()) RemoveTextEntry();
   if (EntryOpen()) {
     switch (entryState) {
       case kEntryCancel:

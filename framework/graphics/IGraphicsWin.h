@@ -68,7 +68,8 @@ public:
   // Opens the editor in parent (a os::WindowHandle as void*); an open one moves to the new parent
   // keeping its offset and size. Returns the window, nullptr on failure.
   void* CreateEditorWindow(void* parent) override;
-  // Drops an open entry, destroys the window; the last one unregisters the window class.
+  // Ends the host edit of a press under way (with its undo step), drops an open entry, destroys
+  // the window; the last one unregisters the window class.
   void DestroyEditorWindow() override;
   void* GetNativeWindow() override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
   // The clipboard's text; false and "" when it holds none.
@@ -105,9 +106,13 @@ private:
   os::LResult HandleMessage(uint32_t message, os::WParam wParam, os::LParam lParam);
   void TimerStep();
   void RemoveTextEntry();
+  // DestroyEditorWindow without host calls (for the destructor).
+  void CloseWindow();
   MouseKeys KeysOf(os::WParam wParam) const;
   os::MenuHandle BuildNativeMenu(ChoiceMenu& menu, int& next, int depth);
   bool EntryOpen() const { return entryBox != os::WindowHandle::None; }
+  // The entry's control is still in the control list.
+  bool EntryControlListed() const;
 
   std::unique_ptr<kit::Font> entryFont_;  // lives as long as the box
 };

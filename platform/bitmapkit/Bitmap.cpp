@@ -108,14 +108,22 @@ void Blit(Bitmap& dst, const Bitmap& src, int dstX, int dstY, int srcX, int srcY
           float opacity, int mode) {
   const int weight = WeightOf(opacity);
   if (weight <= 0 || w <= 0 || h <= 0) return;
-  // Clip against the source, then the destination, moving both origins together.
-  if (srcX < 0) { dstX -= srcX; w += srcX; srcX = 0; }
-  if (srcY < 0) { dstY -= srcY; h += srcY; srcY = 0; }
-  if (dstX < 0) { srcX -= dstX; w += dstX; dstX = 0; }
-  if (dstY < 0) { srcY -= dstY; h += dstY; dstY = 0; }
-  w = std::min({w, src.Width() - srcX, dst.Width() - dstX});
-  h = std::min({h, src.Height() - srcY, dst.Height() - dstY});
-  if (w <= 0 || h <= 0) return;
+  // Clip against the source, then the destination, moving both origins together; in 64 bits,
+  // so origins anywhere in the int range cannot overflow.
+  int64_t dx = dstX, dy = dstY, sx = srcX, sy = srcY, bw = w, bh = h;
+  if (sx < 0) { dx -= sx; bw += sx; sx = 0; }
+  if (sy < 0) { dy -= sy; bh += sy; sy = 0; }
+  if (dx < 0) { sx -= dx; bw += dx; dx = 0; }
+  if (dy < 0) { sy -= dy; bh += dy; dy = 0; }
+  bw = std::min({bw, src.Width() - sx, dst.Width() - dx});
+  bh = std::min({bh, src.Height() - sy, dst.Height() - dy});
+  if (bw <= 0 || bh <= 0) return;
+  dstX = static_cast<int>(dx);
+  dstY = static_cast<int>(dy);
+  srcX = static_cast<int>(sx);
+  srcY = static_cast<int>(sy);
+  w = static_cast<int>(bw);
+  h = static_cast<int>(bh);
 
   const Bitmap* from = &src;
   Bitmap copy;
@@ -150,13 +158,16 @@ void ScaledBlit(Bitmap& dst, const Bitmap& src, int dstX, int dstY, int dstW, in
   const double scaleY = static_cast<double>(srcH) / dstH;
   const bool bilinear = (mode & kBlitFilterBilinear) != 0;
 
-  for (int dy = 0; dy < dstH; ++dy) {
+  // Only the destination pixels inside dst are visited.
+  const int dy0 = static_cast<int>(std::clamp<int64_t>(-static_cast<int64_t>(dstY), 0, dstH));
+  const int dy1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(dst.Height()) - dstY, 0, dstH));
+  const int dx0 = static_cast<int>(std::clamp<int64_t>(-static_cast<int64_t>(dstX), 0, dstW));
+  const int dx1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(dst.Width()) - dstX, 0, dstW));
+  for (int dy = dy0; dy < dy1; ++dy) {
     const int py = dstY + dy;
-    if (py < 0 || py >= dst.Height()) continue;
     const double fy = srcY + (dy + 0.5) * scaleY;
-    for (int dx = 0; dx < dstW; ++dx) {
+    for (int dx = dx0; dx < dx1; ++dx) {
       const int px = dstX + dx;
-      if (px < 0 || px >= dst.Width()) continue;
       const double fx = srcX + (dx + 0.5) * scaleX;
       Pixel sample;
       if (!bilinear) {
@@ -197,12 +208,14 @@ void FillRect(Bitmap& dst, int x, int y, int w, int h, Pixel colour, float opaci
   const int weight = SourceWeight(WeightOf(opacity), colour, mode);
   if (weight <= 0) return;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + w, dst.Width()));
-  const int y1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(y) + h, dst.Height()));
+  // The far edges in 64 bits, limited to the image before they go back to int.
+  const int x1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(x) + w, 0, dst.Width()));
+  const int y1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(y) + h, 0, dst.Height()));
+  if (x0 >= x1 || y0 >= y1) return;
   const bool opaque = weight >= 256 && (mode & kBlitOperationMask) == kBlitCopy;
   for (int py = y0; py < y1; ++py) {
     Pixel* row = dst.Row(py);
-    if (opaque) std::fill(row + x0, row + std::max(x0, x1), colour);
+    if (opaque) std::fill(row + x0, row + x1, colour);
     else for (int px = x0; px < x1; ++px) row[px] = Mix(row[px], colour, weight, mode);
   }
 }
@@ -278,10 +291,12 @@ void FLine(Bitmap& dst, float fx1, float fy1, float fx2, float fy2, Pixel colour
 void FillCircle(Bitmap& dst, float cx, float cy, float radius, Pixel colour, float opacity,
                 int mode, bool antialias) {
   if (!(radius > 0.0f) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
-  const int x0 = std::max(0, static_cast<int>(std::floor(cx - radius - 1.0f)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(cy - radius - 1.0f)));
-  const int x1 = std::min(dst.Width() - 1, static_cast<int>(std::ceil(cx + radius + 1.0f)));
-  const int y1 = std::min(dst.Height() - 1, static_cast<int>(std::ceil(cy + radius + 1.0f)));
+  // The bounding box, limited to the image while still in floating point.
+  auto limit = [](double v, int hi) { return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(hi))); };
+  const int x0 = std::max(0, limit(std::floor(static_cast<double>(cx) - radius - 1.0), dst.Width()));
+  const int y0 = std::max(0, limit(std::floor(static_cast<double>(cy) - radius - 1.0), dst.Height()));
+  const int x1 = std::min(dst.Width() - 1, limit(std::ceil(static_cast<double>(cx) + radius + 1.0), dst.Width()));
+  const int y1 = std::min(dst.Height() - 1, limit(std::ceil(static_cast<double>(cy) + radius + 1.0), dst.Height()));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const double d = std::hypot(x - static_cast<double>(cx), y - static_cast<double>(cy));

@@ -114,7 +114,7 @@ std::vector<uint32_t> Decode(const char* text, int length) {
 
 std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
   int height = spec.height == 0 ? 12 : spec.height;
-  if (std::abs(height) > 2048) return nullptr;
+  if (height > 2048 || height < -2048) return nullptr;  // not std::abs: it overflows at the int minimum
   std::string family = kDefaultFamily;
   for (const FaceMap& f : kFaces)
     if (strcasecmp(f.name, spec.face.c_str()) == 0) family = f.family;
@@ -229,13 +229,15 @@ int Font::DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, un
   if (flags & kTextCalcRect) {
     int widest = 0;
     for (const auto& line : lines) widest = std::max(widest, LineWidth(line));
-    rect.right = rect.left + widest;
-    rect.bottom = rect.top + total;
+    // Held in the int range however far out the rectangle starts.
+    rect.right = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(rect.left) + widest, INT32_MAX));
+    rect.bottom = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(rect.top) + total, INT32_MAX));
     return total;
   }
   if (!dst || dst->Empty()) return total;
 
-  const int rectWidth = rect.right - rect.left;
+  // Positions in 64 bits: the rectangle may lie anywhere in the int range.
+  const int64_t rectWidth = static_cast<int64_t>(rect.right) - rect.left;
   if ((flags & kTextSingleLine) && (flags & kTextWordEllipsis) && LineWidth(lines[0]) > rectWidth) {
     std::vector<uint32_t>& line = lines[0];
     const int dots = 3 * GlyphFor('.').advance;
@@ -255,19 +257,19 @@ int Font::DrawText(Bitmap* dst, const char* text, int length, TextRect& rect, un
 
   for (size_t i = 0; i < lines.size(); ++i) {
     const int width = LineWidth(lines[i]);
-    int x = rect.left;
-    if (flags & kTextCenter) x = rect.left + static_cast<int>(std::floor((rectWidth - width) / 2.0));
-    else if (flags & kTextRight) x = rect.right - width;
-    const int baseline = rect.top + static_cast<int>(i) * lineHeight_ + ascent_;
+    int64_t x = rect.left;
+    if (flags & kTextCenter) x = rect.left + static_cast<int64_t>(std::floor((rectWidth - width) / 2.0));
+    else if (flags & kTextRight) x = static_cast<int64_t>(rect.right) - width;
+    const int64_t baseline = static_cast<int64_t>(rect.top) + static_cast<int64_t>(i) * lineHeight_ + ascent_;
     for (uint32_t c : lines[i]) {
       const Glyph& g = GlyphFor(c);
-      const int gx = x + g.left, gy = baseline - g.top;
+      const int64_t gx = x + g.left, gy = baseline - g.top;
       for (int y = 0; y < g.height; ++y) {
-        const int py = gy + y;
+        const int64_t py = gy + y;
         if (py < clipT || py >= clipB) continue;
-        Pixel* row = dst->Row(py);
+        Pixel* row = dst->Row(static_cast<int>(py));
         for (int k = 0; k < g.width; ++k) {
-          const int px = gx + k;
+          const int64_t px = gx + k;
           if (px < clipL || px >= clipR) continue;
           const int cov = g.coverage[static_cast<size_t>(y) * g.width + k];
           if (cov == 0) continue;

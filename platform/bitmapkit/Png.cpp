@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,26 @@ namespace kit {
 // and its BGRA byte order is our 0xAARRGGBB pixel on a little-endian machine.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are stored as BGRA bytes");
 
+namespace {
+
+// Deflate never expands data more than this many times.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// True when the bytes could hold the image their header announces: the rows of the smallest
+// encoding (no interlace) must fit the deflate bound of the whole file. Read once the header
+// has been accepted, so the signature and the header chunk are there.
+bool DataCanHoldImage(const uint8_t* bytes, size_t size, png_uint_32 width, png_uint_32 height) {
+  constexpr size_t kDepth = 8 + 8 + 8, kColourType = kDepth + 1;
+  if (size <= kColourType) return false;
+  static constexpr uint64_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
+  const uint64_t channels = bytes[kColourType] < 7 ? kChannels[bytes[kColourType]] : 0;
+  const uint64_t bits = static_cast<uint64_t>(width) * std::max<uint64_t>(channels, 1) * bytes[kDepth];
+  const uint64_t raw = static_cast<uint64_t>(height) * (1 + (bits + 7) / 8);
+  return raw <= (static_cast<uint64_t>(size) + 1) * kMaxInflateRatio;
+}
+
+} // namespace
+
 bool DecodePng(const uint8_t* bytes, size_t size, Bitmap& out) {
   if (!bytes || size == 0) return false;
   png_image image;
@@ -18,7 +39,8 @@ bool DecodePng(const uint8_t* bytes, size_t size, Bitmap& out) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
   image.format = PNG_FORMAT_BGRA;
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384 ||
+      !DataCanHoldImage(bytes, size, image.width, image.height)) {
     png_image_free(&image);
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using namespace kit;
 
@@ -134,6 +135,40 @@ TEST(FillRect, CoversExactlyItsPixels) {
   EXPECT_EQ(count, 20);
   FillRect(b, -5, -5, 100, 100, 0xff000000, 1.0f, kBlitCopy);  // clipped, not out of bounds
   EXPECT_EQ(b.Get(9, 9), 0xff000000u);
+}
+
+TEST(Clipping, OriginsAnywhereInTheIntRangeTouchOnlyTheImage) {
+  // The address checker sees writes outside the 8 x 8 image, the undefined-behaviour checker
+  // overflow; a block reaching over the whole image still covers it.
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const struct {
+    int x, y, w, h;
+    bool covers;
+  } cases[] = {
+      {kMin, kMin, kMax, kMax, false}, {kMin, 0, -1, 8, false},     {kMax, kMax, kMax, kMax, false},
+      {-4, -4, kMax, kMax, true},      {kMax - 3, 0, 100, 8, false}, {3, 3, -10, -10, false},
+      {-1000000, -1000000, 2000000, 2000000, true},
+  };
+  const Bitmap src = Solid(4, 4, 0xff00ff00);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.w << " " << c.h);
+    Bitmap b(8, 8);
+    FillRect(b, c.x, c.y, c.w, c.h, 0xffffffff, 1.0f, kBlitCopy);
+    if (c.covers) {
+      EXPECT_EQ(b.Get(7, 7), 0xffffffffu);
+    }
+    for (const int from : {kMin, -3, 0, 2, kMax}) {
+      Blit(b, src, c.x, c.y, from, from, c.w, c.h, 1.0f, kBlitCopy);
+      Blit(b, src, from, from, c.x, c.y, c.w, c.h, 0.5f, kBlitAdd | kBlitUseSourceAlpha);
+    }
+    ScaledBlit(b, src, c.x, c.y, c.w, c.h, 0.0f, 0.0f, 4.0f, 4.0f, 1.0f, kBlitCopy | kBlitFilterBilinear);
+    FillCircle(b, static_cast<float>(c.x), static_cast<float>(c.y), 3.0f, 0xffffffff, 1.0f, kBlitCopy, true);
+    FillCircle(b, 4.0f, 4.0f, static_cast<float>(c.w), 0xffffffff, 1.0f, kBlitCopy, false);
+  }
+  // A stretch far larger than the image visits only the image's pixels.
+  Bitmap b(8, 8);
+  ScaledBlit(b, src, -kMax / 2, -kMax / 2, kMax, kMax, 0.0f, 0.0f, 4.0f, 4.0f, 1.0f, kBlitCopy);
+  EXPECT_EQ(b.Get(4, 4), 0xff00ff00u);
 }
 
 TEST(Line, AliasedDrawsBothEndPointsAndOnePixelPerStep) {

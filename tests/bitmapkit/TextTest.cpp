@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kit;
 
 namespace {
@@ -40,6 +42,14 @@ TEST(Text, AMeasuredSingleLineIsExactlyTheSizeHigh) {
       EXPECT_EQ(r.bottom, size) << face << " " << size;
       EXPECT_GT(r.right, 0);
     }
+}
+
+TEST(Text, SizesBeyondTheLimitMakeNoFont) {
+  // Either sign, up to the ends of the int range (the undefined-behaviour checker sees overflow).
+  for (int size : {2049, -2049, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    EXPECT_FALSE(MakeFont(size)) << size;
+  EXPECT_TRUE(MakeFont(-20)) << "a negative size is the em size";
+  EXPECT_TRUE(MakeFont(0)) << "no size is 12";
 }
 
 TEST(Text, MeasuresWidthsAndLines) {

@@ -14,7 +14,7 @@ TEST(AnalogFilter, DelayLineLengthFollowsTheRate) {
     int factor;
     int low, high;
   } cases[] = {{44100, 1, 500, 820}, {192000, 1, 1920, 2240}, {96000, 2, 1920, 2240}, {20000, 1, 500, 820},
-               {400000, 1, 3800, 4120}};
+               {400000, 1, 3800, 4120}, {std::nan(""), 1, 500, 820}};  // no rate: the shortest line
   for (const Case& c : cases) {
     AnalogFilterBank bank;
     bank.Set(2, 19, 3000, c.rate, 0.7, 3, false, c.factor);
@@ -163,6 +163,39 @@ TEST(AnalogFilter, MagnitudeAndBypass) {
   double y = 0;
   for (int i = 0; i < 5000; ++i) y = bank.Process(0.25);
   EXPECT_NEAR(y, 0.25, 1e-6);  // a bell passes DC
+  // Without a rate the stage passes the signal and the curve is flat.
+  AnalogFilterBank unset;
+  unset.Set(2, 21, 6500, 0, 0.4, 3, false, 2);
+  EXPECT_EQ(unset.MagnitudeAt(1000), 1.0);
+  EXPECT_EQ(unset.MagnitudeAt(0), 1.0);
 }
 
+}  // namespace
+
+namespace {
+// Owners may keep their banks as plain FilterBanks; the analog bank must stay analog.
+TEST(AnalogFilter, DrivenThroughTheBaseBankItStaysAnalog) {
+  AnalogFilterBank analog, reference;
+  FilterBank& base = analog;
+  base.Set(2, 21, 3000, 48000, 0.7, 3, false);  // a plain design keeps the bank's factor (1)
+  EXPECT_EQ(analog.AnalogStageCount(), 1);
+  EXPECT_EQ(analog.Factor(), 1);
+  EXPECT_EQ(analog.Rate(), 48000);
+  base.SetOversampled(2, 19, 1000, 48000, 1.0, 6, false, 2);
+  reference.Set(2, 19, 1000, 48000, 1.0, 6, false, 2);
+  EXPECT_EQ(analog.AnalogStageCount(), 1);
+  EXPECT_EQ(base.StageCount(), 0);  // no plain stages beside the analog ones
+  EXPECT_EQ(base.MagnitudeAt(1000), reference.MagnitudeAt(1000));
+  base.SetEnabled(false);
+  EXPECT_EQ(base.Process(0.25), 0.25);
+  base.SetEnabled(true);
+  for (AnalogFilterBank* b : {&analog, &reference}) {
+    b->Seed(2);
+    b->SetNoise(-90, 1.5);
+  }
+  for (int i = 0; i < 200; ++i) {
+    const double x = TestInput(i);
+    ASSERT_EQ(base.Process(x), reference.Process(x)) << i;
+  }
+}
 }  // namespace

@@ -253,6 +253,25 @@ TEST(FilterBankTest, RedesignKeepsStateAndOrderChangeClearsIt) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(b.Process(0.5), fresh.Process(0.5));
 }
 
+TEST(FilterBankTest, NoRateMeansPassThroughAndAFlatCurve) {
+  // Before a host reports its rate the bank must neither sound nor draw anything strange.
+  struct Case {
+    int order, type, factor;
+    double rate;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 0.0},  {2, 0, 1, 0.0},   {2, 8, 1, -1.0}, {3, 1, 1, 0.0},
+      {2, 12, 1, 0.0}, {2, 14, 2, 0.0}, {2, 19, 3, 0.0}, {4, 21, 2, -48000.0},
+  };
+  for (const Case& c : cases) {
+    FilterBank bank;
+    bank.SetOversampled(c.order, c.type, 1000.0, c.rate, 0.7, 6.0, false, c.factor);
+    EXPECT_EQ(bank.Process(0.25), 0.25) << "order " << c.order << " type " << c.type;
+    for (double f : {0.0, 100.0, 1000.0})
+      EXPECT_NEAR(bank.MagnitudeAt(f), 1.0, 1e-12) << "order " << c.order << " type " << c.type << " at " << f;
+  }
+}
+
 TEST(FilterBankTest, GainInDbOrLinear) {
   FilterBank bank;
   bank.Set(2, 8, 1000.0, kRate, 1.0, -6.0, false);
@@ -260,6 +279,23 @@ TEST(FilterBankTest, GainInDbOrLinear) {
   EXPECT_NEAR(bank.GetGain(false), 0.501187, 1e-6);
   bank.Set(2, 8, 1000.0, kRate, 1.0, -300.0, false);
   EXPECT_EQ(bank.GetGain(false), 0.0);
+}
+
+TEST(FilterBankTest, BandwidthDesignsUpToNyquistStayFinite) {
+  // A band in octaves around a centre near the Nyquist frequency must not turn into NaN.
+  for (int type = 0; type <= 8; ++type)
+    for (double f : {20000.0, 23000.0, 23999.0, 24000.0, 1e6})
+      for (double octaves : {0.1, 1.0, 4.0}) {
+        FilterBank bank;
+        bank.Set(2, type, f, kRate, octaves, 6.0, true);
+        const FilterStage& s = bank.Stage(0);
+        for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2})
+          ASSERT_TRUE(std::isfinite(v)) << "type " << type << " at " << f << " Hz, " << octaves << " octaves";
+        double peak = 0.0;
+        for (int i = 0; i < 2000; ++i) peak = std::max(peak, std::fabs(bank.Process(std::sin(0.3 * i))));
+        EXPECT_TRUE(peak < 1e3) << "type " << type << " at " << f << " Hz, " << octaves << " octaves";
+        EXPECT_TRUE(std::isfinite(bank.MagnitudeAt(1000.0))) << "type " << type << " at " << f << " Hz";
+      }
 }
 
 TEST(FilterBankTest, MatchedLowPassIsAlwaysFiniteAndStable) {

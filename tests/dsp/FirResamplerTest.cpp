@@ -77,9 +77,11 @@ TEST(FirResampler, WindowValues) {
 }
 
 TEST(FirResampler, FixedTableIsDealtToThePhases) {
-  for (int factor : {2, 4, 8, 16}) {
+  // Factors that do not divide 64 keep their factor (the owner hands out that many outputs).
+  for (int factor : {2, 3, 4, 5, 8, 12, 16}) {
     FirInterpolator u(2, 44100, 20000, 0, 1);
     u.SetFixed4x(factor, 44100 * factor);
+    EXPECT_EQ(u.Factor(), factor);
     EXPECT_EQ(u.Taps(), 64);
     EXPECT_EQ(u.TapsPerPhase(), 64 / factor);
     double sum = 0;

@@ -111,6 +111,8 @@ TEST(RealFft, BinPositionsFollowThePermutation) {
   EXPECT_EQ(FftBinPosition(3, 1), -1);
   EXPECT_EQ(FftBinPosition(4, 0), -1);
   EXPECT_EQ(FftBinPosition(4, 4), -1);
+  // Sizes beyond the largest transform, however large, have no positions.
+  for (int G : {kFftMaxSize, 1 << 30, 2147483647, -2147483647 - 1}) EXPECT_EQ(FftBinPosition(G, 1), -1) << G;
 }
 
 TEST(RealFft, EightPointsPlaceBinsTwoThreeOne) {

@@ -122,6 +122,31 @@ TEST_F(DispatchTest, APressWithoutReleaseIsEndedByTheNextPress) {
   EXPECT_EQ(plug.log, (Events{"begin 0", "end 0", "begin 4", "end 4"}));
 }
 
+TEST_F(DispatchTest, RemovingControlsDuringADragLeavesTheMouseWithTheControlItWasOn) {
+  // A layout rebuilt from the plug side in the middle of a drag.
+  RecControl* panel = Add("panel", {100, 0, 150, 50}, 5);
+  Add("other", {0, 60, 50, 100}, 3);
+  Add("knob", {0, 0, 50, 50}, 0);
+  Bind();
+  MouseKeys none;
+  g->mouseOverEnabled = true;
+  g->DispatchMousePress(10, 10, left);
+  g->DispatchMouseOver(10, 10, none);
+  g->RemoveControl(panel);
+  g->DispatchMouseDrag(12, 15, left);
+  g->DispatchMouseRelease(12, 15, left);
+  EXPECT_EQ(events, (Events{"press knob 10 10", "over knob 10 10", "drag knob 12 15 2 5", "release knob 12 15"}));
+  EXPECT_EQ(plug.log, (Events{"begin 0", "end 0"}));
+  // The captured control itself goes: nothing is left to take the mouse.
+  events.clear();
+  g->DispatchMousePress(10, 10, left);
+  g->RemoveControl(g->GetControl(1));
+  g->DispatchMouseDrag(20, 20, left);
+  g->DispatchMouseOver(20, 20, none);
+  EXPECT_EQ(g->captureIndex, -1);
+  EXPECT_EQ(events, (Events{"press knob 10 10"}));
+}
+
 TEST_F(DispatchTest, ADoubleClickResetIsOneBracketedEdit) {
   auto* knob = new Knob(&plug, {0, 0, 40, 40}, 4);
   g->AddControl(knob);

@@ -36,6 +36,22 @@ TEST_F(WindowTest, PressDragReleaseOnAKnobIsOneEditWithOneUndoStep) {
   EXPECT_EQ(os::GetCapture(), os::WindowHandle::None);
 }
 
+TEST_F(WindowTest, ClosingTheEditorInTheMiddleOfADragEndsThatEdit) {
+  Make();
+  auto* knob = new Knob(plug.get(), {20, 20, 60, 120}, 0);
+  g->AddControl(knob);
+  Open();
+  MoveTo(40, 60);
+  Button(true);
+  MoveTo(40, 40);
+  os::SendMessage(editor, os::WM_CLOSE, 0, 0);  // the button never comes up in this window
+  EXPECT_EQ(plug->log, (Events{"begin 0", "end 0"}));
+  EXPECT_EQ(RecordedSteps(history), 1) << "the drag so far can be undone";
+  EXPECT_EQ(g->captureIndex, -1);
+  Button(false);
+  EXPECT_EQ(plug->log.size(), 2u);
+}
+
 TEST_F(WindowTest, TheTimerFollowsTheFrameRate) {
   for (const auto& [rate, ms] : {std::pair{50, 20}, std::pair{120, 8}, std::pair{30, 33}, std::pair{0, 8}}) {
     SCOPED_TRACE(rate);
@@ -129,6 +145,56 @@ TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
   EXPECT_EQ(plug->log, (Events{"begin 3", "end 3"})) << "the commit is a host edit of its own";
   EXPECT_EQ(RecordedSteps(history), 1);
   EXPECT_EQ(os::ClassWindowCount(os::kEditClassName), 0);
+}
+
+TEST_F(WindowTest, AnEntryOpenedByAPressStillLetsThatPressEnd) {
+  // The box takes the focus inside the press, so the button comes up while the user types.
+  Make(kFormatAAX);
+  auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 4);
+  knob->promptDisabled = false;
+  g->AddControl(knob);
+  Open();
+  DefaultResponder().QueueTextEntry(TextEntryAnswer{"7", TextEntryEnding::Leave});
+  MoveTo(40, 40);
+  Button(true, os::MouseButton::Right);
+  ASSERT_NE(g->entryBox, os::WindowHandle::None);
+  ASSERT_EQ(g->entryState, IGraphicsWin::kEntryEditing);
+  Button(false, os::MouseButton::Right);
+  EXPECT_EQ(os::GetCapture(), os::WindowHandle::None) << "the editor lets go of the mouse";
+  EXPECT_EQ(plug->log, (Events{"begin 4", "end 4"})) << "the press's edit ends with its release";
+  os::SimulateKeyPress(os::VK_RETURN);
+  os::PumpMessages();
+  Tick();
+  EXPECT_EQ(g->entryBox, os::WindowHandle::None);
+  EXPECT_EQ(plug->ParameterAt(4)->Value(), 7.0);
+  EXPECT_EQ(plug->log, (Events{"begin 4", "end 4", "begin 4", "end 4"})) << "the typed value is an edit of its own";
+  EXPECT_EQ(g->OpenEditParam(), -1);
+}
+
+TEST_F(WindowTest, AnEntryWhoseControlWasRemovedIsDroppedNotApplied) {
+  // A layout rebuilt from the plug side while the user types: the box must not reach the freed control.
+  for (const TextEntryEnding ending : {TextEntryEnding::Enter, TextEntryEnding::Leave}) {
+    Make();
+    auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 4);
+    g->AddControl(knob);
+    Open();
+    const double before = plug->ParameterAt(4)->Value();
+    DefaultResponder().QueueTextEntry(TextEntryAnswer{"7", ending});
+    g->OpenTextEntry(knob, knob->text, {20, 20, 60, 40}, "", plug->ParameterAt(4));
+    g->RemoveControl(knob);
+    os::PumpMessages();
+    Tick();
+    Tick();
+    if (ending == TextEntryEnding::Leave) {
+      os::SetFocus(editor);
+      Tick();
+    }
+    EXPECT_EQ(g->entryBox, os::WindowHandle::None);
+    EXPECT_EQ(plug->ParameterAt(4)->Value(), before);
+    EXPECT_TRUE(plug->log.empty());
+    plug.reset();
+    DefaultResponder().Reset();
+  }
 }
 
 TEST_F(WindowTest, EntryEndingsTable) {
@@ -253,6 +319,23 @@ TEST_F(WindowTest, ReopeningInANewParentKeepsOffsetAndSize) {
   EXPECT_EQ(r, (os::Rect{307, 209, 527, 369}));
   EXPECT_EQ(os::GetParent(moved), other);
   EXPECT_EQ(IGraphicsWin::OpenCount(), 1);
+}
+
+TEST_F(WindowTest, ReopeningAfterTheHostDestroyedTheOldParentOpensAtFullSize) {
+  Make();
+  Open();
+  os::DestroyWindow(host);  // the host tore its window down (and our child) before telling us
+  const auto other = os::CreateWindowEx(0, "QuillTestHost", "other", os::WS_VISIBLE, 300, 200, 640, 480,
+                                        os::WindowHandle::None, 0, nullptr, nullptr);
+  const auto reopened =
+      static_cast<os::WindowHandle>(reinterpret_cast<uintptr_t>(g->CreateEditorWindow(ToVoid(other))));
+  ASSERT_NE(reopened, os::WindowHandle::None);
+  os::Rect r;
+  os::GetWindowRect(reopened, r);
+  EXPECT_EQ(r, (os::Rect{300, 200, 500, 350}));
+  EXPECT_EQ(IGraphicsWin::OpenCount(), 1);
+  g->DestroyEditorWindow();
+  EXPECT_FALSE(os::IsClassRegistered(IGraphicsWin::kWindowClassName));
 }
 
 TEST_F(WindowTest, UnhandledKeysGoToTheHostsTopWindowOnce) {

@@ -30,6 +30,7 @@ struct FixtureResources {
         {7003, "PNG", "resources/img/test-broken.png", stacked.data(), 20},
         {7004, "PNG", "resources/img/test-reuse.png", stacked.data(), static_cast<int>(stacked.size())},
         {7005, "PNG", "resources/img/test-crop.png", stacked.data(), static_cast<int>(stacked.size())},
+        {7006, "PNG", "resources/img/test-named.png", stacked.data(), static_cast<int>(stacked.size())},
     };
     kit::RegisterResources(table.data(), static_cast<int>(table.size()));
   }

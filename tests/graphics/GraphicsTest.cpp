@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ TEST(IGraphics, AMissingOrBrokenImageGivesAnEmptyStripThatIsRetried) {
     int id;
     const char* name;
   } cases[] = {{7003, "resources/img/test-broken.png"}, {7999, "resources/img/none.png"},
-               {7001, "resources/img/test-stacked.bmp"}};
+               {7006, "resources/img/test-named.bmp"}};  // an id no other test has cached
   for (const auto& c : cases) {
     const int before = g.imageLoads;
     BitmapStrip* s = g.LoadImageStrip(c.id, c.name, 4, false);
@@ -248,6 +249,55 @@ TEST(IGraphics, OutlinesIncludeTheFarEdges) {
   g.DrawRectBorder(ColourWhite, {2, 2, 12, 12}, 2);
   EXPECT_EQ(g.Surface().Get(3, 6), ColourWhite.Packed());
   EXPECT_EQ(g.Surface().Get(4, 6), 0u);
+}
+
+TEST(IGraphics, AnyRectangleDrawsOnlyInsideTheSurface) {
+  // Every primitive with rectangles far outside, inverted, empty or spanning the whole int range:
+  // the address checker sees any write outside the surface, the undefined-behaviour checker any
+  // overflow; a rectangle covering the surface fills all of it.
+  Fixtures();
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const struct {
+    PixelRect rect;
+    bool coversSurface;
+  } cases[] = {
+      {{kMin, kMin, kMax, kMax}, true},
+      {{-5, -5, 1000000, 1000000}, true},
+      {{0, 0, 20, 20}, true},
+      {{kMax - 1, kMax - 1, kMax, kMax}, false},
+      {{kMin, kMin, kMin + 1, kMin + 1}, false},
+      {{kMin, 5, -1, 8}, false},
+      {{15, 15, 5, 5}, false},
+      {{5, 5, 5, 5}, false},
+      {{0, 0, 0, 0}, false},
+  };
+  IGraphicsHeadless g(nullptr, 20, 20);
+  g.CreateDrawSurfaces();
+  BitmapStrip* strip = g.LoadImageStrip(7001, "resources/img/test-stacked.png", 4, false);
+  TextStyle style;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rect.left << " " << c.rect.top << " " << c.rect.right << " "
+                                      << c.rect.bottom);
+    g.Surface().Fill(0);
+    g.FillRectangle(ColourWhite, c.rect);
+    if (c.coversSurface) {
+      EXPECT_EQ(g.Surface().Get(0, 0), ColourWhite.Packed());
+      EXPECT_EQ(g.Surface().Get(19, 19), ColourWhite.Packed());
+    }
+    for (const PixelRect paint : {PixelRect{0, 0, 20, 20}, c.rect}) {
+      g.paintRect = paint;
+      g.DrawFrame(*strip, c.rect, 3);
+      for (const int src : {kMin, -7, 0, 13, kMax}) g.DrawImageRegion(*strip, c.rect, src, src);
+    }
+    g.DrawRectOutline(ColourWhite, c.rect);
+    g.DrawRectBorder(ColourWhite, c.rect, 3);
+    g.FillCircle(ColourWhite, c.rect.left, c.rect.top, 5.0f);
+    g.DrawLine(ColourWhite, static_cast<float>(c.rect.left), static_cast<float>(c.rect.top),
+               static_cast<float>(c.rect.right), static_cast<float>(c.rect.bottom), nullptr, true);
+    PixelRect textRect = c.rect;
+    g.DrawTextInRect(style, "Gain", textRect, false, true);
+    g.DrawTextInRect(style, "Gain", textRect, true, false);
+  }
 }
 
 TEST(IGraphics, ValueCurveReadsOnlyTheValuesGiven) {
