@@ -9,6 +9,10 @@
 
 using namespace kit;
 
+// The replaced operator new below allocates with malloc, so freeing with free is right; the
+// compiler cannot see the replacement where it inlines gtest's `new`.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // The largest single allocation made while watching: a decoder must not size its output by
 // what a header claims before the data can back it.
 namespace {
