@@ -83,9 +83,10 @@ struct MenuStore {
   uintptr_t next = 0x1000;
 };
 
+// Freed when the module holding this code unloads (a host's dlclose), not left behind.
 MenuStore& Menus() {
-  static MenuStore* store = new MenuStore;
-  return *store;
+  static MenuStore store;
+  return store;
 }
 
 std::vector<MenuItemRecord>* FindMenu(MenuHandle menu) {

@@ -37,9 +37,10 @@ void SetResponder(Responder* responder) { gResponder = responder; }
 
 Responder& CurrentResponder() { return gResponder ? *gResponder : DefaultResponder(); }
 
+// Freed when the module holding this code unloads (a host's dlclose), not left behind.
 HeadlessResponder& DefaultResponder() {
-  static HeadlessResponder* responder = new HeadlessResponder;
-  return *responder;
+  static HeadlessResponder responder;
+  return responder;
 }
 
 void HeadlessResponder::Reset() { *this = HeadlessResponder{}; }
