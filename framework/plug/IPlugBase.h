@@ -73,9 +73,6 @@ struct TransportInfo {
   bool cycling = false;
 };
 
-// Narrows n double samples into a host float block.
-void CopySamplesToFloat(float* destination, const double* source, int frames);
-
 // The format-independent base of every plug-in instance: the parameter list, preset slots,
 // channel configuration and sample buffers, host identity, the bound editor graphics, the
 // latency delay and the plug lock. Host bindings derive from it; products derive from a binding.
@@ -317,6 +314,9 @@ private:
   void CopyOutputs(int offset, int frames);
   void SilenceHostOutputs(int frames);
   void PointAtScratch();
+  // Forgets the channel's host block and points its entry at its scratch block.
+  void DetachInput(InputChannel& channel);
+  void DetachOutput(OutputChannel& channel);
 
   PointerList<ChannelIOPair> ioPairs_;
   CriticalSection lock_;

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
 void CopySamplesToFloat(float* destination, const double* source, int frames) {
   for (int i = 0; i < frames; ++i) destination[i] = static_cast<float>(source[i]);
 }
-
-namespace {
 
 void ConvertFloatToDouble(double* destination, const float* source, int frames) {
   for (int i = 0; i < frames; ++i) destination[i] = static_cast<double>(source[i]);
@@ -30,13 +30,13 @@ void Silence(double* destination, int frames) {
   if (destination && frames > 0) std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(double));
 }
 
-// Cuts first .. first + count - 1 to 0 .. existing - 1.
-void ClipRange(int& first, int& end, int count, int existing) {
+// Cuts first .. first + count - 1 to 0 .. existing - 1; returns the end of the cut range.
+int ClipRange(int& first, int count, int existing) {
   if (first < 0) {
     count += first;
     first = 0;
   }
-  end = count > 0 ? static_cast<int>(std::min<int64_t>(static_cast<int64_t>(first) + count, existing)) : first;
+  return count > 0 ? static_cast<int>(std::min<int64_t>(static_cast<int64_t>(first) + count, existing)) : first;
 }
 
 } // namespace
@@ -49,26 +49,25 @@ void IPlugBase::ChangeBlockSize(int frames) {
   ScopedLock lock(lock_);
   if (frames < 0 || frames == blockSize_) return;
   bool ok = true;
-  for (int i = 0; i < NInChannels(); ++i) {
-    ArrayBuffer<double>& scratch = inChannels_[i]->scratch;
-    ok = ok && scratch.Resize(frames, true) != nullptr && scratch.Count() == frames;
-  }
-  for (int i = 0; i < NOutChannels(); ++i) {
-    ArrayBuffer<double>& scratch = outChannels_[i]->scratch;
-    ok = ok && scratch.Resize(frames, true) != nullptr && scratch.Count() == frames;
-  }
+  auto resize = [&](auto& channels) {
+    for (int i = 0; i < channels.Count(); ++i) {
+      ArrayBuffer<double>& scratch = channels.Get(i)->scratch;
+      ok = ok && scratch.Resize(frames, true) != nullptr && scratch.Count() == frames;
+    }
+  };
+  resize(inChannels_);
+  resize(outChannels_);
   // Without memory for every channel no block can run: fall back to none at all.
   if (!ok) frames = 0;
-  for (int i = 0; i < NInChannels(); ++i) {
-    ArrayBuffer<double>& scratch = inChannels_[i]->scratch;
-    if (!ok) scratch.Resize(0, true);
-    Silence(scratch.Get(), frames);
-  }
-  for (int i = 0; i < NOutChannels(); ++i) {
-    ArrayBuffer<double>& scratch = outChannels_[i]->scratch;
-    if (!ok) scratch.Resize(0, true);
-    Silence(scratch.Get(), frames);
-  }
+  auto clear = [&](auto& channels) {
+    for (int i = 0; i < channels.Count(); ++i) {
+      ArrayBuffer<double>& scratch = channels.Get(i)->scratch;
+      if (!ok) scratch.Resize(0, true);
+      Silence(scratch.Get(), frames);
+    }
+  };
+  clear(inChannels_);
+  clear(outChannels_);
   blockSize_ = frames;
   PointAtScratch();
 }
@@ -85,108 +84,85 @@ void IPlugBase::CreateLatencyDelay() {
   delay_ = new LatencyDelay(NInChannels(), NOutChannels(), latency_);
 }
 
+void IPlugBase::DetachInput(InputChannel& channel) {
+  channel.floatSource = nullptr;
+  channel.doubleSource = nullptr;
+  inPointers_[channel.index] = channel.scratch.Get();
+}
+
+void IPlugBase::DetachOutput(OutputChannel& channel) {
+  channel.floatDest = nullptr;
+  channel.doubleDest = nullptr;
+  outPointers_[channel.index] = channel.scratch.Get();
+}
+
 void IPlugBase::PointAtScratch() {
-  for (int i = 0; i < NInChannels(); ++i) {
-    InputChannel* channel = inChannels_[i];
-    channel->floatSource = nullptr;
-    channel->doubleSource = nullptr;
-    inPointers_[channel->index] = channel->scratch.Get();
-  }
-  for (int i = 0; i < NOutChannels(); ++i) {
-    OutputChannel* channel = outChannels_[i];
-    channel->floatDest = nullptr;
-    channel->doubleDest = nullptr;
-    outPointers_[channel->index] = channel->scratch.Get();
-  }
+  for (int i = 0; i < NInChannels(); ++i) DetachInput(*inChannels_[i]);
+  for (int i = 0; i < NOutChannels(); ++i) DetachOutput(*outChannels_[i]);
 }
 
 void IPlugBase::MarkInputsConnected(int first, int count, bool connected) {
-  int end = 0;
-  ClipRange(first, end, count, NInChannels());
+  const int end = ClipRange(first, count, NInChannels());
   for (int i = first; i < end; ++i) {
-    InputChannel* channel = inChannels_[i];
-    channel->connected = connected;
-    if (!connected) {
-      channel->floatSource = nullptr;
-      channel->doubleSource = nullptr;
-      inPointers_[channel->index] = channel->scratch.Get();
-    }
+    inChannels_[i]->connected = connected;
+    if (!connected) DetachInput(*inChannels_[i]);
   }
 }
 
 void IPlugBase::MarkOutputsConnected(int first, int count, bool connected) {
-  int end = 0;
-  ClipRange(first, end, count, NOutChannels());
+  const int end = ClipRange(first, count, NOutChannels());
   for (int i = first; i < end; ++i) {
-    OutputChannel* channel = outChannels_[i];
-    channel->connected = connected;
-    if (!connected) {
-      channel->floatDest = nullptr;
-      channel->doubleDest = nullptr;
-      outPointers_[channel->index] = channel->scratch.Get();
-    }
+    outChannels_[i]->connected = connected;
+    if (!connected) DetachOutput(*outChannels_[i]);
   }
 }
 
 void IPlugBase::ConnectInputsFromFloat(int first, int count, float** hostInputs, int frames) {
-  int end = 0;
-  ClipRange(first, end, count, NInChannels());
+  const int end = ClipRange(first, count, NInChannels());
   const int n = std::clamp(frames, 0, blockSize_);
   int next = 0;
   for (int i = first; i < end; ++i) {
-    InputChannel* channel = inChannels_[i];
-    channel->floatSource = nullptr;
-    channel->doubleSource = nullptr;
-    double* scratch = channel->scratch.Get();
-    if (channel->connected) channel->floatSource = hostInputs ? hostInputs[next++] : nullptr;
-    if (channel->floatSource) ConvertFloatToDouble(scratch, channel->floatSource, n);
-    else Silence(scratch, n);
-    inPointers_[channel->index] = scratch;
+    InputChannel& channel = *inChannels_[i];
+    DetachInput(channel);
+    if (channel.connected) channel.floatSource = hostInputs ? hostInputs[next++] : nullptr;
+    if (channel.floatSource) ConvertFloatToDouble(channel.scratch.Get(), channel.floatSource, n);
+    else Silence(channel.scratch.Get(), n);
   }
 }
 
 void IPlugBase::ConnectOutputsToFloat(int first, int count, float** hostOutputs) {
-  int end = 0;
-  ClipRange(first, end, count, NOutChannels());
+  const int end = ClipRange(first, count, NOutChannels());
   int next = 0;
   for (int i = first; i < end; ++i) {
-    OutputChannel* channel = outChannels_[i];
-    if (!channel->connected) continue;
-    channel->floatDest = hostOutputs ? hostOutputs[next++] : nullptr;
-    channel->doubleDest = nullptr;
-    outPointers_[channel->index] = channel->scratch.Get();
+    OutputChannel& channel = *outChannels_[i];
+    if (!channel.connected) continue;
+    DetachOutput(channel);
+    channel.floatDest = hostOutputs ? hostOutputs[next++] : nullptr;
   }
 }
 
 void IPlugBase::ConnectInputsFromDouble(int first, int count, double** hostInputs, int frames) {
-  int end = 0;
-  ClipRange(first, end, count, NInChannels());
+  const int end = ClipRange(first, count, NInChannels());
   const int n = std::clamp(frames, 0, blockSize_);
   int next = 0;
   for (int i = first; i < end; ++i) {
-    InputChannel* channel = inChannels_[i];
-    channel->floatSource = nullptr;
-    channel->doubleSource = nullptr;
-    if (channel->connected) channel->doubleSource = hostInputs ? hostInputs[next++] : nullptr;
-    if (channel->doubleSource) {
-      inPointers_[channel->index] = const_cast<double*>(channel->doubleSource);
-    } else {
-      Silence(channel->scratch.Get(), n);
-      inPointers_[channel->index] = channel->scratch.Get();
-    }
+    InputChannel& channel = *inChannels_[i];
+    DetachInput(channel);
+    if (channel.connected) channel.doubleSource = hostInputs ? hostInputs[next++] : nullptr;
+    if (channel.doubleSource) inPointers_[channel.index] = const_cast<double*>(channel.doubleSource);
+    else Silence(channel.scratch.Get(), n);
   }
 }
 
 void IPlugBase::ConnectOutputsToDouble(int first, int count, double** hostOutputs) {
-  int end = 0;
-  ClipRange(first, end, count, NOutChannels());
+  const int end = ClipRange(first, count, NOutChannels());
   int next = 0;
   for (int i = first; i < end; ++i) {
-    OutputChannel* channel = outChannels_[i];
-    if (!channel->connected) continue;
-    channel->floatDest = nullptr;
-    channel->doubleDest = hostOutputs ? hostOutputs[next++] : nullptr;
-    outPointers_[channel->index] = channel->doubleDest ? channel->doubleDest : channel->scratch.Get();
+    OutputChannel& channel = *outChannels_[i];
+    if (!channel.connected) continue;
+    DetachOutput(channel);
+    channel.doubleDest = hostOutputs ? hostOutputs[next++] : nullptr;
+    if (channel.doubleDest) outPointers_[channel.index] = channel.doubleDest;
   }
 }
 
