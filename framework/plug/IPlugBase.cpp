@@ -4,6 +4,28 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+bool AddName(PointerList<GrowString>& list, const char* name) {
+  auto* text = new GrowString(name);
+  if (list.Add(text)) return true;
+  delete text;
+  return false;
+}
+
+const char* NameAt(const PointerList<GrowString>& list, int index) {
+  const GrowString* text = list.Get(index);
+  return text ? text->Get() : "";
+}
+
+// "v%d.%d.%d" of the major, minor and revision fields of a version word.
+void FormatVersionWord(char* out, int capacity, int word) {
+  std::snprintf(out, static_cast<size_t>(capacity), "v%d.%d.%d", (word >> 16) & 0xFFFF, (word >> 8) & 0xFF,
+                word & 0xFF);
+}
+
+} // namespace
+
 IPlugBase::IPlugBase(int nParams, const char* channelIOText, int nPresets, const char* effectName,
                      const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
                      int latency, bool takesMidi, bool stateInChunks, bool isInstrument, PluginFormat format)
@@ -124,18 +146,10 @@ int IPlugBase::AddParamGroup(const char* name) {
   if (!name) return -1;
   for (int i = 0; i < groups_.Count(); ++i)
     if (std::strcmp(groups_[i]->Get(), name) == 0) return i;
-  auto* text = new GrowString(name);
-  if (!groups_.Add(text)) {
-    delete text;
-    return -1;
-  }
-  return groups_.Count() - 1;
+  return AddName(groups_, name) ? groups_.Count() - 1 : -1;
 }
 
-const char* IPlugBase::ParamGroupAt(int index) const {
-  const GrowString* text = groups_.Get(index);
-  return text ? text->Get() : "";
-}
+const char* IPlugBase::ParamGroupAt(int index) const { return NameAt(groups_, index); }
 
 int IPlugBase::GetVersionNumber(bool decimal) const {
   if (!decimal) return versionWord_;
@@ -147,8 +161,7 @@ int IPlugBase::GetVersionNumber(bool decimal) const {
 
 void IPlugBase::FormatVersionText(char* out, int capacity) const {
   if (!out || capacity <= 0) return;
-  std::snprintf(out, static_cast<size_t>(capacity), "v%d.%d.%d", (versionWord_ >> 16) & 0xFFFF,
-                (versionWord_ >> 8) & 0xFF, versionWord_ & 0xFF);
+  FormatVersionWord(out, capacity, versionWord_);
 }
 
 const char* IPlugBase::GetArchText() { return sizeof(void*) == 8 ? "x64" : "x86"; }
@@ -157,8 +170,7 @@ void IPlugBase::SetHost(const char* hostText, int versionWord) {
   hostId_ = LookupHostId(hostText);
   hostVersion_ = versionWord;
   char version[kVersionTextSize];
-  std::snprintf(version, sizeof version, "v%d.%d.%d", (versionWord >> 16) & 0xFFFF, (versionWord >> 8) & 0xFF,
-                versionWord & 0xFF);
+  FormatVersionWord(version, kVersionTextSize, versionWord);
   TraceLog("IPlugBase::SetHost", __LINE__, "host_%sknown:%s:%s", hostId_ == kHostUnknown ? "un" : "",
            hostText ? hostText : "", version);
 }
@@ -187,25 +199,10 @@ bool IPlugBase::IsOutChannelConnected(int index) const {
   return channel && channel->connected;
 }
 
-namespace {
-bool AddName(PointerList<GrowString>& list, const char* name) {
-  auto* text = new GrowString(name);
-  if (list.Add(text)) return true;
-  delete text;
-  return false;
-}
-} // namespace
-
 bool IPlugBase::AddInputBusName(const char* name) { return AddName(inBusNames_, name); }
 
 bool IPlugBase::AddOutputBusName(const char* name) { return AddName(outBusNames_, name); }
 
-const char* IPlugBase::InputBusName(int index) const {
-  const GrowString* text = inBusNames_.Get(index);
-  return text ? text->Get() : "";
-}
+const char* IPlugBase::InputBusName(int index) const { return NameAt(inBusNames_, index); }
 
-const char* IPlugBase::OutputBusName(int index) const {
-  const GrowString* text = outBusNames_.Get(index);
-  return text ? text->Get() : "";
-}
+const char* IPlugBase::OutputBusName(int index) const { return NameAt(outBusNames_, index); }
