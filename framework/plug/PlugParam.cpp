@@ -143,14 +143,10 @@ void PlugParam::FormatValueText(double v, bool normalized, char* out, bool useDi
   // The text of a position names the value that position sets (stepped unless a double).
   if (normalized) v = ValueAtPosition(v);
   if (useDisplayTexts && std::isfinite(v) && v > INT_MIN && v < INT_MAX) {
-    const int key = static_cast<int>(v);
-    for (int i = 0; i < texts_.Count(); ++i) {
-      if (texts_[i].value != key) continue;
-      if (texts_[i].text[0]) {
-        CopyBoundedText(out, capacity, texts_[i].text);
-        return;
-      }
-      break;
+    const char* text = DisplayTextForValue(static_cast<int>(v));
+    if (text[0]) {
+      CopyBoundedText(out, capacity, text);
+      return;
     }
   }
   if (negateDisplay_) v = -v;

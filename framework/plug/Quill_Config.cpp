@@ -95,8 +95,6 @@ std::string Quill_Config::CreateFromDefault(const char* key) {
     root.append_child(key).append_child(pugi::node_pcdata).set_value(text.c_str());
     Save(doc, path_);
   }
-  cache_.clear();
-  loaded_ = false;
   Load();
   return text;
 }
