@@ -15,8 +15,12 @@ constexpr size_t kLargestLimit = 0x7FFFFFFE;
 
 void Collapse(EditState& e, size_t at) { e.anchor = e.caret = at; }
 
+// The selection's ends in text order.
+size_t SelectionStart(const EditState& e) { return std::min(e.anchor, e.caret); }
+size_t SelectionEnd(const EditState& e) { return std::max(e.anchor, e.caret); }
+
 void EraseSelection(std::string& text, EditState& e) {
-  const size_t lo = std::min(e.anchor, e.caret), hi = std::max(e.anchor, e.caret);
+  const size_t lo = SelectionStart(e), hi = SelectionEnd(e);
   text.erase(lo, hi - lo);
   Collapse(e, lo);
 }
@@ -24,14 +28,14 @@ void EraseSelection(std::string& text, EditState& e) {
 bool HasSelection(const EditState& e) { return e.anchor != e.caret; }
 
 void TypeCharacter(std::string& text, EditState& e, char c) {
-  const size_t lo = std::min(e.anchor, e.caret), hi = std::max(e.anchor, e.caret);
+  const size_t lo = SelectionStart(e), hi = SelectionEnd(e);
   if (text.size() - (hi - lo) + 1 > e.limit) return;
   text.replace(lo, hi - lo, 1, c);
   Collapse(e, lo + 1);
 }
 
 void KeyDown(std::string& text, EditState& e, uint32_t key) {
-  const size_t lo = std::min(e.anchor, e.caret), hi = std::max(e.anchor, e.caret);
+  const size_t lo = SelectionStart(e), hi = SelectionEnd(e);
   switch (key) {
   case VK_LEFT:
     Collapse(e, HasSelection(e) ? lo : (e.caret > 0 ? e.caret - 1 : 0));
@@ -104,8 +108,8 @@ LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lP
     return 0;
   }
   case EM_GETSEL: {
-    const auto lo = static_cast<uint32_t>(std::min(e.anchor, e.caret));
-    const auto hi = static_cast<uint32_t>(std::max(e.anchor, e.caret));
+    const auto lo = static_cast<uint32_t>(SelectionStart(e));
+    const auto hi = static_cast<uint32_t>(SelectionEnd(e));
     if (wParam) *reinterpret_cast<uint32_t*>(wParam) = lo;
     if (lParam) *reinterpret_cast<uint32_t*>(lParam) = hi;
     return MakeLParam(static_cast<int>(lo), static_cast<int>(hi));

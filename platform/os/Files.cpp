@@ -10,11 +10,6 @@ namespace {
 // Only the first 260 characters of the base folder are used, as on the original platform.
 constexpr size_t kMaxBaseLength = 260;
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 } // namespace
 
 std::string UserDataFolderPath() {
@@ -41,6 +36,11 @@ MakeDirResult MakeDirectory(const std::string& path) {
   if (IsDirectory(path)) return MakeDirResult::Created;
   if (::mkdir(path.c_str(), 0755) == 0) return MakeDirResult::Created;
   return IsDirectory(path) ? MakeDirResult::Exists : MakeDirResult::Failed;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FileExists(const std::string& path) {

@@ -1,12 +1,12 @@
 #include "platform/os/Folders.h"
 
+#include "platform/os/Files.h"
 #include "platform/os/ModulePath.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,11 +24,6 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string Home() {

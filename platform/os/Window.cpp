@@ -175,6 +175,16 @@ void DispatchQueued(const QueuedMessage& q) {
   s.dispatchKeys = previous;
 }
 
+TimerRecord* FindTimer(WindowHandle window, uintptr_t id) {
+  for (auto& t : Sys().timers)
+    if (t.window == window && t.id == id) return &t;
+  return nullptr;
+}
+
+int16_t KeyState(const KeyBits& keys, uint32_t virtualKey) {
+  return keys[virtualKey & 0xFF] ? static_cast<int16_t>(0x8000) : int16_t{0};
+}
+
 // Drops a dead window's traces; children were removed before.
 void Remove(WindowHandle handle) {
   auto& s = Sys();
@@ -564,14 +574,12 @@ uintptr_t SetTimer(WindowHandle window, uintptr_t id, uint32_t milliseconds) {
   auto& s = Sys();
   if (!Find(window)) return 0;
   const uint64_t due = TickCount() + milliseconds;
-  for (auto& t : s.timers) {
-    if (t.window == window && t.id == id) {
-      t.interval = milliseconds;
-      t.due = due;
-      return id;
-    }
+  if (TimerRecord* t = FindTimer(window, id)) {
+    t->interval = milliseconds;
+    t->due = due;
+  } else {
+    s.timers.push_back({window, id, milliseconds, due});
   }
-  s.timers.push_back({window, id, milliseconds, due});
   return id;
 }
 
@@ -580,20 +588,16 @@ bool KillTimer(WindowHandle window, uintptr_t id) {
 }
 
 int GetTimerInterval(WindowHandle window, uintptr_t id) {
-  for (const auto& t : Sys().timers)
-    if (t.window == window && t.id == id) return static_cast<int>(t.interval);
-  return -1;
+  const TimerRecord* t = FindTimer(window, id);
+  return t ? static_cast<int>(t->interval) : -1;
 }
 
 bool FireTimer(WindowHandle window, uintptr_t id) {
-  for (auto& t : Sys().timers) {
-    if (t.window == window && t.id == id) {
-      t.due = TickCount() + t.interval;
-      SendMessage(window, WM_TIMER, id, 0);
-      return true;
-    }
-  }
-  return false;
+  TimerRecord* t = FindTimer(window, id);
+  if (!t) return false;
+  t->due = TickCount() + t->interval;
+  SendMessage(window, WM_TIMER, id, 0);
+  return true;
 }
 
 int FireDueTimers() {
@@ -606,10 +610,9 @@ int FireDueTimers() {
   int fired = 0;
   for (const auto& d : due) {
     // A handler may have killed or restarted it meanwhile.
-    auto it = std::find_if(s.timers.begin(), s.timers.end(),
-                           [&](const TimerRecord& t) { return t.window == d.window && t.id == d.id; });
-    if (it == s.timers.end() || it->due > now) continue;
-    it->due = now + it->interval;
+    TimerRecord* t = FindTimer(d.window, d.id);
+    if (!t || t->due > now) continue;
+    t->due = now + t->interval;
     SendMessage(d.window, WM_TIMER, d.id, 0);
     ++fired;
   }
@@ -732,13 +735,10 @@ bool IsCursorHidden() { return Sys().cursorCount < 0; }
 
 int16_t GetKeyState(uint32_t virtualKey) {
   auto& s = Sys();
-  const KeyBits& keys = s.dispatchKeys ? *s.dispatchKeys : s.keys;
-  return keys[virtualKey & 0xFF] ? static_cast<int16_t>(0x8000) : int16_t{0};
+  return KeyState(s.dispatchKeys ? *s.dispatchKeys : s.keys, virtualKey);
 }
 
-int16_t GetAsyncKeyState(uint32_t virtualKey) {
-  return Sys().keys[virtualKey & 0xFF] ? static_cast<int16_t>(0x8000) : int16_t{0};
-}
+int16_t GetAsyncKeyState(uint32_t virtualKey) { return KeyState(Sys().keys, virtualKey); }
 
 // --- Simulated input ---
 
