@@ -4,6 +4,7 @@
 #include "framework/plug/IPlugBase.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Records what the plug asks of its editor.
@@ -83,27 +84,26 @@ public:
 
   // One float block in the order the AAX binding makes its calls.
   void RunFloat(float** in, int nIn, float** out, int nOut, int frames, bool bypass) {
-    ScopedLock lock(PlugLock());
-    MarkInputsConnected(0, nIn, true);
-    MarkInputsConnected(nIn, NInChannels(), false);
-    ConnectInputsFromFloat(0, NInChannels(), in, frames);
-    MarkOutputsConnected(0, nOut, true);
-    MarkOutputsConnected(nOut, NOutChannels(), false);
-    ConnectOutputsToFloat(0, NOutChannels(), out);
-    if (bypass) BypassToFloat(frames);
-    else RenderToFloat(frames);
+    Run(in, nIn, out, nOut, frames, bypass);
   }
   // The same for a host that hands double blocks.
   void RunDouble(double** in, int nIn, double** out, int nOut, int frames, bool bypass) {
+    Run(in, nIn, out, nOut, frames, bypass);
+  }
+  template <typename Sample>
+  void Run(Sample** in, int nIn, Sample** out, int nOut, int frames, bool bypass) {
+    constexpr bool kFloat = std::is_same_v<Sample, float>;
     ScopedLock lock(PlugLock());
     MarkInputsConnected(0, nIn, true);
     MarkInputsConnected(nIn, NInChannels(), false);
-    ConnectInputsFromDouble(0, NInChannels(), in, frames);
+    if constexpr (kFloat) ConnectInputsFromFloat(0, NInChannels(), in, frames);
+    else ConnectInputsFromDouble(0, NInChannels(), in, frames);
     MarkOutputsConnected(0, nOut, true);
     MarkOutputsConnected(nOut, NOutChannels(), false);
-    ConnectOutputsToDouble(0, NOutChannels(), out);
-    if (bypass) BypassToDouble(frames);
-    else RenderToDouble(frames);
+    if constexpr (kFloat) ConnectOutputsToFloat(0, NOutChannels(), out);
+    else ConnectOutputsToDouble(0, NOutChannels(), out);
+    if (bypass) kFloat ? BypassToFloat(frames) : BypassToDouble(frames);
+    else kFloat ? RenderToFloat(frames) : RenderToDouble(frames);
   }
 
   void Log(const char* what, int i) {
