@@ -156,7 +156,7 @@ TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
 TEST_F(WindowTest, AnEntryOpenedByAPressStillLetsThatPressEnd) {
   // The box takes the focus inside the press, so the button comes up while the user types.
   Make(kFormatAAX);
-  auto* knob = AddPromptingKnob(*g, plug.get(), 4);
+  AddPromptingKnob(*g, plug.get(), 4);
   Open();
   DefaultResponder().QueueTextEntry(TextEntryAnswer{"7", TextEntryEnding::Leave});
   MoveTo(40, 40);
