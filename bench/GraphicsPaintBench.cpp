@@ -26,23 +26,16 @@ struct Editor {
   }
 };
 
-void FullRepaint(benchmark::State& state) {
+// Every control dirty, then a repaint of the rectangle.
+void Repaint(benchmark::State& state, PixelRect rect) {
   Editor e;
   for (auto _ : state) {
     e.g.MarkAllDirty();
-    benchmark::DoNotOptimize(e.g.PaintRect({0, 0, 800, 600}));
+    benchmark::DoNotOptimize(e.g.PaintRect(rect));
   }
 }
-BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);
-
-void PartialRepaint(benchmark::State& state) {
-  Editor e;
-  for (auto _ : state) {
-    e.g.MarkAllDirty();
-    benchmark::DoNotOptimize(e.g.PaintRect({300, 360, 364, 424}));
-  }
-}
-BENCHMARK(PartialRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Repaint, Full, PixelRect{0, 0, 800, 600})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Repaint, Partial, PixelRect{300, 360, 364, 424})->Unit(benchmark::kMicrosecond);
 
 void TextLine(benchmark::State& state) {
   Editor e;

@@ -7,13 +7,6 @@ GraphicsCaches& Caches() {
   return caches;
 }
 
-ImageCache::~ImageCache() {
-  entries_.DeleteAll(true, [](ImageCacheEntry* e) {
-    delete e->image;
-    delete e;
-  });
-}
-
 kit::Bitmap* ImageCache::Find(int resourceId) {
   ScopedLock hold(lock_);
   for (int i = 0; i < entries_.Count(); ++i)
@@ -27,10 +20,7 @@ void ImageCache::Add(int resourceId, kit::Bitmap* image) {
   for (int i = 0; i < entries_.Count(); ++i)
     if (entries_[i]->image == image) return;  // kept once, freed once
   auto* entry = new ImageCacheEntry{resourceId, image};
-  if (!entries_.Add(entry)) {
-    delete image;
-    delete entry;
-  }
+  if (!entries_.Add(entry)) delete entry;
 }
 
 bool ImageCache::Release(const kit::Bitmap* image) {
@@ -46,7 +36,6 @@ bool ImageCache::Release(const kit::Bitmap* image) {
       }
   }
   if (!found) return false;
-  delete found->image;
   delete found;
   return true;
 }
@@ -54,13 +43,6 @@ bool ImageCache::Release(const kit::Bitmap* image) {
 int ImageCache::Count() {
   ScopedLock hold(lock_);
   return entries_.Count();
-}
-
-FontCache::~FontCache() {
-  entries_.DeleteAll(true, [](FontCacheEntry* e) {
-    delete e->font;
-    delete e;
-  });
 }
 
 kit::Font* FontCache::Find(int size, int orientation, int style, const char* face) {
@@ -85,7 +67,6 @@ kit::Font* FontCache::Add(int size, int orientation, int style, const char* face
   std::strncpy(entry->face, face, sizeof(entry->face) - 1);
   if (!entries_.Add(entry)) {
     delete entry;
-    delete font;
     return nullptr;
   }
   return font;
@@ -96,26 +77,15 @@ int FontCache::Count() {
   return entries_.Count();
 }
 
-BitmapRegistry::~BitmapRegistry() {
-  entries_.DeleteAll(true, [](RegisteredStrip* e) {
-    delete e->strip;
-    delete[] e->resourceName;
-    delete e;
-  });
-}
-
 BitmapStrip* BitmapRegistry::Register(int resourceId, const char* resourceName, const BitmapStrip& strip) {
   const char* name = resourceName ? resourceName : "";
   auto* entry = new RegisteredStrip{resourceId, new char[std::strlen(name) + 1], new BitmapStrip(strip)};
   std::strcpy(entry->resourceName, name);
   ScopedLock hold(lock_);
   if (!entries_.Add(entry)) {
-    delete entry->strip;
-    delete[] entry->resourceName;
     delete entry;
     return nullptr;
   }
-  ++count_;
   return entry->strip;
 }
 
@@ -128,7 +98,7 @@ bool BitmapRegistry::Uses(const kit::Bitmap* image) {
 
 int BitmapRegistry::Count() {
   ScopedLock hold(lock_);
-  return count_;
+  return entries_.Count();
 }
 
 const char* BitmapRegistry::NameOf(const BitmapStrip* strip) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+// Entries are handled by pointer only; deleting one frees what it owns.
+
 // The three process-wide caches of the editor: images by resource id, fonts by their key, and
 // every strip handed out. Each has its own lock, held only while its list is searched or
 // changed; no cache lock is held while another is taken.
@@ -12,6 +14,7 @@
 struct ImageCacheEntry {
   int32_t resourceId = -1;         // -1 for derived images (crops, scaled copies)
   kit::Bitmap* image = nullptr;    // owned
+  ~ImageCacheEntry() { delete image; }
 };
 
 struct FontCacheEntry {
@@ -20,17 +23,22 @@ struct FontCacheEntry {
   int32_t style = 0;
   char face[36] = {};
   kit::Font* font = nullptr;       // owned
+  ~FontCacheEntry() { delete font; }
 };
 
 struct RegisteredStrip {
   int32_t resourceId = -1;
   char* resourceName = nullptr;    // owned copy of the caller's text
   BitmapStrip* strip = nullptr;    // owned
+  ~RegisteredStrip() {
+    delete strip;
+    delete[] resourceName;
+  }
 };
 
 class ImageCache {
 public:
-  ~ImageCache();
+  ~ImageCache() { entries_.DeleteAll(true); }
   // The image of the first entry with this id, or nullptr.
   kit::Bitmap* Find(int resourceId);
   // Appends; the cache owns the image from now on. nullptr images are not kept.
@@ -46,7 +54,7 @@ private:
 
 class FontCache {
 public:
-  ~FontCache();
+  ~FontCache() { entries_.DeleteAll(true); }
   // The font for (size, orientation, style, face), or nullptr.
   kit::Font* Find(int size, int orientation, int style, const char* face);
   // Appends the font under its key; the cache owns it. When another thread added the same key
@@ -61,7 +69,7 @@ private:
 
 class BitmapRegistry {
 public:
-  ~BitmapRegistry();
+  ~BitmapRegistry() { entries_.DeleteAll(true); }
   // Keeps a copy of the strip and of the name; returns the kept strip (nullptr when out of memory).
   BitmapStrip* Register(int resourceId, const char* resourceName, const BitmapStrip& strip);
   // True when a registered strip draws from the image.
@@ -72,7 +80,6 @@ public:
 
 private:
   CriticalSection lock_;
-  int32_t count_ = 0;
   PointerList<RegisteredStrip> entries_;
 };
 

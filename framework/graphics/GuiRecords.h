@@ -14,6 +14,8 @@ struct PixelRect {
   bool Empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
+  // The point lies inside; never for an empty rectangle.
+  bool Contains(int x, int y) const { return !Empty() && x >= left && x < right && y >= top && y < bottom; }
   bool operator==(const PixelRect&) const = default;
   // The overlap; all zeros when either is empty or they do not overlap. Rectangles that only
   // touch at the far edge count as overlapping ({0,0,10,10} and {10,0,20,10} give {10,0,10,10}).

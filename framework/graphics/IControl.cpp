@@ -58,10 +58,7 @@ void IControl::SetGrayed(bool grey) {
   MarkDirty(false);
 }
 
-bool IControl::HitTest(int x, int y) {
-  if (targetRect.Empty()) return false;
-  return x >= targetRect.left && x < targetRect.right && y >= targetRect.top && y < targetRect.bottom;
-}
+bool IControl::HitTest(int x, int y) { return targetRect.Contains(x, y); }
 
 void IControl::MarkDirty(bool pushToPlug) {
   if (!(value >= clampLo)) value = clampLo;
@@ -92,7 +89,7 @@ IGraphics* IControl::Graphics() const {
 
 void IControl::PromptForValue() {
   if (paramIdx < 0 || promptDisabled || !plug) return;
-  PlugParam* param = plug->ParameterAt(paramIdx);
+  const PlugParam* param = plug->ParameterAt(paramIdx);
   if (!param) return;
   PixelRect rect = drawRect;
   if (param->DisplayTextCount() <= 0) {
@@ -100,8 +97,7 @@ void IControl::PromptForValue() {
     const int cy = static_cast<int>(static_cast<float>(drawRect.top + drawRect.bottom) * 0.5f);
     rect = {cx - 20, cy - 8, cx + 20, cy + 8};
   }
-  if (IGraphics* g = Graphics()) g->PromptForParamValue(this, param, &rect);
-  redrawRequested = true;
+  PromptForValueAt(rect);
 }
 
 void IControl::PromptForValueAt(PixelRect rect) {
@@ -110,6 +106,11 @@ void IControl::PromptForValueAt(PixelRect rect) {
   if (!param) return;
   if (IGraphics* g = Graphics()) g->PromptForParamValue(this, param, &rect);
   redrawRequested = true;
+}
+
+void IControl::StepByWheel(const MouseKeys& keys, int notches) {
+  value += notches * (keys.shift || keys.ctrl ? 0.001 : 0.01);
+  MarkDirty(true);
 }
 
 void IControl::AddLinkedParam(int paramIdx) {

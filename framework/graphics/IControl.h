@@ -108,4 +108,6 @@ public:
 protected:
   // The graphics object of the plug, when it is an IGraphics.
   IGraphics* Graphics() const;
+  // The wheel step of knobs and faders: 0.01 per notch, 0.001 with Shift or Ctrl; sent to the plug.
+  void StepByWheel(const MouseKeys& keys, int notches);
 };

@@ -43,10 +43,7 @@ void IFaderControl::HandleMousePress(int x, int y, const MouseKeys& keys) {
 
 void IFaderControl::HandleMouseDrag(int x, int y, int, int, const MouseKeys&) { MoveHandleTo(x, y); }
 
-void IFaderControl::HandleWheel(int, int, const MouseKeys& keys, int notches) {
-  value += notches * (keys.shift || keys.ctrl ? 0.001 : 0.01);
-  MarkDirty(true);
-}
+void IFaderControl::HandleWheel(int, int, const MouseKeys& keys, int notches) { StepByWheel(keys, notches); }
 
 void IFaderControl::MoveHandleTo(int x, int y) {
   const int travel = trackLength - handleSize;
@@ -70,7 +67,5 @@ void IFaderControl::Rescale(double factor) {
 
 bool IFaderControl::HitTest(int x, int y) {
   if (!handleOnlyHit) return IControl::HitTest(x, y);
-  const PixelRect r = GetHandleRect();
-  if (r.Empty()) return false;
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  return GetHandleRect().Contains(x, y);
 }

@@ -7,6 +7,7 @@
 #include "framework/plug/PlugParam.h"
 #include "framework/plug/UndoHistory.h"
 #include "platform/bitmapkit/Resources.h"
+#include "platform/os/Clipboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,12 @@ void IGraphics::Resize(int width, int height) {
   if (plug_) plug_->ResizeEditor(width, height);
 }
 
+bool IGraphics::ReadClipboardText(GrowString& out) {
+  const auto text = os::GetClipboardText();
+  out.Set(text ? text->c_str() : "");
+  return text.has_value();
+}
+
 bool IGraphics::MeasureText(TextStyle& style, const char* text, PixelRect& rect) {
   return DrawTextInRect(style, text, rect, true, false);
 }
@@ -47,7 +54,7 @@ int& IGraphics::AddControl(IControl* control) {
     noControlIndex_ = -1;
     return noControlIndex_;
   }
-  for (int i = 0; i < controls_.Count(); ++i) controls_[i]->listIndex = i;
+  RenumberControls();
   return control->listIndex;
 }
 
@@ -64,6 +71,10 @@ void IGraphics::AddBackgroundPanel(ArgbColour colour) {
     delete panel;
     return;
   }
+  RenumberControls();
+}
+
+void IGraphics::RenumberControls() {
   for (int i = 0; i < controls_.Count(); ++i) controls_[i]->listIndex = i;
 }
 
@@ -83,7 +94,7 @@ int IGraphics::RemoveControl(IControl* control) {
 
 // ---- images and fonts
 
-kit::Bitmap* IGraphics::LoadPngResourceImage(int resourceId, const char* fileName) {
+kit::Bitmap* IGraphics::LoadImageResource(int resourceId, const char* fileName) {
   if (!fileName) return nullptr;
   const char* dot = std::strrchr(fileName, '.');
   if (!dot || strcasecmp(dot + 1, "png") != 0) return nullptr;
@@ -136,24 +147,29 @@ BitmapStrip IGraphics::ScaleBitmap(BitmapStrip& strip, int width, int height) {
   return out;
 }
 
+kit::FontSpec IGraphics::TextFontSpec(const TextStyle& style) {
+  kit::FontSpec spec;
+  spec.height = style.size;
+  spec.weight = style.style == 1 ? 700 : 400;
+  spec.italic = style.style == 2;
+  // The face field need not end in a zero.
+  spec.face.assign(style.face, strnlen(style.face, sizeof(style.face)));
+  return spec;
+}
+
 kit::Font* IGraphics::GetCachedFont(TextStyle& style) {
-  char face[sizeof(style.face) + 1] = {};
-  std::memcpy(face, style.face, sizeof(style.face));
+  kit::FontSpec spec = TextFontSpec(style);
+  const char* face = spec.face.c_str();
   FontCache& fonts = Caches().fonts;
   if (kit::Font* font = fonts.Find(style.size, style.orientation, style.style, face)) {
     style.font = font;
     return font;
   }
-  kit::FontSpec spec;
-  spec.height = style.size;
-  spec.weight = style.style == 1 ? 700 : 400;
-  spec.italic = style.style == 2;
   spec.escapement = style.orientation * 10;
   spec.quality = style.quality == 0   ? kit::FontQuality::Default
                  : style.quality == 2 ? kit::FontQuality::Antialiased
                  : style.quality == 3 ? kit::FontQuality::ClearType
                                       : kit::FontQuality::Aliased;
-  spec.face = face;
   std::unique_ptr<kit::Font> made = kit::Font::Create(spec);
   if (!made) return nullptr;
   kit::Font* font = fonts.Add(style.size, style.orientation, style.style, face, made.release());
@@ -345,11 +361,20 @@ int IGraphics::FindTarget(int x, int y) {
 template <typename Handle> void IGraphics::ForwardToControlsBeneath(IControl* skip, int x, int y, Handle handle) {
   for (int i = 0; i < controls_.Count(); ++i) {
     IControl* c = controls_[i];
-    if (c == skip || c->hidden || c->passThroughMouse) continue;
-    const PixelRect& r = c->targetRect;
-    if (r.Empty() || x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
-    handle(c);
+    if (c != skip && !c->hidden && !c->passThroughMouse && c->targetRect.Contains(x, y)) handle(c);
   }
+}
+
+int IGraphics::CapturedOrTarget(int x, int y) { return captureIndex >= 0 ? captureIndex : FindTarget(x, y); }
+
+template <typename Handle> void IGraphics::HandleOrForward(IControl* target, int x, int y, Handle handle) {
+  if (target->passThroughMouse) ForwardToControlsBeneath(target, x, y, handle);
+  else handle(target);
+}
+
+void IGraphics::DropCapture() {
+  captureIndex = -1;
+  lastX = lastY = -1;
 }
 
 void IGraphics::BeginEdit(int paramIdx) {
@@ -368,8 +393,7 @@ void IGraphics::EndEdit(bool recordUndo) {
 void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
   // A press without the release of the last one (capture lost): close that edit first.
   EndEdit(false);
-  captureIndex = -1;
-  lastX = lastY = -1;
+  DropCapture();
   const int index = FindTarget(x, y);
   if (index < 0) return;
   IControl* target = controls_[index];
@@ -378,8 +402,7 @@ void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
   lastY = y;
   const int param = target->paramIdx;
   if (param >= 0 && keys.right && plug_ && plug_->GetPluginFormat() == kFormatVST3) {
-    captureIndex = -1;
-    lastX = lastY = -1;
+    DropCapture();
     plug_->ShowHostParamMenu(param, x, y);
     return;
   }
@@ -393,17 +416,12 @@ void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
     if (hostViewContainer->HandleParameterMouseDown(id, modifiers) == 0) return;
   }
   if (param >= 0) BeginEdit(param);
-  if (!target->passThroughMouse) {
-    target->HandleMousePress(x, y, keys);
-    return;
-  }
-  ForwardToControlsBeneath(target, x, y, [&](IControl* c) { c->HandleMousePress(x, y, keys); });
+  HandleOrForward(target, x, y, [&](IControl* c) { c->HandleMousePress(x, y, keys); });
 }
 
 void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
-  const int index = captureIndex >= 0 ? captureIndex : FindTarget(x, y);
-  captureIndex = -1;
-  lastX = lastY = -1;
+  const int index = CapturedOrTarget(x, y);
+  DropCapture();
   IControl* target = controls_.Get(index);
   if (!target) {
     EndEdit(false);
@@ -429,17 +447,12 @@ void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
   if (dx == 0 && dy == 0) return;
   lastX = x;
   lastY = y;
-  if (!target->passThroughMouse) {
-    target->HandleMouseDrag(x, y, dx, dy, keys);
-    return;
-  }
-  ForwardToControlsBeneath(target, x, y, [&](IControl* c) { c->HandleMouseDrag(x, y, dx, dy, keys); });
+  HandleOrForward(target, x, y, [&](IControl* c) { c->HandleMouseDrag(x, y, dx, dy, keys); });
 }
 
 bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
   EndEdit(false);
-  captureIndex = -1;
-  lastX = lastY = -1;
+  DropCapture();
   const int index = FindTarget(x, y);
   if (index < 0) return false;
   IControl* target = controls_[index];
@@ -462,14 +475,10 @@ bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchWheel(int x, int y, MouseKeys& keys, int notches) {
-  const int index = captureIndex >= 0 ? captureIndex : FindTarget(x, y);
+  const int index = CapturedOrTarget(x, y);
   IControl* target = controls_.Get(index);
   if (!target) return;
-  if (!target->passThroughMouse) {
-    target->HandleWheel(x, y, keys, notches);
-    return;
-  }
-  ForwardToControlsBeneath(target, x, y, [&](IControl* c) { c->HandleWheel(x, y, keys, notches); });
+  HandleOrForward(target, x, y, [&](IControl* c) { c->HandleWheel(x, y, keys, notches); });
 }
 
 bool IGraphics::DispatchMouseOver(int x, int y, MouseKeys& keys) {
@@ -501,7 +510,7 @@ void IGraphics::DispatchMouseLeave() {
 }
 
 bool IGraphics::DispatchKey(int x, int y, int key) {
-  const int index = captureIndex >= 0 ? captureIndex : FindTarget(x, y);
+  const int index = CapturedOrTarget(x, y);
   IControl* target = controls_.Get(index);
   if (target && index >= 1) return target->HandleKey(x, y, key);
   return keyCatcher ? keyCatcher->HandleKey(x, y, key) : false;
@@ -599,9 +608,13 @@ void IGraphics::ApplyPlugValueToParam(int paramIdx, double value, bool isNormali
   }
 }
 
-void IGraphics::ApplyUserValueToParam(int paramIdx, double normalised) {
+template <typename Apply> void IGraphics::ForEachBoundControl(int paramIdx, Apply apply) {
   for (int i = 0; i < controls_.Count(); ++i)
-    if (controls_[i]->paramIdx == paramIdx) controls_[i]->ApplyUserValue(normalised);
+    if (controls_[i]->paramIdx == paramIdx) apply(controls_[i]);
+}
+
+void IGraphics::ApplyUserValueToParam(int paramIdx, double normalised) {
+  ForEachBoundControl(paramIdx, [&](IControl* c) { c->ApplyUserValue(normalised); });
 }
 
 void IGraphics::ClampParamControls(int paramIdx, double lo, double hi, bool isNormalised) {
@@ -611,21 +624,18 @@ void IGraphics::ClampParamControls(int paramIdx, double lo, double hi, bool isNo
     lo = param->NormalizeValue(lo);
     hi = param->NormalizeValue(hi);
   }
-  for (int i = 0; i < controls_.Count(); ++i)
-    if (controls_[i]->paramIdx == paramIdx) {
-      controls_[i]->clampLo = lo;
-      controls_[i]->clampHi = hi;
-    }
+  ForEachBoundControl(paramIdx, [&](IControl* c) {
+    c->clampLo = lo;
+    c->clampHi = hi;
+  });
 }
 
 void IGraphics::SetParamControlsGrayed(int paramIdx, bool grayed) {
-  for (int i = 0; i < controls_.Count(); ++i)
-    if (controls_[i]->paramIdx == paramIdx) controls_[i]->SetGrayed(grayed);
+  ForEachBoundControl(paramIdx, [&](IControl* c) { c->SetGrayed(grayed); });
 }
 
 void IGraphics::SetParamControlsHidden(int paramIdx, bool hidden) {
-  for (int i = 0; i < controls_.Count(); ++i)
-    if (controls_[i]->paramIdx == paramIdx) controls_[i]->SetHidden(hidden);
+  ForEachBoundControl(paramIdx, [&](IControl* c) { c->SetHidden(hidden); });
 }
 
 void IGraphics::PromptForParamValue(IControl* control, PlugParam* param, PixelRect* rect) {

@@ -8,6 +8,7 @@
 #include "framework/plug/PointerList.h"
 #include "framework/plug/ScopedLock.h"
 #include "platform/bitmapkit/Bitmap.h"
+#include "platform/bitmapkit/Font.h"
 
 class IHostViewContainer;
 class IPlugBase;
@@ -59,12 +60,14 @@ public:
   virtual void NoOpHookB() {}
   virtual void DestroyEditorWindow() = 0;
   virtual void* GetNativeWindow() = 0;
-  virtual bool ReadClipboardText(GrowString& out) = 0;
+  // The process clipboard's text; false and "" when it holds none.
+  virtual bool ReadClipboardText(GrowString& out);
   virtual void HidePointer() {}
   virtual void RestorePointer() {}
   virtual void NoOpHookC() = 0;
-  // A new image decoded from the module's PNG resource, or nullptr; the caller owns it.
-  virtual kit::Bitmap* LoadImageResource(int resourceId, const char* fileName) = 0;
+  // A new image decoded from the module's PNG resource, or nullptr; the caller owns it. Only
+  // names whose text after the last full stop is "png" (any case) load.
+  virtual kit::Bitmap* LoadImageResource(int resourceId, const char* fileName);
 
   // Surfaces and controls.
   // Creates the surface, width x height, all transparent black.
@@ -227,9 +230,10 @@ protected:
   void BeginEdit(int paramIdx);
   // Ends the open edit, if any; with an undo step first when asked and history is on.
   void EndEdit(bool recordUndo);
-  // The module's PNG resource as a new image: only names whose text after the last full stop is
-  // "png" (any case) load; nullptr otherwise or when the resource is missing or broken.
-  static kit::Bitmap* LoadPngResourceImage(int resourceId, const char* fileName);
+  // Size, weight, slant and face of the style's font; orientation and quality left at their defaults.
+  static kit::FontSpec TextFontSpec(const TextStyle& style);
+  // No capture and no last pointer position.
+  void DropCapture();
 
 private:
   CriticalSection lock_;  // none of the operations takes it
@@ -243,6 +247,14 @@ private:
 
   // Topmost control position hit by the pointer (not hidden, not greyed); -1 when none.
   int FindTarget(int x, int y);
+  // The captured control's position, else FindTarget.
+  int CapturedOrTarget(int x, int y);
+  // handle(target), or handle on the controls beneath a pass-through target.
+  template <typename Handle> void HandleOrForward(IControl* target, int x, int y, Handle handle);
+  // Renumbers every listIndex from the list order.
+  void RenumberControls();
+  // apply on every control bound to the parameter.
+  template <typename Apply> void ForEachBoundControl(int paramIdx, Apply apply);
   // Calls handle on every control but skip that takes forwarded events at (x, y).
   template <typename Handle> void ForwardToControlsBeneath(IControl* skip, int x, int y, Handle handle);
 };

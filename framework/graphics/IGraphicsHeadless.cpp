@@ -1,7 +1,6 @@
 #include "framework/graphics/IGraphicsHeadless.h"
 
 #include "platform/bitmapkit/Png.h"
-#include "platform/os/Clipboard.h"
 
 bool IGraphicsHeadless::DrawAll() {
   if (Surface().Empty()) CreateDrawSurfaces();
@@ -53,13 +52,7 @@ bool IGraphicsHeadless::CommitEntry(const char* text) {
   return true;
 }
 
-bool IGraphicsHeadless::ReadClipboardText(GrowString& out) {
-  const auto text = os::GetClipboardText();
-  out.Set(text ? text->c_str() : "");
-  return text.has_value();
-}
-
 kit::Bitmap* IGraphicsHeadless::LoadImageResource(int resourceId, const char* fileName) {
   ++imageLoads;
-  return LoadPngResourceImage(resourceId, fileName);
+  return IGraphics::LoadImageResource(resourceId, fileName);
 }

@@ -39,9 +39,8 @@ public:
   void* CreateEditorWindow(void*) override { return nullptr; }
   void DestroyEditorWindow() override {}
   void* GetNativeWindow() override { return nullptr; }
-  // The process clipboard's text; false and "" when it holds none.
-  bool ReadClipboardText(GrowString& out) override;
   void NoOpHookC() override {}
+  // Counts the call, then loads as every editor does.
   kit::Bitmap* LoadImageResource(int resourceId, const char* fileName) override;
 
   // Answers and records.

@@ -2,13 +2,11 @@
 
 #include "framework/plug/IPlugBase.h"
 #include "framework/plug/PlugParam.h"
-#include "platform/os/Clipboard.h"
 #include "platform/os/Dialogs.h"
 #include "platform/os/Folders.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,8 +106,7 @@ void* IGraphicsWin::CreateEditorWindow(void* parentHandle) {
 void IGraphicsWin::DestroyEditorWindow() {
   if (!HasWindow()) return;
   // The button of a press under way cannot come up in a closed window: its edit ends here.
-  captureIndex = -1;
-  lastX = lastY = -1;
+  DropCapture();
   EndEdit(true);
   CloseWindow();
 }
@@ -164,8 +161,7 @@ void IGraphicsWin::Resize(int width, int height) {
     if (grandparent != WindowHandle::None)
       SetWindowPos(grandparent, 0, 0, grandRect.Width() + dw, grandRect.Height() + dh, kFlags);
   }
-  const Rect all{0, 0, width, height};
-  InvalidateRect(window, &all, false);
+  InvalidateAll();
   UpdateWindow(window);
 }
 
@@ -304,6 +300,11 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
   }
 }
 
+void IGraphicsWin::InvalidateAll() {
+  const Rect all{0, 0, Width(), Height()};
+  InvalidateRect(window, &all, false);
+}
+
 bool IGraphicsWin::EntryControlListed() const {
   for (int i = 0; i < ControlCount(); ++i)
     if (GetControl(i) == entryControl) return true;
@@ -372,14 +373,7 @@ void IGraphicsWin::OpenTextEntry(IControl* control, TextStyle& style, PixelRect 
     entryParam = nullptr;
     return;
   }
-  kit::FontSpec spec;
-  spec.height = style.size;
-  spec.weight = style.style == 1 ? 700 : 400;
-  spec.italic = style.style == 2;
-  char face[sizeof(style.face) + 1] = {};
-  std::memcpy(face, style.face, sizeof(style.face));
-  spec.face = face;
-  entryFont_ = kit::Font::Create(spec);
+  entryFont_ = kit::Font::Create(TextFontSpec(style));
   // Subclassed before the focus moves: SetFocus delivers WM_SETFOCUS at once.
   entryPreviousProc = SetWindowProc(entryBox, &IGraphicsWin::TextEntryProc);
   SendMessage(entryBox, EM_LIMITTEXT, static_cast<WParam>(std::max(control->textEntryLength, 0)), 0);
@@ -490,8 +484,7 @@ ChoiceMenu* IGraphicsWin::ShowPopupMenu(ChoiceMenu& menu, PixelRect rect) {
       PeekMessage(command, window, WM_COMMAND, WM_COMMAND, PM_REMOVE) && HiWord(command.wParam) == 0)
     chosen = menu.ResolveCommand(static_cast<int>(LoWord(command.wParam)));
   DestroyMenu(native);
-  const Rect all{0, 0, Width(), Height()};
-  InvalidateRect(window, &all, false);
+  InvalidateAll();
   return chosen;
 }
 
@@ -601,13 +594,7 @@ bool IGraphicsWin::OpenWebPage(const char* url, const char* caption, const char*
   return false;
 }
 
-bool IGraphicsWin::ReadClipboardText(GrowString& out) {
-  const auto text = GetClipboardText();
-  out.Set(text ? text->c_str() : "");
-  return text.has_value();
-}
-
-// ---- folders, pointer, images
+// ---- folders, pointer
 
 void IGraphicsWin::GetHostPath(GrowString& out) { out.Set(HostFolder().c_str()); }
 void IGraphicsWin::GetPluginPath(GrowString& out) { out.Set(PluginFolder().c_str()); }
@@ -629,8 +616,4 @@ void IGraphicsWin::RestorePointer() {
   SetCursorPos(savedPointerX, savedPointerY);
   ShowCursor(true);
   pointerHidden = false;
-}
-
-kit::Bitmap* IGraphicsWin::LoadImageResource(int resourceId, const char* fileName) {
-  return LoadPngResourceImage(resourceId, fileName);
 }

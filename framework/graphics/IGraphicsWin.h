@@ -72,12 +72,9 @@ public:
   // the window; the last one unregisters the window class.
   void DestroyEditorWindow() override;
   void* GetNativeWindow() override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
-  // The clipboard's text; false and "" when it holds none.
-  bool ReadClipboardText(GrowString& out) override;
   void HidePointer() override;
   void RestorePointer() override;
   void NoOpHookC() override {}
-  kit::Bitmap* LoadImageResource(int resourceId, const char* fileName) override;
 
   static os::LResult WindowProc(os::WindowHandle w, uint32_t message, os::WParam wParam, os::LParam lParam);
   static os::LResult TextEntryProc(os::WindowHandle w, uint32_t message, os::WParam wParam, os::LParam lParam);
@@ -113,6 +110,8 @@ private:
   bool EntryOpen() const { return entryBox != os::WindowHandle::None; }
   // The entry's control is still in the control list.
   bool EntryControlListed() const;
+  // The whole editor area is to be repainted.
+  void InvalidateAll();
 
   std::unique_ptr<kit::Font> entryFont_;  // lives as long as the box
 };

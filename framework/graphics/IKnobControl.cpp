@@ -7,7 +7,4 @@ void IKnobControl::HandleMouseDrag(int, int, int dx, int dy, const MouseKeys& ke
   MarkDirty(true);
 }
 
-void IKnobControl::HandleWheel(int, int, const MouseKeys& keys, int notches) {
-  value += notches * (keys.shift || keys.ctrl ? 0.001 : 0.01);
-  MarkDirty(true);
-}
+void IKnobControl::HandleWheel(int, int, const MouseKeys& keys, int notches) { StepByWheel(keys, notches); }

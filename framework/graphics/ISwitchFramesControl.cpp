@@ -23,8 +23,7 @@ void ISwitchFramesControl::BuildFrameRects() {
 void ISwitchFramesControl::HandleMousePress(int x, int y, const MouseKeys&) {
   const int count = static_cast<int>(frameRects.size());
   for (int i = 0; i < count; ++i) {
-    const PixelRect& f = frameRects[i];
-    if (f.Empty() || x < f.left || x >= f.right || y < f.top || y >= f.bottom) continue;
+    if (!frameRects[i].Contains(x, y)) continue;
     const double step = count > 1 ? static_cast<double>(i) / (count - 1) : 0.0;
     value = reverse && count > 1 ? 1.0 - step : step;
     break;
@@ -33,7 +32,6 @@ void ISwitchFramesControl::HandleMousePress(int x, int y, const MouseKeys&) {
 }
 
 void ISwitchFramesControl::SetBounds(PixelRect rect) {
-  drawRect = targetRect = rect;
-  dirty = true;
+  IControl::SetBounds(rect);
   BuildFrameRects();
 }

@@ -38,8 +38,6 @@ bool gLibraryTried = false;
 int gOpenFaces = 0;
 bool gUnloading = false;
 
-std::mutex& LibraryLock() { return gLibraryLock; }
-
 // Callers hold the lock.
 void ReleaseLibraryWhenDone() {
   if (!gUnloading || gOpenFaces > 0 || !gLibrary) return;
@@ -91,7 +89,7 @@ std::vector<uint32_t> Decode(const char* text, int length) {
     int extra = c >= 0xf0 && c < 0xf5 ? 3 : c >= 0xe0 ? (c < 0xf0 ? 2 : -1) : c >= 0xc2 ? 1 : 0;
     if (c < 0x80) extra = 0;
     uint32_t cp = c;
-    bool valid = extra >= 0 && i + extra < length + 0;
+    bool valid = extra >= 0 && i + extra < length;
     if (extra > 0 && valid) {
       cp = c & (0x3f >> extra);
       for (int k = 1; k <= extra; ++k) {
@@ -121,7 +119,7 @@ std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
   const std::string path = FindFaceFile(family, spec.weight >= 600, spec.italic);
   if (path.empty()) return nullptr;
 
-  std::lock_guard<std::mutex> hold(LibraryLock());
+  std::lock_guard<std::mutex> hold(gLibraryLock);
   FT_Library lib = Library();
   if (!lib) return nullptr;
   FT_Face face = nullptr;
@@ -155,7 +153,7 @@ std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
 
 Font::~Font() {
   if (face_) {
-    std::lock_guard<std::mutex> hold(LibraryLock());
+    std::lock_guard<std::mutex> hold(gLibraryLock);
     FT_Done_Face(static_cast<FT_Face>(face_));
     --gOpenFaces;
     ReleaseLibraryWhenDone();

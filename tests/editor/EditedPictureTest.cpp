@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "tests/graphics/DrawnImages.h"
 #include "framework/graphics/IFaderControl.h"
 #include "framework/graphics/IKnobControl.h"
 #include "framework/graphics/ISwitchControl.h"
@@ -30,26 +31,8 @@ constexpr ImageSpec kImages[] = {
     {7205, "editor-test/button.png", 2, 72, 26, FrameLayout::Stacked, ImageStyle::Button, resources::kAccent, "SOLO"},
 };
 
-struct Images {
-  std::vector<std::vector<uint8_t>> bytes;
-  std::vector<std::string> paths;
-  std::vector<kit::Resource> table;
-  Images() {
-    for (const ImageSpec& spec : kImages) {
-      kit::Bitmap image;
-      std::vector<uint8_t> png;
-      if (!imagegen::DrawImage(spec, nullptr, 0, image) || !kit::EncodePng(image, png)) return;
-      bytes.push_back(std::move(png));
-      paths.push_back(std::string(resources::kImageFolder) + spec.path);
-    }
-    for (size_t i = 0; i < bytes.size(); ++i)
-      table.push_back({kImages[i].id, "PNG", paths[i].c_str(), bytes[i].data(), static_cast<int>(bytes[i].size())});
-    kit::RegisterResources(table.data(), static_cast<int>(table.size()));
-  }
-};
-
-const Images& TestImages() {
-  static const Images images;
+const DrawnImages& TestImages() {
+  static const DrawnImages images(kImages);
   return images;
 }
 

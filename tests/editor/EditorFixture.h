@@ -3,6 +3,7 @@
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
+#include "tests/graphics/StubHostPlug.h"
 #include "framework/plug/UndoHistory.h"
 
 #include <string>
@@ -10,12 +11,12 @@
 
 namespace editortest {
 
-class EditPlug : public IPlugBase {
+class EditPlug : public StubHostPlug {
 public:
   // Parameters: 0 gain -12..12 dB, 1 bool "off"/"on", 2 list whose texts carry the values 10, 20,
   // 30, 3 int -50..50, 4 double 0..10, 5 double with a negated display.
   explicit EditPlug(PluginFormat format = kFormatVST3)
-      : IPlugBase(6, "2-2", 1, "EditTest", "", "Quill-Audio", 0x10000, MakeFourCC("QeTs"), MakeFourCC("Qnlb"), 0,
+      : StubHostPlug(6, "2-2", 1, "EditTest", "", "Quill-Audio", 0x10000, MakeFourCC("QeTs"), MakeFourCC("Qnlb"), 0,
                   false, true, false, format) {
     ParameterAt(0)->SetupDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
     ParameterAt(1)->SetupBool("Power", false);  // "off" / "on"
@@ -38,14 +39,6 @@ public:
   }
   void BeginParamEdit(int i) override { log.push_back("begin " + std::to_string(i)); }
   void EndParamEdit(int i) override { log.push_back("end " + std::to_string(i)); }
-  void ReportParamValue(int, double) override {}
-  void ReportPresetChange() override {}
-  int HostSamplePosition() override { return 0; }
-  double HostTempo() override { return 120.0; }
-  void HostTimeSignature(int* n, int* d) override { *n = 4; *d = 4; }
-  void HostTransport(TransportInfo*) override {}
-  void ResizeEditor(int, int) override {}
-  bool SendMidiMessage(const MidiMessage&) override { return false; }
 
   struct Push {
     int param;

@@ -17,6 +17,14 @@ public:
   bool Draw(IGraphics& g) override { return g.FillRectangle({255, 0, 0, static_cast<int>(255 * value)}, drawRect); }
 };
 
+// A knob at (20, 20)-(60, 60) that prompts for its value, added to the editor.
+Knob* AddPromptingKnob(IGraphicsWin& g, IPlugBase* plug, int param) {
+  auto* knob = new Knob(plug, {20, 20, 60, 60}, param);
+  knob->promptDisabled = false;
+  g.AddControl(knob);
+  return knob;
+}
+
 TEST_F(WindowTest, PressDragReleaseOnAKnobIsOneEditWithOneUndoStep) {
   Make();
   auto* knob = new Knob(plug.get(), {20, 20, 60, 120}, 0);
@@ -123,9 +131,7 @@ TEST_F(WindowTest, DoubleClicksNeedTheWindowClassToAskForThem) {
 
 TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
   Make();
-  auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 3);
-  knob->promptDisabled = false;
-  g->AddControl(knob);
+  auto* knob = AddPromptingKnob(*g, plug.get(), 3);
   Open();
   DefaultResponder().QueueTextEntry(TextEntryAnswer{"-1a.2x", TextEntryEnding::Enter});
   knob->PromptForValue();
@@ -150,9 +156,7 @@ TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
 TEST_F(WindowTest, AnEntryOpenedByAPressStillLetsThatPressEnd) {
   // The box takes the focus inside the press, so the button comes up while the user types.
   Make(kFormatAAX);
-  auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 4);
-  knob->promptDisabled = false;
-  g->AddControl(knob);
+  AddPromptingKnob(*g, plug.get(), 4);
   Open();
   DefaultResponder().QueueTextEntry(TextEntryAnswer{"7", TextEntryEnding::Leave});
   MoveTo(40, 40);
@@ -217,9 +221,7 @@ TEST_F(WindowTest, EntryEndingsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Make();
-    auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, c.param);
-    knob->promptDisabled = false;
-    g->AddControl(knob);
+    auto* knob = AddPromptingKnob(*g, plug.get(), c.param);
     Open();
     const double before = plug->ParameterAt(c.param)->Value();
     DefaultResponder().QueueTextEntry(c.typed);
@@ -273,9 +275,7 @@ TEST_F(WindowTest, AMenuChoiceReturnsItsSubmenuAndPosition) {
 
 TEST_F(WindowTest, ABoolValueMenuTicksTheCurrentTextAndAppliesTheChoice) {
   Make();
-  auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 1);
-  knob->promptDisabled = false;
-  g->AddControl(knob);
+  auto* knob = AddPromptingKnob(*g, plug.get(), 1);
   Open();
   DefaultResponder().QueueMenuChoice("on");
   knob->PromptForValue();

@@ -1,3 +1,4 @@
+#include "DrawnImages.h"
 #include "GuiPlug.h"
 #include "framework/graphics/GuiConstants.h"
 #include "framework/graphics/IBitmapControl.h"
@@ -27,26 +28,8 @@ constexpr ImageSpec kControlImages[] = {
     {7106, "test/button.png", 2, 72, 26, FrameLayout::Stacked, ImageStyle::Button, resources::kAccent, "BYPASS"},
 };
 
-struct ControlImages {
-  std::vector<std::vector<uint8_t>> bytes;
-  std::vector<std::string> paths;
-  std::vector<kit::Resource> table;
-  ControlImages() {
-    for (const ImageSpec& spec : kControlImages) {
-      kit::Bitmap image;
-      std::vector<uint8_t> png;
-      if (!imagegen::DrawImage(spec, nullptr, 0, image) || !kit::EncodePng(image, png)) continue;
-      bytes.push_back(std::move(png));
-      paths.push_back(std::string(resources::kImageFolder) + spec.path);
-    }
-    for (size_t i = 0; i < bytes.size(); ++i)
-      table.push_back({kControlImages[i].id, "PNG", paths[i].c_str(), bytes[i].data(), static_cast<int>(bytes[i].size())});
-    kit::RegisterResources(table.data(), static_cast<int>(table.size()));
-  }
-};
-
-const ControlImages& Images() {
-  static const ControlImages images;
+const DrawnImages& Images() {
+  static const DrawnImages images(kControlImages);
   return images;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A plug with a few parameters that records what its editor sends it.
-#include "framework/plug/IPlugBase.h"
+#include "StubHostPlug.h"
 
 #include <vector>
 
-class GuiPlug : public IPlugBase {
+class GuiPlug : public StubHostPlug {
 public:
   struct Sent {
     int param;
@@ -13,7 +13,7 @@ public:
   // Parameters: 0 double -12..12 dB, 1 bool "off"/"on", 2 list of three modes, 3 double with
   // negated display, 4 and 5 plain.
   GuiPlug()
-      : IPlugBase(6, "2-2", 1, "GuiTest", "", "Quill-Audio", 0x10000, MakeFourCC("QgTs"), MakeFourCC("Qnlb"), 0,
+      : StubHostPlug(6, "2-2", 1, "GuiTest", "", "Quill-Audio", 0x10000, MakeFourCC("QgTs"), MakeFourCC("Qnlb"), 0,
                   false, true, false, kFormatVST3) {
     ParameterAt(0)->SetupDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
     ParameterAt(1)->SetupBool("Power", false);
@@ -29,16 +29,7 @@ public:
     sent.push_back({paramIndex, normalized});
     IPlugBase::SetParameterFromGUI(paramIndex, normalized);
   }
-  void BeginParamEdit(int) override {}
-  void ReportParamValue(int, double) override {}
-  void EndParamEdit(int) override {}
-  void ReportPresetChange() override {}
-  int HostSamplePosition() override { return 0; }
-  double HostTempo() override { return 120.0; }
-  void HostTimeSignature(int* n, int* d) override { *n = 4; *d = 4; }
-  void HostTransport(TransportInfo*) override {}
   void ResizeEditor(int w, int h) override { resized = {0, 0, w, h}; }
-  bool SendMidiMessage(const MidiMessage&) override { return false; }
 
   std::vector<Sent> sent;
   struct { int l, t, w, h; } resized{0, 0, 0, 0};

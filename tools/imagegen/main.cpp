@@ -34,6 +34,12 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
 void AppendBytes(std::string& text, const std::vector<uint8_t>& bytes) {
   static const char* hex = "0123456789abcdef";
   text += "    \"";
@@ -75,7 +81,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string file = out + "/" + resources::kImageFolder + spec.path;
-    if (!MakeFolders(file) || !kit::WritePngFile(image, file)) {
+    if (!MakeFolders(file) || !WriteBytes(file, png)) {
       std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
       return 1;
     }
