@@ -320,15 +320,16 @@ void IGraphicsWin::TimerStep() {
         RemoveTextEntry();
         return;
       case kEntryCommit: {
-        char text[64] = {};
-        SendMessage(entryBox, WM_GETTEXT, sizeof(text), reinterpret_cast<LParam>(text));
+        // Room for all the box may hold (a long preset name must not be cut to 63 characters).
         IControl* control = entryControl;
+        std::string text(static_cast<size_t>(std::max(64, (control ? control->textEntryLength : 0) + 1)), '\0');
+        SendMessage(entryBox, WM_GETTEXT, static_cast<WParam>(text.size()), reinterpret_cast<LParam>(text.data()));
         PlugParam* param = entryParam;
         RemoveTextEntry();
         // The press that opened the entry has ended its edit: the typed value is an edit of its own.
         const bool gesture = param && control && control->paramIdx >= 0 && OpenEditParam() < 0;
         if (gesture) BeginEdit(control->paramIdx);
-        CommitTextEntry(control, param, text);
+        CommitTextEntry(control, param, text.c_str());
         if (gesture) EndEdit(true);
         return;
       }

@@ -153,6 +153,31 @@ TEST_F(WindowTest, AnIntegerEntryFiltersTypingAndCommitsOnEnterAtTheNextTick) {
   EXPECT_EQ(os::ClassWindowCount(os::kEditClassName), 0);
 }
 
+// A preset name or search text entered without a parameter: the whole text the box allows
+// reaches the control, not a fixed-size prefix of it.
+class NameEntry : public IControl {
+public:
+  NameEntry(IPlugBase* plug, PixelRect r) : IControl(plug, r, -1) { textEntryLength = 100; }
+  bool Draw(IGraphics&) override { return true; }
+  void AcceptEnteredText(const char* text) override { accepted = text; }
+  std::string accepted;
+};
+
+TEST_F(WindowTest, ATextEntryWithoutParameterCommitsTheWholeText) {
+  Make();
+  auto* entry = new NameEntry(plug.get(), {10, 10, 190, 30});
+  g->AddControl(entry);
+  Open();
+  const std::string name = "Warm bus with a long, descriptive preset name for the mix session 2026";
+  ASSERT_GT(name.size(), 63u);
+  DefaultResponder().QueueTextEntry(TextEntryAnswer{name, TextEntryEnding::Enter});
+  TextStyle style;
+  g->OpenTextEntry(entry, style, entry->drawRect, "", nullptr);
+  os::PumpMessages();
+  Tick();
+  EXPECT_EQ(entry->accepted, name);
+}
+
 TEST_F(WindowTest, AnEntryOpenedByAPressStillLetsThatPressEnd) {
   // The box takes the focus inside the press, so the button comes up while the user types.
   Make(kFormatAAX);

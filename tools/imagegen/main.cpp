@@ -4,6 +4,7 @@
 #include "resources/ImageManifest.h"
 #include "tools/imagegen/ImageStyles.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
