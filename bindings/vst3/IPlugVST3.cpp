@@ -73,7 +73,7 @@ IPlugVST3::IPlugVST3(int nParams, const char* channelIOText, int nPresets, const
   }
 }
 
-IPlugVST3::~IPlugVST3() { views_.clear(); }
+IPlugVST3::~IPlugVST3() = default;
 
 SpeakerArrangement IPlugVST3::ChannelCountToSpeakerArrangement(int channels) {
   if (channels < 1 || channels > 6) return speaker::kEmpty;
