@@ -73,7 +73,7 @@ IPlugVST3::IPlugVST3(int nParams, const char* channelIOText, int nPresets, const
   }
 }
 
-IPlugVST3::~IPlugVST3() { views_.clear(); }
+IPlugVST3::~IPlugVST3() = default;
 
 SpeakerArrangement IPlugVST3::ChannelCountToSpeakerArrangement(int channels) {
   if (channels < 1 || channels > 6) return speaker::kEmpty;
@@ -90,6 +90,17 @@ IPlugVST3View* IPlugVST3::EditorView() const {
     if (view->IsAttached()) return view;
   return nullptr;
 }
+
+IPlugVST3View* IPlugVST3::ViewForEditor() const {
+  if (IPlugVST3View* view = EditorView()) return view;
+  return views_.empty() ? nullptr : views_.front();
+}
+
+PlugParam* IPlugVST3::ParamOfId(ParamID id) const {
+  return id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+}
+
+bool IPlugVST3::SaveChunk(ByteBuffer& chunk) { return SaveState(chunk) && chunk.Size() > 0; }
 
 tresult IPlugVST3::queryInterface(const TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
@@ -190,7 +201,7 @@ tresult IPlugVST3::getProcessorState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
-  if (!SaveState(chunk) || chunk.Size() <= 0) return kResultFalse;
+  if (!SaveChunk(chunk)) return kResultFalse;
   return WriteAll(stream, chunk.Data(), chunk.Size()) ? kResultOk : kResultFalse;
 }
 
@@ -213,7 +224,7 @@ bool IPlugVST3::ReadStream(IBStream* stream, ByteBuffer& out, int64_t limit) {
 // Loads a chunk; a chunk the plug-in rejects is undone by loading the state saved before.
 bool IPlugVST3::ApplyState(const ByteBuffer& chunk) {
   ByteBuffer before;
-  if (!SaveState(before) || before.Size() <= 0) return false;
+  if (!SaveChunk(before)) return false;
   if (LoadState(chunk, 0) >= 0) return true;
   LoadState(before, 0);
   PushParamsToEditor();
@@ -234,7 +245,7 @@ tresult IPlugVST3::getControllerState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
-  if (!SaveState(chunk) || chunk.Size() <= 0) return kResultFalse;
+  if (!SaveChunk(chunk)) return kResultFalse;
   bool ok = WriteInt32(stream, chunk.Size()) && WriteAll(stream, chunk.Data(), chunk.Size()) &&
             WriteInt32(stream, bypassed_ ? 1 : 0);
   return ok ? kResultOk : kResultFalse;
@@ -257,7 +268,7 @@ tresult IPlugVST3::setControllerState(IBStream* stream) {
 }
 
 tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue normalized, String128 out) {
-  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  PlugParam* p = ParamOfId(id);
   if (!p || !out) return kResultFalse;
   char text[PlugParam::kValueTextSize];
   p->FormatValueText(normalized, true, text, true, sizeof text);
@@ -266,18 +277,18 @@ tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue normalized, Stri
 }
 
 ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plain) {
-  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  PlugParam* p = ParamOfId(id);
   return p ? p->NormalizeValue(plain) : plain;
 }
 
 ParamValue IPlugVST3::getParamNormalized(ParamID id) {
   if (id == kBypassParamId) return bypassed_ ? 1. : 0.;
-  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  PlugParam* p = ParamOfId(id);
   return p ? p->NormalizedValue() : 0.;
 }
 
 tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
-  PlugParam* p = id < static_cast<ParamID>(NParams()) ? ParameterAt(static_cast<int>(id)) : nullptr;
+  PlugParam* p = ParamOfId(id);
   if (!p) return kResultFalse;
   p->SetFromNormalized(value);
   return kResultOk;
@@ -319,7 +330,7 @@ tresult IPlugVST3::getProgramName(int32 listId, int32 programIndex, String128 na
 void IPlugVST3::ShowHostParamMenu(int paramIndex, int x, int y) {
   IComponentHandler* handler = getComponentHandler();
   if (!handler || views_.empty()) return;
-  IPlugView* view = EditorView() ? EditorView() : views_.front();
+  IPlugView* view = ViewForEditor();
   IComponentHandler3* handler3 = QueryInterface<IComponentHandler3>(handler);
   if (!handler3) return;
   ParamID id = static_cast<ParamID>(paramIndex);
@@ -340,7 +351,7 @@ void IPlugVST3::EndParamEdit(int paramIndex) { endEdit(static_cast<ParamID>(para
 
 void IPlugVST3::ResizeEditor(int width, int height) {
   if (!editorWindow_ || views_.empty()) return;
-  IPlugVST3View* view = EditorView() ? EditorView() : views_.front();
+  IPlugVST3View* view = ViewForEditor();
   view->SetResizePending();
   if (IPlugFrame* frame = view->getFrame()) {
     ViewRect rect{0, 0, width, height};
@@ -354,9 +365,5 @@ void IPlugVST3::ChangeLatency(int samples) {
   // Hosts restart the processing on this request; asking again for the same latency would
   // make such a host restart for ever.
   IComponentHandler* handler = getComponentHandler();
-  if (!handler || GetLatency() == before) return;
-  if (IComponentHandler* h = QueryInterface<IComponentHandler>(handler)) {
-    h->restartComponent(kLatencyChanged);
-    h->release();
-  }
+  if (handler && GetLatency() != before) handler->restartComponent(kLatencyChanged);
 }

@@ -138,6 +138,12 @@ public:
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 
 private:
+  // The view holding the editor, else the oldest view; null without views.
+  IPlugVST3View* ViewForEditor() const;
+  // Plug-in parameter id (an index), or null for any other id.
+  PlugParam* ParamOfId(vst3::ParamID id) const;
+  // The plug-in's state chunk; false when it cannot be saved or is empty.
+  bool SaveChunk(ByteBuffer& chunk);
   bool ReadStream(vst3::IBStream* stream, ByteBuffer& out, int64_t limit);
   bool ApplyState(const ByteBuffer& chunk);
   void ApplyParameterChanges(vst3::IParameterChanges* changes);

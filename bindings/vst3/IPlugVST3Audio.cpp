@@ -55,9 +55,9 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
       bypassed_ = value > 0.5;
     } else if (id == kPresetParamId) {
       ActivatePreset(static_cast<int>(NPresets() * value));
-    } else if (id < static_cast<ParamID>(NParams())) {
+    } else if (PlugParam* param = ParamOfId(id)) {
       const int index = static_cast<int>(id);
-      ParameterAt(index)->SetFromNormalized(value);
+      param->SetFromNormalized(value);
       if (IGraphicsLink* graphics = GetGraphics()) graphics->ApplyPlugValueToParam(index, value, true);
       HandleParamChange(index);
     }

@@ -14,13 +14,7 @@ bool CPluginFactory::registerClass(const PClassInfo2& info, CreateFunction creat
 }
 
 tresult CPluginFactory::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  IPluginFactory2* self = this;
-  if (QueryAs<FUnknown>(iid, self, obj) || QueryAs<IPluginFactory>(iid, self, obj) ||
-      QueryAs<IPluginFactory2>(iid, self, obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IPluginFactory2, IPluginFactory>(this, iid, obj);
 }
 
 tresult CPluginFactory::getFactoryInfo(PFactoryInfo* info) {

@@ -3,12 +3,7 @@
 namespace vst3 {
 
 tresult CPluginView::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IPlugView*>(this), obj) ||
-      QueryAs<IPlugView>(iid, static_cast<IPlugView*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IPlugView>(this, iid, obj);
 }
 
 tresult CPluginView::getSize(ViewRect* size) {

@@ -107,6 +107,28 @@ bool QueryAs(const TUID iid, I* self, void** obj) {
   return true;
 }
 
+// queryInterface of an object implementing First (which also answers FUnknown) and Rest:
+// kInvalidArgument for a null obj, kNoInterface (obj null) for any other iid.
+template <typename First, typename... Rest, typename T>
+tresult QueryInterfaces(T* self, const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (QueryAs<FUnknown>(iid, static_cast<First*>(self), obj) || QueryAs<First>(iid, static_cast<First*>(self), obj) ||
+      (QueryAs<Rest>(iid, static_cast<Rest*>(self), obj) || ...))
+    return kResultOk;
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+// Drops the reference held in held (if any), clearing the pointer before the release so
+// the releasing object never sees it.
+template <typename I>
+void ReleaseRef(I*& held) {
+  if (I* object = held) {
+    held = nullptr;
+    object->release();
+  }
+}
+
 // Asks an object for interface I; the caller releases the answer. Null when absent.
 template <typename I>
 I* QueryInterface(FUnknown* object) {

@@ -5,12 +5,7 @@
 namespace vst3 {
 
 tresult HostApplication::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IHostApplication*>(this), obj) ||
-      QueryAs<IHostApplication>(iid, static_cast<IHostApplication*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IHostApplication>(this, iid, obj);
 }
 
 tresult HostApplication::getName(String128 name) {

@@ -5,12 +5,7 @@
 namespace vst3 {
 
 tresult MemoryStream::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IBStream*>(this), obj) ||
-      QueryAs<IBStream>(iid, static_cast<IBStream*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IBStream>(this, iid, obj);
 }
 
 tresult MemoryStream::read(void* buffer, int32 count, int32* done) {

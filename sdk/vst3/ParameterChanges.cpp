@@ -3,12 +3,7 @@
 namespace vst3 {
 
 tresult ParamValueQueue::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IParamValueQueue*>(this), obj) ||
-      QueryAs<IParamValueQueue>(iid, static_cast<IParamValueQueue*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IParamValueQueue>(this, iid, obj);
 }
 
 tresult ParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value) {
@@ -30,12 +25,7 @@ tresult ParamValueQueue::addPoint(int32 sampleOffset, ParamValue value, int32& i
 }
 
 tresult ParameterChanges::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IParameterChanges*>(this), obj) ||
-      QueryAs<IParameterChanges>(iid, static_cast<IParameterChanges*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IParameterChanges>(this, iid, obj);
 }
 
 IParamValueQueue* ParameterChanges::getParameterData(int32 index) {

@@ -34,19 +34,10 @@ tresult SingleComponentEffect::initialize(FUnknown* context) {
 tresult SingleComponentEffect::terminate() {
   parameters.removeAll();
   removeAudioBusses();
-  if (componentHandler_) {
-    componentHandler_->release();
-    componentHandler_ = nullptr;
-  }
-  if (hostContext_) {
-    hostContext_->release();
-    hostContext_ = nullptr;
-  }
+  ReleaseRef(componentHandler_);
+  ReleaseRef(hostContext_);
   // A peer the host left connected; it may be this very object.
-  if (IConnectionPoint* peer = peer_) {
-    peer_ = nullptr;
-    peer->release();
-  }
+  ReleaseRef(peer_);
   return kResultOk;
 }
 
@@ -192,8 +183,7 @@ tresult SingleComponentEffect::connect(IConnectionPoint* other) {
 
 tresult SingleComponentEffect::disconnect(IConnectionPoint* other) {
   if (!peer_ || other != peer_) return kResultFalse;
-  peer_->release();
-  peer_ = nullptr;
+  ReleaseRef(peer_);
   return kResultTrue;
 }
 

@@ -7,6 +7,7 @@
 #include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
+#include "tests/vst3/FloatBlock.h"
 #include "tests/vst3plugin/TestPlugin.h"
 
 using namespace vst3;
@@ -41,19 +42,10 @@ TEST(BindingRace, StateRestoresWaitForWholeBlocks) {
   for (float& x : in) x = 1.f;
   float* ins[1] = {in};
   float* outs[1] = {out};
-  AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = 1;
-  inBus.channelBuffers32 = ins;
-  outBus.channelBuffers32 = outs;
-  ProcessData data{};
-  data.symbolicSampleSize = kSample32;
-  data.numSamples = 64;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
+  FloatBlock block64(1, ins, outs, 64);
   int mixedBlocks = 0;
   for (int block = 0; block < 2000; ++block) {
-    ASSERT_EQ(plug->process(data), kResultOk);
+    ASSERT_EQ(plug->process(block64.data), kResultOk);
     // After the first block the delay holds only ones, so a block shows one gain throughout.
     if (block > 0)
       for (int i = 1; i < 64; ++i)
@@ -88,22 +80,13 @@ TEST(BindingRace, BypassReadsWhileBlocksChangeIt) {
   float in[32] = {}, out[32];
   float* ins[1] = {in};
   float* outs[1] = {out};
-  AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = 1;
-  inBus.channelBuffers32 = ins;
-  outBus.channelBuffers32 = outs;
+  FloatBlock block32(1, ins, outs, 32);
   for (int block = 0; block < 1000; ++block) {
     auto* changes = new ParameterChanges;
     int32 index = 0;
     changes->addParameterData(IPlugVST3::kBypassParamId, index)->addPoint(0, block % 2, index);
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 32;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-    ASSERT_EQ(plug->process(data), kResultOk);
+    block32.data.inputParameterChanges = changes;
+    ASSERT_EQ(plug->process(block32.data), kResultOk);
     changes->release();
   }
   done = true;

@@ -10,6 +10,7 @@
 #include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "sdk/vst3/String16.h"
+#include "tests/vst3/FloatBlock.h"
 #include "tests/vst3plugin/TestPlugin.h"
 
 using namespace vst3;
@@ -127,18 +128,10 @@ protected:
   void Block(ParameterChanges* changes, ProcessContext* context = nullptr) {
     float buffer[16] = {};
     float* channels[2] = {buffer, buffer};
-    AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers32 = out.channelBuffers32 = channels;
-    ProcessData d{};
-    d.symbolicSampleSize = kSample32;
-    d.numSamples = 16;
-    d.numInputs = d.numOutputs = 1;
-    d.inputs = &in;
-    d.outputs = &out;
-    d.inputParameterChanges = changes;
-    d.processContext = context;
-    EXPECT_EQ(plug->process(d), kResultOk);
+    FloatBlock block(2, channels, channels, 16);
+    block.data.inputParameterChanges = changes;
+    block.data.processContext = context;
+    EXPECT_EQ(plug->process(block.data), kResultOk);
   }
 
   void BlockWith(ParamID id, std::initializer_list<double> values) {

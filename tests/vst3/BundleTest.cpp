@@ -7,6 +7,7 @@
 #include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "sdk/vst3/String16.h"
+#include "tests/vst3/FloatBlock.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/Vst3Module.h"
 
@@ -49,17 +50,11 @@ protected:
     return x;
   }
 
-  static std::vector<uint8_t> ProcessorState(IComponent* c) {
+  // The bytes the component's (processor state) or the controller's getState writes.
+  template <typename Side>
+  static std::vector<uint8_t> SavedState(Side* side) {
     auto* s = new MemoryStream;
-    EXPECT_EQ(c->getState(s), kResultOk);
-    std::vector<uint8_t> bytes = s->Bytes();
-    s->release();
-    return bytes;
-  }
-
-  static std::vector<uint8_t> ControllerState(IEditController* e) {
-    auto* s = new MemoryStream;
-    EXPECT_EQ(e->getState(s), kResultOk);
+    EXPECT_EQ(side->getState(s), kResultOk);
     std::vector<uint8_t> bytes = s->Bytes();
     s->release();
     return bytes;
@@ -249,8 +244,8 @@ TEST_F(Bundle, StatesRoundTripByteExact) {
   EXPECT_EQ(controller.back() | controller[controller.size() - 4], 1);
 
   ASSERT_TRUE(b.LoadState(processor, controller)) << b.Error();
-  EXPECT_EQ(ProcessorState(b.Component()), processor);
-  EXPECT_EQ(ControllerState(b.Controller()), controller);
+  EXPECT_EQ(SavedState(b.Component()), processor);
+  EXPECT_EQ(SavedState(b.Controller()), controller);
   EXPECT_DOUBLE_EQ(b.Controller()->getParamNormalized(kBypass), 1.);
 }
 
@@ -259,15 +254,15 @@ TEST_F(Bundle, DamagedStatesAreRefusedAndChangeNothing) {
   ASSERT_TRUE(Ready(p)) << p.Error();
   p.QueueParameter(kGain, 0.8);
   Run(p, Ramp(64));
-  const std::vector<uint8_t> processor = ProcessorState(p.Component());
-  const std::vector<uint8_t> controller = ControllerState(p.Controller());
+  const std::vector<uint8_t> processor = SavedState(p.Component());
+  const std::vector<uint8_t> controller = SavedState(p.Controller());
 
   // A valid state of other values, then damaged copies of it.
   PluginInstance other(module);
   ASSERT_TRUE(Ready(other)) << other.Error();
   other.QueueParameter(kGain, 0.1);
   Run(other, Ramp(64));
-  std::vector<uint8_t> good = ProcessorState(other.Component());
+  std::vector<uint8_t> good = SavedState(other.Component());
   std::vector<uint8_t> shortChunk(good.begin(), good.end() - 3);
   std::vector<uint8_t> foreign = good;
   foreign[0] ^= 0xFF;
@@ -296,8 +291,8 @@ TEST_F(Bundle, DamagedStatesAreRefusedAndChangeNothing) {
     EXPECT_EQ(p.Controller()->setState(s), kResultFalse) << bad.size();
     s->release();
   }
-  EXPECT_EQ(ProcessorState(p.Component()), processor);
-  EXPECT_EQ(ControllerState(p.Controller()), controller);
+  EXPECT_EQ(SavedState(p.Component()), processor);
+  EXPECT_EQ(SavedState(p.Controller()), controller);
   EXPECT_DOUBLE_EQ(p.Controller()->getParamNormalized(kBypass), 0.);
 }
 
@@ -309,16 +304,7 @@ TEST_F(Bundle, LongBlocksAreProcessedInSlices) {
   for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(Ramp(1000)[i]);
   float* ins[2] = {in.data(), in.data()};
   float* outs[2] = {out.data(), out.data()};
-  AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = 2;
-  inBus.channelBuffers32 = ins;
-  outBus.channelBuffers32 = outs;
-  ProcessData data{};
-  data.symbolicSampleSize = kSample32;
-  data.numSamples = 1000;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  EXPECT_EQ(p.Processor()->process(data), kResultOk);
+  FloatBlock block(2, ins, outs, 1000);
+  EXPECT_EQ(p.Processor()->process(block.data), kResultOk);
   for (size_t i = 0; i + kLatency < in.size(); ++i) ASSERT_EQ(out[i + kLatency], in[i]) << i;
 }

@@ -101,13 +101,7 @@ void EditorCapture::SizeCanvas(int width, int height) {
 }
 
 tresult EditorCapture::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IPlugFrame*>(this), obj) ||
-      QueryAs<IPlugFrame>(iid, static_cast<IPlugFrame*>(this), obj) ||
-      QueryAs<IRunLoop>(iid, static_cast<IRunLoop*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IPlugFrame, IRunLoop>(this, iid, obj);
 }
 
 tresult EditorCapture::resizeView(IPlugView* view, ViewRect* newSize) {

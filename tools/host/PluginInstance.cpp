@@ -9,12 +9,7 @@
 using namespace vst3;
 
 tresult HostComponentHandler::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QueryAs<FUnknown>(iid, static_cast<IComponentHandler*>(this), obj) ||
-      QueryAs<IComponentHandler>(iid, static_cast<IComponentHandler*>(this), obj))
-    return kResultOk;
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IComponentHandler>(this, iid, obj);
 }
 
 bool PluginInstance::Create(const Vst3Module::ClassEntry& cls, const char* hostName) {
@@ -52,31 +47,15 @@ void PluginInstance::Destroy() {
   if (controller_) {
     controller_->setComponentHandler(nullptr);
     if (separateController_) controller_->terminate();
-    controller_->release();
-    controller_ = nullptr;
+    ReleaseRef(controller_);
   }
   separateController_ = false;
-  if (processor_) {
-    processor_->release();
-    processor_ = nullptr;
-  }
-  if (component_) {
-    component_->terminate();
-    component_->release();
-    component_ = nullptr;
-  }
-  if (changes_) {
-    changes_->release();
-    changes_ = nullptr;
-  }
-  if (handler_) {
-    handler_->release();
-    handler_ = nullptr;
-  }
-  if (host_) {
-    host_->release();
-    host_ = nullptr;
-  }
+  ReleaseRef(processor_);
+  if (component_) component_->terminate();
+  ReleaseRef(component_);
+  ReleaseRef(changes_);
+  ReleaseRef(handler_);
+  ReleaseRef(host_);
 }
 
 static SpeakerArrangement Arrangement(int channels) {

@@ -115,10 +115,7 @@ const Vst3Module::ClassEntry* Vst3Module::FindClass(const char* category) const 
 }
 
 void Vst3Module::Close() {
-  if (factory_) {
-    factory_->release();
-    factory_ = nullptr;
-  }
+  ReleaseRef(factory_);
   if (exit_) {
     exit_();
     exit_ = nullptr;

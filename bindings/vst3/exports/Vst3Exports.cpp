@@ -36,10 +36,7 @@ QUILL_EXPORT bool ModuleEntry(void* libraryHandle) {
 QUILL_EXPORT bool ModuleExit() {
   std::lock_guard<std::mutex> lock(gModuleMutex);
   if (gEntryCount == 0) return false;
-  if (--gEntryCount == 0 && gFactory) {
-    gFactory->release();
-    gFactory = nullptr;
-  }
+  if (--gEntryCount == 0) ReleaseRef(gFactory);
   return ExitDll();
 }
 
