@@ -9,7 +9,6 @@
 
 namespace {
 constexpr double kDriveFloor = 2.22045e-15;
-constexpr float kPinkStepPerHz = 6.412699e-05f;
 
 uint32_t ClockSeed() {
   uint32_t s = MakeRandomSeed();

@@ -1,7 +1,6 @@
 #include "dsp/Dither.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "dsp/FastMath.h"
@@ -30,16 +29,11 @@ constexpr ShapingPreset kPresets[] = {
 
 constexpr uint64_t kLow52 = (uint64_t{1} << 52) - 1;
 
-uint32_t ClockSeed() {
-  uint32_t s = MakeRandomSeed();
-  return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
-}
-
 }  // namespace
 
 Dither::Dither() {
-  lcg.state = ClockSeed();
-  generator.Seed(ClockSeed());
+  lcg.state = NonZeroClockSeed();
+  generator.Seed(NonZeroClockSeed());
   generator.Regenerate();
   PrefillGaussian();
 }
