@@ -20,6 +20,18 @@ struct Levels {
 };
 const Levels kLevels;
 
+// One ComputeGain per iteration, walking the level sweep.
+template <class Detector>
+void Sweep(benchmark::State& state, Detector& d) {
+  int i = 0;
+  double sink = 0;
+  for (auto _ : state) {
+    const int k = i++ & 1023;
+    sink += d.ComputeGain(kLevels.db[k], kLevels.linear[k]);
+  }
+  benchmark::DoNotOptimize(sink);
+}
+
 void BM_CompGainComputer(benchmark::State& state) {
   CompDetector d;
   d.ratio = 4;
@@ -30,13 +42,7 @@ void BM_CompGainComputer(benchmark::State& state) {
     d.softenAmount = 0.3;
     d.saturationMix = 0.2;
   }
-  int i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    const int k = i++ & 1023;
-    sink += d.ComputeGain(kLevels.db[k], kLevels.linear[k]);
-  }
-  benchmark::DoNotOptimize(sink);
+  Sweep(state, d);
 }
 BENCHMARK(BM_CompGainComputer)->ArgsProduct({{0, 10}, {0, 1}})->ArgNames({"knee", "blends"});
 
@@ -46,13 +52,7 @@ void BM_ExpanderGainComputer(benchmark::State& state) {
   d.thresholdDb = -40;
   d.kneeDb = static_cast<double>(state.range(0));
   d.openThresholdDb = -34;
-  int i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    const int k = i++ & 1023;
-    sink += d.ComputeGain(kLevels.db[k], kLevels.linear[k]);
-  }
-  benchmark::DoNotOptimize(sink);
+  Sweep(state, d);
 }
 BENCHMARK(BM_ExpanderGainComputer)->Arg(0)->Arg(6)->ArgName("knee");
 

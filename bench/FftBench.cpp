@@ -15,32 +15,23 @@ std::vector<double> Signal(int n) {
   return x;
 }
 
-void BM_RealFft(benchmark::State& state) {
+void RunRealFft(benchmark::State& state, bool inverse) {
   const int n = static_cast<int>(state.range(0));
   InitFftTables();
   const auto input = Signal(n);
   std::vector<double> data(n);
   for (auto _ : state) {
     data = input;
-    RealFft(data.data(), n, false);
+    RealFft(data.data(), n, inverse);
     benchmark::DoNotOptimize(data.data());
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_RealFft(benchmark::State& state) { RunRealFft(state, false); }
 BENCHMARK(BM_RealFft)->RangeMultiplier(2)->Range(256, 32768);
 
-void BM_RealFftInverse(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  InitFftTables();
-  const auto input = Signal(n);
-  std::vector<double> data(n);
-  for (auto _ : state) {
-    data = input;
-    RealFft(data.data(), n, true);
-    benchmark::DoNotOptimize(data.data());
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
+void BM_RealFftInverse(benchmark::State& state) { RunRealFft(state, true); }
 BENCHMARK(BM_RealFftInverse)->RangeMultiplier(2)->Range(256, 32768);
 
 void BM_Fftw(benchmark::State& state) {

@@ -20,14 +20,21 @@ std::vector<double> Noise() {
   return v;
 }
 
-void RunPair(benchmark::State& state, FilterBank& left, FilterBank& right) {
+// One block of stereo noise per iteration, each channel through process(channel, x).
+template <class Channel, class Process>
+void RunBlocks(benchmark::State& state, Channel& left, Channel& right, Process process) {
   const std::vector<double> in = Noise();
   for (auto _ : state) {
     double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) sum += left.Process(in[2 * i]) + right.Process(in[2 * i + 1]);
+    for (int i = 0; i < kBenchBlock; ++i) sum += process(left, in[2 * i]) + process(right, in[2 * i + 1]);
     benchmark::DoNotOptimize(sum);
   }
   ReportPerStereoSample(state, kBenchBlock);
+}
+
+template <class Channel>
+void RunPair(benchmark::State& state, Channel& left, Channel& right) {
+  RunBlocks(state, left, right, [](Channel& c, double x) { return c.Process(x); });
 }
 
 // Biquad low-pass cascades of order 1..8 (odd orders end in a first-order section).
@@ -52,15 +59,7 @@ void BM_TonePair(benchmark::State& state) {
     t->SetBell(48000.0, 12000.0, 1.5, -3.0);
     t->SetHighShelf(48000.0, 10000.0, 0.7, 2.0);
   }
-  const std::vector<double> in = Noise();
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i)
-      sum += left.HighShelf().Process(left.Bell().Process(in[2 * i])) +
-             right.HighShelf().Process(right.Bell().Process(in[2 * i + 1]));
-    benchmark::DoNotOptimize(sum);
-  }
-  ReportPerStereoSample(state, kBenchBlock);
+  RunBlocks(state, left, right, [](TonePair& t, double x) { return t.HighShelf().Process(t.Bell().Process(x)); });
 }
 
 // The matched low-pass at its smallest factor for a 20 kHz cut-off.
@@ -68,13 +67,7 @@ void BM_OversampledLowPass(benchmark::State& state) {
   OversampledLowPass left, right;
   left.Set(48000.0, 50.0, 0.8, 4);
   right.Set(48000.0, 50.0, 0.8, 4);
-  const std::vector<double> in = Noise();
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) sum += left.Process(in[2 * i]) + right.Process(in[2 * i + 1]);
-    benchmark::DoNotOptimize(sum);
-  }
-  ReportPerStereoSample(state, kBenchBlock);
+  RunPair(state, left, right);
   state.counters["factor"] = left.Factor();
 }
 

@@ -34,22 +34,45 @@ void RealTimeFactor(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) / kRate, benchmark::Counter::kIsRate);
 }
 
+// One base-rate stereo sample per iteration: in(x, -x) once, then F high-rate pairs from out(k).
+template <class In, class Out>
+void RunUp(benchmark::State& state, int F, In in, Out out) {
+  int64_t i = 0;
+  double sink = 0;
+  for (auto _ : state) {
+    in(Input(i++));
+    for (int k = 0; k < F; ++k) sink += out(k);
+  }
+  benchmark::DoNotOptimize(sink);
+  RealTimeFactor(state);
+}
+
+// One base-rate stereo sample per iteration: F high-rate pairs into push(x, -x), then out().
+template <class Push, class Out>
+void RunDown(benchmark::State& state, int F, Push push, Out out) {
+  int64_t i = 0;
+  double sink = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < F; ++k) push(Input(i++));
+    sink += out();
+  }
+  benchmark::DoNotOptimize(sink);
+  RealTimeFactor(state);
+}
+
 void BM_FirUp(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
   const FirQuality& q = kFir[state.range(1)];
   FirInterpolator left(2, kRate, 20000, 0, 1), right(2, kRate, 20000, 0, 1);
   left.Design(F, F * kRate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
   right.Design(F, F * kRate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
-  int64_t i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    double x = Input(i++);
-    left.Process(x);
-    right.Process(-x);
-    for (int k = 0; k < F; ++k) sink += left.NextOutput() + right.NextOutput();
-  }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  RunUp(
+      state, F,
+      [&](double x) {
+        left.Process(x);
+        right.Process(-x);
+      },
+      [&](int) { return left.NextOutput() + right.NextOutput(); });
 }
 
 void BM_FirDown(benchmark::State& state) {
@@ -58,18 +81,13 @@ void BM_FirDown(benchmark::State& state) {
   FirDecimator left(2, kRate, 20000, 0, 1), right(2, kRate, 20000, 0, 1);
   left.Design(F, F * kRate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
   right.Design(F, F * kRate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
-  int64_t i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < F; ++k) {
-      double x = Input(i++);
-      left.Push(x);
-      right.Push(-x);
-    }
-    sink += left.Output() + right.Output();
-  }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  RunDown(
+      state, F,
+      [&](double x) {
+        left.Push(x);
+        right.Push(-x);
+      },
+      [&] { return left.Output() + right.Output(); });
 }
 
 void BM_HalfbandUp(benchmark::State& state) {
@@ -78,16 +96,13 @@ void BM_HalfbandUp(benchmark::State& state) {
   Oversampler left, right;
   left.Setup(kAttenuation[q], kTransition[q], F, true);
   right.Setup(kAttenuation[q], kTransition[q], F, true);
-  int64_t i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    double x = Input(i++);
-    left.Upsample(x);
-    right.Upsample(-x);
-    for (int k = 0; k < F; ++k) sink += left.GetSample(k) + right.GetSample(k);
-  }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  RunUp(
+      state, F,
+      [&](double x) {
+        left.Upsample(x);
+        right.Upsample(-x);
+      },
+      [&](int k) { return left.GetSample(k) + right.GetSample(k); });
 }
 
 void BM_HalfbandDown(benchmark::State& state) {
@@ -96,18 +111,13 @@ void BM_HalfbandDown(benchmark::State& state) {
   Oversampler left, right;
   left.Setup(kAttenuation[q], kTransition[q], F, false);
   right.Setup(kAttenuation[q], kTransition[q], F, false);
-  int64_t i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < F; ++k) {
-      double x = Input(i++);
-      left.Push(x);
-      right.Push(-x);
-    }
-    sink += left.Downsample() + right.Downsample();
-  }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  RunDown(
+      state, F,
+      [&](double x) {
+        left.Push(x);
+        right.Push(-x);
+      },
+      [&] { return left.Downsample() + right.Downsample(); });
 }
 
 #define RESAMPLER_ARGS ArgsProduct({{2, 4, 8, 16}, {0, 1}})->ArgNames({"factor", "quality"})

@@ -8,9 +8,7 @@
 #include "framework/plug/Utilities.h"
 
 namespace {
-constexpr double kTiny = 5.551115123125783e-17;  // 2^-54
 constexpr double kDriveFloor = 2.22045e-15;
-constexpr float kPinkStepPerHz = 6.412699e-05f;
 
 uint32_t ClockSeed() {
   uint32_t s = MakeRandomSeed();
@@ -29,7 +27,7 @@ inline double Shape(Waveshaper& w, double node, double drive) {
     w.lastLevel = a;
     g = drive * w.envelope + 0.1;
   }
-  if (!(std::fabs(node) >= kTiny) || !std::isfinite(node)) {
+  if (!(std::fabs(node) >= fastmath::kTiny) || !std::isfinite(node)) {
     w.lastLevel = 0.0;
     return 0.0;
   }

@@ -1,7 +1,6 @@
 #include "dsp/Dither.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "dsp/FastMath.h"
@@ -28,19 +27,13 @@ constexpr ShapingPreset kPresets[] = {
     {14, true, &Dither::NineTap, 0.192317, true, {0.6259, -1.0706, 0.4679, -0.02, 0.3, -0.02, 0, 0, 0}},
 };
 
-constexpr double kRoundingConstant = 6755399441055744.0;  // 3 * 2^51
 constexpr uint64_t kLow52 = (uint64_t{1} << 52) - 1;
-
-uint32_t ClockSeed() {
-  uint32_t s = MakeRandomSeed();
-  return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
-}
 
 }  // namespace
 
 Dither::Dither() {
-  lcg.state = ClockSeed();
-  generator.Seed(ClockSeed());
+  lcg.state = NonZeroClockSeed();
+  generator.Seed(NonZeroClockSeed());
   generator.Regenerate();
   PrefillGaussian();
 }
@@ -83,7 +76,7 @@ void Dither::PrefillGaussian() {
 }
 
 double Dither::Quantise(double v) const {
-  double shifted = (v + 1.0) * scale + kRoundingConstant;
+  double shifted = (v + 1.0) * scale + fastmath::kRoundingConstant;
   uint64_t bitsOf;
   std::memcpy(&bitsOf, &shifted, sizeof bitsOf);
   // The low 52 bits hold 2^51 + the rounded count.

@@ -36,6 +36,7 @@ constexpr double kNepersToDb = 8.685889638065035;
 constexpr float kLn2Over2Pow23 = 8.262958317573066e-08f;
 constexpr float kLogFloor = 1e-15f;
 constexpr double kDbFloor = -300.0;
+constexpr double kTiny = 5.551115123125783e-17; // 2^-54: smaller magnitudes are cleaned to 0
 } // namespace fastmath
 
 // e^x with a relative error of about 1e-16. x at or below -708.3964185322641, and NaN, give 0;

@@ -30,11 +30,8 @@ double FirstOrderHighTick(FilterStage& s, double x) {
 }
 
 double StateVariableTick(FilterStage& s, double x) {
-  const double u = x - s.ic2;
-  const double band = s.sv1 * s.ic1 + s.sv2 * u;
-  const double low = s.ic2 + s.sv2 * s.ic1 + s.sv3 * u;
-  s.ic1 = 2.0 * band - s.ic1;
-  s.ic2 = 2.0 * low - s.ic2;
+  double band, low;
+  s.StateVariableNodes(x, band, low);
   return s.m0 * x + s.m1 * band + s.m2 * low;
 }
 
@@ -272,7 +269,6 @@ void FilterStage::DesignFirstOrder(double f, double fs, bool low) {
   Q = 0.707;
   gainDb = 0.0;
   type = low ? 0 : 1;
-  lowPass = low;
   tick = low ? &FirstOrderLowTick : &FirstOrderHighTick;
   b0 = p;
   a1 = 1.0 - p;
@@ -298,7 +294,7 @@ void FilterStage::CopyDesign(const FilterStage& o) {
   run = o.run, passes = o.passes, averaged = o.averaged;
 }
 
-void FilterStage::Reset() { s1 = s2 = s3 = s4 = ic1 = ic2 = 0.0; }
+void FilterStage::Reset() { s1 = s2 = ic1 = ic2 = 0.0; }
 
 void FilterStage::StateVariableNodes(double x, double& band, double& low) {
   const double u = x - ic2;

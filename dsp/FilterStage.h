@@ -68,8 +68,8 @@ struct FilterStage {
   RunFunction run = &RunOnce;
   int passes = 1;
   bool averaged = false;
-  // Biquad state (s1 is the first-order section's state); s3, s4 are spare.
-  double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+  // Biquad state (s1 is the first-order section's state).
+  double s1 = 0.0, s2 = 0.0;
   double rate = 44100.0; // Hz, already multiplied by the oversampling factor
   double freq = 1000.0;  // Hz, as clamped by the design
   double Q = 0.707;      // or bandwidth in octaves

@@ -1,15 +1,12 @@
 #include "dsp/FirDecimator.h"
 
 FirDecimator::FirDecimator(int newFactor, double rate, double cutoff, double, int window) {
-  ClearTable();
-  ClearHistory();
   Design(newFactor, rate, cutoff, 25, window, 1.0);
 }
 
 void FirDecimator::Design(int newFactor, double, double cutoff, int newTaps, int window,
                           double kaiserParam) {
   DesignTable(newFactor, cutoff, newTaps, window, kaiserParam);
-  factorAsDouble = factor;
   phase = 0;
   accumulated = 0.0;
 }

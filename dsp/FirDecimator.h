@@ -19,6 +19,5 @@ public:
 
 private:
   int32_t phase = 0;
-  double factorAsDouble = 1.0;
   double accumulated = 0.0;
 };

@@ -1,20 +1,21 @@
 #include "dsp/FirInterpolator.h"
 
 FirInterpolator::FirInterpolator(int newFactor, double rate, double cutoff, double, int window) {
-  ClearTable();
-  ClearHistory();
   Design(newFactor, rate, cutoff, 25, window, 1.0);
 }
 
 void FirInterpolator::Design(int newFactor, double, double cutoff, int newTaps, int window,
                              double kaiserParam) {
   DesignTable(newFactor, cutoff, newTaps, window, kaiserParam);
-  outputIndex = factor - 1;
-  gain = factor;
+  RestartOutputs();
 }
 
 void FirInterpolator::SetFixed4x(int newFactor, double) {
   LoadFixedTable(newFactor);
+  RestartOutputs();
+}
+
+void FirInterpolator::RestartOutputs() {
   outputIndex = factor - 1;
   gain = factor;
 }

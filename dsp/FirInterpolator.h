@@ -21,6 +21,9 @@ public:
   void Reset();
 
 private:
+  // The next output is phase F - 1, scaled by the new factor.
+  void RestartOutputs();
+
   int32_t outputIndex = 0;
   double gain = 1.0;
   double outputs[kMaxPhases] = {};

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "dsp/FastMath.h"
 
-constexpr double kTiny = 5.551115123125783e-17;  // 2^-54
+namespace {
 
 // Taps 0 .. 31 of the fixed symmetric 64-tap 4x low-pass; taps 63 .. 32 mirror them.
 constexpr double kFixed4xHalf[32] = {
@@ -35,7 +35,7 @@ constexpr CosineWindow kCosineWindows[8] = {
     {{0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368}}  // 7 flat top
 };
 
-double CleanValue(double v) { return (std::isfinite(v) && std::fabs(v) >= kTiny) ? v : 0.0; }
+double CleanValue(double v) { return (std::isfinite(v) && std::fabs(v) >= fastmath::kTiny) ? v : 0.0; }
 
 double BesselI0(double z) {
   double sum = 1.0, term = 1.0;

@@ -33,7 +33,6 @@ protected:
   // Dot product of phase p after its newest sample went into h[0]; shifts the history.
   double PhaseDot(int phase);
 
-  int8_t constantEight = 8;
   int32_t taps = 0;
   int32_t tapsPerPhase = 0;
   int32_t factor = 1;

@@ -8,16 +8,6 @@ constexpr int kMaxOrder = 2 * HalfbandFilter::kMaxCoefficients + 1;
 constexpr int kMaxSeriesTerms = 4096;
 }  // namespace
 
-double AllpassChain::Process(double x) {
-  for (AllpassSection& s : sections) {
-    double y = (x - s.y1) * s.a + s.x1;
-    s.x1 = x;
-    s.y1 = y;
-    x = y;
-  }
-  return x;
-}
-
 void AllpassChain::Clear() {
   for (AllpassSection& s : sections) s.x1 = s.y1 = 0.0;
 }

@@ -9,11 +9,10 @@ struct AllpassSection {
   double y1 = 0.0;
 };
 
-// The sections of one branch, run in order.
+// The sections of one branch, run in order (HalfbandFilter runs both branches together).
 struct AllpassChain {
   std::vector<AllpassSection> sections;
-  // Runs x through every section of the branch (one sample of its phase).
-  double Process(double x);
+  // Clears every section's state; the coefficients stay.
   void Clear();
 };
 

@@ -11,14 +11,13 @@
 namespace {
 constexpr float kPinkStepPerHz = 6.412699e-05f;
 
-uint32_t ClockSeed() {
-  uint32_t s = MakeRandomSeed();
-  // Zero marks an unseeded generator elsewhere; never hand it out.
-  return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
-}
-
 int HighestBit(uint32_t v) { return 31 - std::countl_zero(v); }
 }  // namespace
+
+uint32_t NonZeroClockSeed() {
+  uint32_t s = MakeRandomSeed();
+  return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
+}
 
 float Lcg::FloatFromBits(uint32_t bits) {
   float f;
@@ -27,9 +26,9 @@ float Lcg::FloatFromBits(uint32_t bits) {
 }
 
 NoiseSource::NoiseSource() {
-  white.state = ClockSeed();
-  pink.state = ClockSeed();
-  walker.state = ClockSeed();
+  white.state = NonZeroClockSeed();
+  pink.state = NonZeroClockSeed();
+  walker.state = NonZeroClockSeed();
 }
 
 void NoiseSource::Seed(uint32_t seed) {

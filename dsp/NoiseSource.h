@@ -15,6 +15,9 @@ struct Lcg {
   static float FloatFromBits(uint32_t bits);
 };
 
+// A seed from the processor clock for the generators; never 0, which marks an unseeded one.
+uint32_t NonZeroClockSeed();
+
 class NoiseSource;
 // Per-sample generator: (source, fallback row for the pink rows) -> one noise sample.
 using NoiseGenerator = double (*)(NoiseSource*, int);

@@ -1,6 +1,7 @@
 #include "dsp/RealFft.h"
 
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -159,20 +160,21 @@ struct FixedFft<2> {
   static void Inverse(double* z) { Butterfly2(z); }
 };
 
-constexpr int kLargestFixed = 64;
+// The unrolled transforms by log2 of their size; larger sizes recurse down to these.
+struct FixedPair {
+  void (*forward)(double*);
+  void (*inverse)(double*);
+};
+constexpr FixedPair kFixed[] = {
+    {FixedFft<1>::Forward, FixedFft<1>::Inverse},   {FixedFft<2>::Forward, FixedFft<2>::Inverse},
+    {FixedFft<4>::Forward, FixedFft<4>::Inverse},   {FixedFft<8>::Forward, FixedFft<8>::Inverse},
+    {FixedFft<16>::Forward, FixedFft<16>::Inverse}, {FixedFft<32>::Forward, FixedFft<32>::Inverse},
+    {FixedFft<64>::Forward, FixedFft<64>::Inverse}};
+constexpr int kLargestFixedLog = static_cast<int>(std::size(kFixed)) - 1;
 
-// Forward complex DFT (e^-i) of N points, natural order in, permuted order out.
+// Forward complex DFT (e^-i) of N = 2^log points, natural order in, permuted order out.
 void ForwardPermuted(double* z, int N, int log) {
-  switch (N) {
-    case 1: return;
-    case 2: return FixedFft<2>::Forward(z);
-    case 4: return FixedFft<4>::Forward(z);
-    case 8: return FixedFft<8>::Forward(z);
-    case 16: return FixedFft<16>::Forward(z);
-    case 32: return FixedFft<32>::Forward(z);
-    case kLargestFixed: return FixedFft<kLargestFixed>::Forward(z);
-    default: break;
-  }
+  if (log <= kLargestFixedLog) return kFixed[log].forward(z);
   const int q = N / 4;
   ForwardStep(z, q, g_tables.twiddle[log].data());
   ForwardPermuted(z, N / 2, log - 1);
@@ -180,18 +182,9 @@ void ForwardPermuted(double* z, int N, int log) {
   ForwardPermuted(z + 6 * q, q, log - 2);
 }
 
-// Inverse complex DFT (e^+i, unscaled) of N points, permuted order in, natural order out.
+// Inverse complex DFT (e^+i, unscaled) of N = 2^log points, permuted order in, natural order out.
 void InversePermuted(double* z, int N, int log) {
-  switch (N) {
-    case 1: return;
-    case 2: return FixedFft<2>::Inverse(z);
-    case 4: return FixedFft<4>::Inverse(z);
-    case 8: return FixedFft<8>::Inverse(z);
-    case 16: return FixedFft<16>::Inverse(z);
-    case 32: return FixedFft<32>::Inverse(z);
-    case kLargestFixed: return FixedFft<kLargestFixed>::Inverse(z);
-    default: break;
-  }
+  if (log <= kLargestFixedLog) return kFixed[log].inverse(z);
   const int q = N / 4;
   InversePermuted(z, N / 2, log - 1);
   InversePermuted(z + 4 * q, q, log - 2);

@@ -4,10 +4,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr double kTiny = 5.551115123125783e-17; // 2^-54
-}
-
 SlewSmoother::SlewSmoother()
     : riseCoefficient(FastExp(-0.493575890870647)), fallCoefficient(FastExp(-0.493575890870647)) {}
 
@@ -28,7 +24,7 @@ double SlewSmoother::Step(double x) {
     const double m = std::fabs(b);
     const double c = lastMagnitude <= m ? riseCoefficient : fallCoefficient;
     smoothed = (1.0 - c) * b + c * smoothed;
-    lastMagnitude = m >= kTiny && m <= 1.7976931348623157e308 ? m : 0.0;
+    lastMagnitude = m >= fastmath::kTiny && m <= 1.7976931348623157e308 ? m : 0.0;
   }
   previousInput = std::isfinite(x) ? x : 0.0;
   if (!std::isfinite(smoothed)) smoothed = 0.0;
