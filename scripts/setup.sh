@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config
+  build-essential g++ cmake ninja-build pkg-config ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev zlib1g-dev libminizip-dev libpng-dev libfmt-dev libpugixml-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra

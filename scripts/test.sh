@@ -8,9 +8,16 @@ scripts/setup.sh
 
 jobs=$(nproc)
 
+# A compiler cache keeps re-runs and the three builds of one tree cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() { # <folder> [cmake args...]
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DQUILL_BENCH=OFF "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DQUILL_BENCH=OFF "${launcher[@]}" "$@" >/dev/null
 }
 
 echo "== build"
@@ -20,7 +27,9 @@ echo "== tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600
 
 echo "== tests under address and undefined-behaviour sanitizers"
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=address,undefined
+# -O1 keeps the sanitizers' reports exact while running the suites several times faster than -O0.
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DQUILL_SANITIZE=address,undefined
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
