@@ -5,6 +5,43 @@
 
 using namespace vst3;
 
+namespace {
+
+// The base names its float and its double hand-overs apart; one row per sample type lets a
+// single block path drive both.
+template <typename Sample>
+struct SamplePath;
+
+template <>
+struct SamplePath<float> {
+  static float** Channels(const AudioBusBuffers& bus) { return bus.channelBuffers32; }
+  static void ConnectInputs(IPlugBase& p, int first, int count, float** host, int frames) {
+    p.ConnectInputsFromFloat(first, count, host, frames);
+  }
+  static void ConnectOutputs(IPlugBase& p, int first, int count, float** host) {
+    p.ConnectOutputsToFloat(first, count, host);
+  }
+  static void Run(IPlugBase& p, bool bypass, int frames) {
+    bypass ? p.BypassToFloat(frames) : p.RenderToFloat(frames);
+  }
+};
+
+template <>
+struct SamplePath<double> {
+  static double** Channels(const AudioBusBuffers& bus) { return bus.channelBuffers64; }
+  static void ConnectInputs(IPlugBase& p, int first, int count, double** host, int frames) {
+    p.ConnectInputsFromDouble(first, count, host, frames);
+  }
+  static void ConnectOutputs(IPlugBase& p, int first, int count, double** host) {
+    p.ConnectOutputsToDouble(first, count, host);
+  }
+  static void Run(IPlugBase& p, bool bypass, int frames) {
+    bypass ? p.BypassToDouble(frames) : p.RenderToDouble(frames);
+  }
+};
+
+} // namespace
+
 tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                       int32 numOuts) {
   if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
@@ -33,7 +70,6 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize < kSample32 || setup.symbolicSampleSize > kSample64 || setup.maxSamplesPerBlock < 1)
     return kResultFalse;
   StoreSampleRate(setup.sampleRate);
-  bypassed_ = false;
   ChangeBlockSize(setup.maxSamplesPerBlock);
   Reset();
   processSetup_ = setup;
@@ -54,6 +90,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
     if (id == kBypassParamId) {
       bypassed_ = value > 0.5;
     } else if (id == kPresetParamId) {
+      presetValue_ = value;
       ActivatePreset(static_cast<int>(NPresets() * value));
     } else if (PlugParam* param = ParamOfId(id)) {
       const int index = static_cast<int>(id);
@@ -70,21 +107,24 @@ tresult IPlugVST3::process(ProcessData& data) {
   ApplyParameterChanges(data.inputParameterChanges);
 
   const int frames = data.numSamples;
-  const bool use64 = data.symbolicSampleSize == kSample64;
-  if (frames <= 0 || (!use64 && data.symbolicSampleSize != kSample32)) return kResultOk;
-  if (data.numOutputs > 0 && !data.outputs) return kResultOk;
+  if (frames <= 0 || (data.numOutputs > 0 && !data.outputs)) return kResultOk;
+  if (data.symbolicSampleSize == kSample32) RunBlock<float>(data, frames);
+  else if (data.symbolicSampleSize == kSample64) RunBlock<double>(data, frames);
+  return kResultOk;
+}
 
+template <typename Sample>
+void IPlugVST3::RunBlock(ProcessData& data, int frames) {
+  using Path = SamplePath<Sample>;
   // Inputs: bus 0 feeds the first channels; without an input bus every input reads silence.
   if (data.numInputs > 0 && data.inputs) {
     const int n = data.inputs[0].numChannels;
     MarkInputsConnected(0, n, true);
     MarkInputsConnected(n, NInChannels() - n, false);
-    if (use64) ConnectInputsFromDouble(0, NInChannels(), data.inputs[0].channelBuffers64, frames);
-    else ConnectInputsFromFloat(0, NInChannels(), data.inputs[0].channelBuffers32, frames);
+    Path::ConnectInputs(*this, 0, NInChannels(), Path::Channels(data.inputs[0]), frames);
   } else {
     MarkInputsConnected(0, NInChannels(), false);
-    if (use64) ConnectInputsFromDouble(0, NInChannels(), nullptr, frames);
-    else ConnectInputsFromFloat(0, NInChannels(), nullptr, frames);
+    Path::ConnectInputs(*this, 0, NInChannels(), nullptr, frames);
   }
 
   // Outputs: bus after bus; an inactive bus leaves its channels disconnected.
@@ -94,21 +134,13 @@ tresult IPlugVST3::process(ProcessData& data) {
     const int n = bus.numChannels;
     AudioBus* own = audioOutputs.at(b);
     MarkOutputsConnected(first, n, own && own->isActive());
-    if (use64) ConnectOutputsToDouble(first, n, bus.channelBuffers64);
-    else ConnectOutputsToFloat(first, n, bus.channelBuffers32);
+    Path::ConnectOutputs(*this, first, n, Path::Channels(bus));
     bus.silenceFlags = 0;
     first += n;
   }
   if (first < NOutChannels()) MarkOutputsConnected(first, NOutChannels() - first, false);
 
-  if (use64) {
-    if (bypassed_) BypassToDouble(frames);
-    else RenderToDouble(frames);
-  } else {
-    if (bypassed_) BypassToFloat(frames);
-    else RenderToFloat(frames);
-  }
-  return kResultOk;
+  Path::Run(*this, bypassed_, frames);
 }
 
 int IPlugVST3::HostSamplePosition() {
