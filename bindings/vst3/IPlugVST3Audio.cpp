@@ -10,35 +10,24 @@ namespace {
 // The base names its float and its double hand-overs apart; one row per sample type lets a
 // single block path drive both.
 template <typename Sample>
-struct SamplePath;
-
-template <>
-struct SamplePath<float> {
-  static float** Channels(const AudioBusBuffers& bus) { return bus.channelBuffers32; }
-  static void ConnectInputs(IPlugBase& p, int first, int count, float** host, int frames) {
-    p.ConnectInputsFromFloat(first, count, host, frames);
-  }
-  static void ConnectOutputs(IPlugBase& p, int first, int count, float** host) {
-    p.ConnectOutputsToFloat(first, count, host);
-  }
-  static void Run(IPlugBase& p, bool bypass, int frames) {
-    bypass ? p.BypassToFloat(frames) : p.RenderToFloat(frames);
-  }
+struct SamplePath {
+  Sample** AudioBusBuffers::*channels;
+  void (IPlugBase::*connectInputs)(int first, int count, Sample** host, int frames);
+  void (IPlugBase::*connectOutputs)(int first, int count, Sample** host);
+  void (IPlugBase::*render)(int frames);
+  void (IPlugBase::*bypass)(int frames);
 };
 
+template <typename Sample>
+constexpr SamplePath<Sample> kPath{};
 template <>
-struct SamplePath<double> {
-  static double** Channels(const AudioBusBuffers& bus) { return bus.channelBuffers64; }
-  static void ConnectInputs(IPlugBase& p, int first, int count, double** host, int frames) {
-    p.ConnectInputsFromDouble(first, count, host, frames);
-  }
-  static void ConnectOutputs(IPlugBase& p, int first, int count, double** host) {
-    p.ConnectOutputsToDouble(first, count, host);
-  }
-  static void Run(IPlugBase& p, bool bypass, int frames) {
-    bypass ? p.BypassToDouble(frames) : p.RenderToDouble(frames);
-  }
-};
+constexpr SamplePath<float> kPath<float>{&AudioBusBuffers::channelBuffers32, &IPlugBase::ConnectInputsFromFloat,
+                                         &IPlugBase::ConnectOutputsToFloat, &IPlugBase::RenderToFloat,
+                                         &IPlugBase::BypassToFloat};
+template <>
+constexpr SamplePath<double> kPath<double>{&AudioBusBuffers::channelBuffers64, &IPlugBase::ConnectInputsFromDouble,
+                                           &IPlugBase::ConnectOutputsToDouble, &IPlugBase::RenderToDouble,
+                                           &IPlugBase::BypassToDouble};
 
 } // namespace
 
@@ -115,16 +104,16 @@ tresult IPlugVST3::process(ProcessData& data) {
 
 template <typename Sample>
 void IPlugVST3::RunBlock(ProcessData& data, int frames) {
-  using Path = SamplePath<Sample>;
+  constexpr const SamplePath<Sample>& path = kPath<Sample>;
   // Inputs: bus 0 feeds the first channels; without an input bus every input reads silence.
   if (data.numInputs > 0 && data.inputs) {
     const int n = data.inputs[0].numChannels;
     MarkInputsConnected(0, n, true);
     MarkInputsConnected(n, NInChannels() - n, false);
-    Path::ConnectInputs(*this, 0, NInChannels(), Path::Channels(data.inputs[0]), frames);
+    (this->*path.connectInputs)(0, NInChannels(), data.inputs[0].*path.channels, frames);
   } else {
     MarkInputsConnected(0, NInChannels(), false);
-    Path::ConnectInputs(*this, 0, NInChannels(), nullptr, frames);
+    (this->*path.connectInputs)(0, NInChannels(), nullptr, frames);
   }
 
   // Outputs: bus after bus; an inactive bus leaves its channels disconnected.
@@ -134,13 +123,13 @@ void IPlugVST3::RunBlock(ProcessData& data, int frames) {
     const int n = bus.numChannels;
     AudioBus* own = audioOutputs.at(b);
     MarkOutputsConnected(first, n, own && own->isActive());
-    Path::ConnectOutputs(*this, first, n, Path::Channels(bus));
+    (this->*path.connectOutputs)(first, n, bus.*path.channels);
     bus.silenceFlags = 0;
     first += n;
   }
   if (first < NOutChannels()) MarkOutputsConnected(first, NOutChannels() - first, false);
 
-  Path::Run(*this, bypassed_, frames);
+  (this->*(bypassed_ ? path.bypass : path.render))(frames);
 }
 
 int IPlugVST3::HostSamplePosition() {
