@@ -264,9 +264,13 @@ TEST_F(Bundle, BypassComesBackWithTheComponentState) {
   for (bool beforeSetup : {true, false}) {
     PluginInstance b(module);
     ASSERT_TRUE(b.Create(*cls) && b.SetChannels(2, 2)) << b.Error();
-    if (beforeSetup) ASSERT_TRUE(b.LoadState(processor, {})) << b.Error();
+    if (beforeSetup) {
+      ASSERT_TRUE(b.LoadState(processor, {})) << b.Error();
+    }
     ASSERT_TRUE(b.Setup(48000., 64, false) && b.Activate()) << b.Error();
-    if (!beforeSetup) ASSERT_TRUE(b.LoadState(processor, {})) << b.Error();
+    if (!beforeSetup) {
+      ASSERT_TRUE(b.LoadState(processor, {})) << b.Error();
+    }
     EXPECT_DOUBLE_EQ(b.Controller()->getParamNormalized(kBypass), 1.) << beforeSetup;
     EXPECT_DOUBLE_EQ(b.Controller()->getParamNormalized(kGain), 0.) << beforeSetup;
     std::vector<double> in = Ramp(300);
@@ -327,8 +331,8 @@ TEST_F(Bundle, DamagedStatesAreRefusedAndChangeNothing) {
   const std::vector<uint8_t> badStates[] = {
       frame(0, good, true),          frame(-5, good, true),          frame(n + 100, good, true),
       frame(n, good, false),         frame(n - 3, shortChunk, true), frame(n, foreign, true),
-      frame(0x7FFFFFFF, good, true), {1, 0},                         good,
-      {},
+      frame(0x7FFFFFFF, good, true), {1, 0},                         {},
+      good,                          shortChunk,                     foreign,  // bare chunks
   };
   // Every reader of the state: the component's, the controller's and the component's state handed
   // to the controller.
