@@ -14,7 +14,7 @@ int HeadlessEditorWindow::EditorWidth() const { return graphics_ ? graphics_->Wi
 int HeadlessEditorWindow::EditorHeight() const { return graphics_ ? graphics_->Height() : 0; }
 
 bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
-  auto* canvas = static_cast<HeadlessCanvas*>(parent);
+  auto* canvas = static_cast<vst3::HeadlessCanvas*>(parent);
   if (!graphics_ || !canvas) return false;
   if (IsOpen() && graphics_->HasWindow()) {
     canvas_ = canvas;

@@ -1,7 +1,7 @@
 #pragma once
 #include "bindings/vst3/EditorWindowLink.h"
-#include "bindings/vst3/HeadlessCanvas.h"
 #include "platform/os/Window.h"
+#include "sdk/vst3/HeadlessCanvas.h"
 
 class IGraphicsWin;
 
@@ -42,6 +42,6 @@ private:
   void Publish();
 
   IGraphicsWin* graphics_ = nullptr;
-  HeadlessCanvas* canvas_ = nullptr;
+  vst3::HeadlessCanvas* canvas_ = nullptr;
   os::WindowHandle parent_ = os::WindowHandle::None;
 };

@@ -17,10 +17,8 @@ constexpr SpeakerArrangement kArrangementByChannels[] = {
     speaker::k50,    speaker::k51,
 };
 
-// Controller state framing: int32 length, chunk, int32 bypass.
-constexpr int kFieldSize = 4;
 // Streams are read in pieces, so a lying length never allocates more than the stream holds.
-constexpr int kReadPiece = 65536;
+constexpr int32 kReadPiece = 65536;
 
 bool WriteAll(IBStream* stream, const void* bytes, int32 count) {
   if (count == 0) return true;
@@ -33,22 +31,40 @@ bool WriteInt32(IBStream* stream, int32 value) {
   return WriteAll(stream, bytes, 4);
 }
 
+// Fills count bytes. A read may hand over fewer bytes than asked, so reading goes on until they
+// all arrived or the stream gives nothing more. Some host streams answer a read they cannot fill
+// whole (or one at their end) with an error code: what they handed over still counts.
+bool ReadAll(IBStream* stream, void* out, int32 count) {
+  auto* bytes = static_cast<uint8*>(out);
+  for (int32 got = 0; got < count;) {
+    int32 done = 0;
+    stream->read(bytes + got, count - got, &done);
+    if (done <= 0 || done > count - got) return false;
+    got += done;
+  }
+  return true;
+}
+
 bool ReadInt32(IBStream* stream, int32& value) {
   uint8 bytes[4];
-  int32 done = 0;
-  if (stream->read(bytes, 4, &done) != kResultOk || done != 4) return false;
+  if (!ReadAll(stream, bytes, 4)) return false;
   value = static_cast<int32>(uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24);
   return true;
 }
 
-// Bytes left after the current position, or -1 when the stream cannot tell.
-int64 Remaining(IBStream* stream) {
-  int64 here = 0, end = 0;
-  if (stream->tell(&here) != kResultOk) return -1;
-  if (stream->seek(0, IBStream::kSeekEnd, &end) != kResultOk) return -1;
-  int64 back = 0;
-  if (stream->seek(here, IBStream::kSeekSet, &back) != kResultOk || back != here) return -1;
-  return end - here;
+// Reads int32 length, the chunk and int32 bypass into the temporaries; false for a length of 0
+// or less or a stream that ends early.
+bool ReadFramedState(IBStream* stream, ByteBuffer& chunk, bool& bypass) {
+  int32 length = 0, flag = 0;
+  if (!ReadInt32(stream, length) || length <= 0) return false;
+  uint8 piece[kReadPiece];
+  while (chunk.Size() < length) {
+    const int32 want = std::min(kReadPiece, length - chunk.Size());
+    if (!ReadAll(stream, piece, want) || !chunk.PutBytes(piece, want)) return false;
+  }
+  if (!ReadInt32(stream, flag)) return false;
+  bypass = flag != 0;
+  return true;
 }
 
 } // namespace
@@ -197,28 +213,14 @@ tresult IPlugVST3::setActive(TBool state) {
   return kResultOk;
 }
 
-tresult IPlugVST3::getProcessorState(IBStream* stream) {
+tresult IPlugVST3::WriteState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
   if (!SaveChunk(chunk)) return kResultFalse;
-  return WriteAll(stream, chunk.Data(), chunk.Size()) ? kResultOk : kResultFalse;
-}
-
-// Reads up to limit bytes (limit < 0: to the end) from the stream's position.
-bool IPlugVST3::ReadStream(IBStream* stream, ByteBuffer& out, int64_t limit) {
-  uint8 piece[kReadPiece];
-  while (limit < 0 || out.Size() < limit) {
-    int32 want = kReadPiece;
-    if (limit >= 0 && limit - out.Size() < want) want = static_cast<int32>(limit - out.Size());
-    int32 done = 0;
-    // Some host streams answer a read they cannot fill whole (or one at their end) with an
-    // error code: what they handed over still counts, and the stream has ended.
-    const bool whole = stream->read(piece, want, &done) == kResultOk;
-    if (done < 0 || done > want || (done > 0 && !out.PutBytes(piece, done))) return false;
-    if (!whole || done < want) break;
-  }
-  return limit < 0 || out.Size() == limit;
+  bool ok = WriteInt32(stream, chunk.Size()) && WriteAll(stream, chunk.Data(), chunk.Size()) &&
+            WriteInt32(stream, bypassed_ ? 1 : 0);
+  return ok ? kResultOk : kResultFalse;
 }
 
 // Loads a chunk; a chunk the plug-in rejects is undone by loading the state saved before.
@@ -231,38 +233,13 @@ bool IPlugVST3::ApplyState(const ByteBuffer& chunk) {
   return false;
 }
 
-tresult IPlugVST3::setProcessorState(IBStream* stream) {
+tresult IPlugVST3::RestoreState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
-  if (!ReadStream(stream, chunk, -1) || chunk.Size() <= 0) return kResultFalse;
-  if (!ApplyState(chunk)) return kResultFalse;
-  PushParamsToEditor();
-  return kResultOk;
-}
-
-tresult IPlugVST3::getControllerState(IBStream* stream) {
-  if (!stream) return kInvalidArgument;
-  ScopedLock lock(PlugLock());
-  ByteBuffer chunk;
-  if (!SaveChunk(chunk)) return kResultFalse;
-  bool ok = WriteInt32(stream, chunk.Size()) && WriteAll(stream, chunk.Data(), chunk.Size()) &&
-            WriteInt32(stream, bypassed_ ? 1 : 0);
-  return ok ? kResultOk : kResultFalse;
-}
-
-tresult IPlugVST3::setControllerState(IBStream* stream) {
-  if (!stream) return kInvalidArgument;
-  ScopedLock lock(PlugLock());
-  int32 length = 0;
-  if (!ReadInt32(stream, length) || length <= 0) return kResultFalse;
-  int64 remaining = Remaining(stream);
-  if (remaining >= 0 && remaining < static_cast<int64>(length) + kFieldSize) return kResultFalse;
-  ByteBuffer chunk;
-  int32 bypass = 0;
-  if (!ReadStream(stream, chunk, length) || !ReadInt32(stream, bypass)) return kResultFalse;
-  if (!ApplyState(chunk)) return kResultFalse;
-  bypassed_ = bypass != 0;
+  bool bypass = false;
+  if (!ReadFramedState(stream, chunk, bypass) || !ApplyState(chunk)) return kResultFalse;
+  bypassed_ = bypass;
   PushParamsToEditor();
   return kResultOk;
 }
@@ -283,14 +260,21 @@ ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plain) {
 
 ParamValue IPlugVST3::getParamNormalized(ParamID id) {
   if (id == kBypassParamId) return bypassed_ ? 1. : 0.;
+  if (id == kPresetParamId) return presetValue_;
   PlugParam* p = ParamOfId(id);
   return p ? p->NormalizedValue() : 0.;
 }
 
 tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
-  PlugParam* p = ParamOfId(id);
-  if (!p) return kResultFalse;
-  p->SetFromNormalized(value);
+  if (id == kBypassParamId && !IsInstrument()) {
+    bypassed_ = value > 0.5;
+  } else if (id == kPresetParamId && NPresets() > 0) {
+    presetValue_ = value;
+  } else if (PlugParam* p = ParamOfId(id)) {
+    p->SetFromNormalized(value);
+  } else {
+    return kResultFalse;
+  }
   return kResultOk;
 }
 

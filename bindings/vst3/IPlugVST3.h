@@ -14,8 +14,9 @@ class IPlugVST3View;
 //
 // Host parameters: "Preset" (id "prst", program change, one step per preset slot; only with
 // slots), "Bypass" (id "bpas", "off"/"on"; not for instruments), then plug-in parameter i as
-// id i. Processor state: the plug-in's state chunk as it is. Controller state: int32 length L,
-// the L chunk bytes, int32 bypassed flag (little-endian).
+// id i. Processor and controller state alike: int32 length L, the L bytes of the plug-in's state
+// chunk, int32 bypassed flag (little-endian), so a host that keeps only one of them keeps the
+// bypass too.
 class IPlugVST3 : public IPlugBase, public vst3::IUnitInfo, public vst3::SingleComponentEffect {
 public:
   static constexpr vst3::ParamID kPresetParamId = vst3::FourCC("prst");
@@ -60,21 +61,27 @@ public:
 
   // IComponent.
   vst3::tresult setActive(vst3::TBool state) override;
-  // The state chunk written to the stream; kResultFalse when it cannot be saved or written.
-  vst3::tresult getProcessorState(vst3::IBStream* stream) override;
-  // The rest of the stream read as a state chunk; a chunk the plug-in rejects is refused with
-  // kResultFalse and the previous state is put back.
-  vst3::tresult setProcessorState(vst3::IBStream* stream) override;
+  // The state written to the stream; kResultFalse when it cannot be saved or written.
+  vst3::tresult getProcessorState(vst3::IBStream* stream) override { return WriteState(stream); }
+  // Restores chunk and bypass. The stream may hand over fewer bytes than asked per read: reading
+  // goes on until it gives nothing more. Refused (kResultFalse, nothing changed) for a length of
+  // 0 or less, a stream that ends before the bypass field or a chunk the plug-in rejects.
+  vst3::tresult setProcessorState(vst3::IBStream* stream) override { return RestoreState(stream); }
 
-  // IEditController.
-  vst3::tresult getControllerState(vst3::IBStream* stream) override;
-  // Refused (kResultFalse, nothing changed) for a length of 0 or less, a length beyond what
-  // the stream holds, a missing bypass field or a chunk the plug-in rejects.
-  vst3::tresult setControllerState(vst3::IBStream* stream) override;
+  // IEditController: the same state on this side; the component's state handed to the
+  // controller restores it as well (one object is both).
+  vst3::tresult getControllerState(vst3::IBStream* stream) override { return WriteState(stream); }
+  vst3::tresult setControllerState(vst3::IBStream* stream) override { return RestoreState(stream); }
+  vst3::tresult setComponentState(vst3::IBStream* stream) override { return RestoreState(stream); }
   vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue normalized, vst3::String128 out) override;
   vst3::ParamValue plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plain) override;
+  // "bpas": 1 when bypassed, else 0. "prst": the last value the host gave it. A plug-in
+  // parameter: its normalized value. Any other id: 0.
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
-  // Sets a plug-in parameter without running its change handler; kResultFalse for other ids.
+  // Sets a plug-in parameter without running its change handler. "bpas" (effects only) switches
+  // the bypass (above 0.5 is on) for the next block; "prst" (with preset slots) is kept for
+  // getParamNormalized, the preset itself is selected by the process call's queue. kResultFalse
+  // for other ids.
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   // A new view for exactly "editor" when the plug-in has an editor, also while another view is
   // open (each joins the view list); else none.
@@ -111,8 +118,9 @@ public:
   // 32-bit and 64-bit samples.
   vst3::tresult canProcessSampleSize(vst3::int32 size) override;
   vst3::uint32 getLatencySamples() override { return static_cast<vst3::uint32>(GetLatency()); }
-  // Sample rate, block size, end of a host bypass, then the plug-in's reset. kResultFalse (and
-  // nothing changed) for a sample size above 64-bit or a block size below 1.
+  // Sample rate, block size, then the plug-in's reset; the bypass stays as the host or a restored
+  // state left it. kResultFalse (and nothing changed) for a sample size above 64-bit or a block
+  // size below 1.
   vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
   // Under the plug lock: the last point of each parameter queue, then one block of audio
   // (processed, or passed through with the latency while bypassed). kResultOk.
@@ -144,14 +152,20 @@ private:
   PlugParam* ParamOfId(vst3::ParamID id) const;
   // The plug-in's state chunk; false when it cannot be saved or is empty.
   bool SaveChunk(ByteBuffer& chunk);
-  bool ReadStream(vst3::IBStream* stream, ByteBuffer& out, int64_t limit);
+  vst3::tresult WriteState(vst3::IBStream* stream);
+  vst3::tresult RestoreState(vst3::IBStream* stream);
   bool ApplyState(const ByteBuffer& chunk);
   void ApplyParameterChanges(vst3::IParameterChanges* changes);
+  // Connects the block's buses in Sample (float or double) and renders or bypasses it.
+  template <typename Sample>
+  void RunBlock(vst3::ProcessData& data, int frames);
   void AddHostParameters();
 
   std::vector<IPlugVST3View*> views_;
-  // Set by blocks and states, read by the host's interface thread without the plug lock.
+  // Written by blocks, states and the controller side; read by the host's interface thread
+  // without the plug lock.
   std::atomic<bool> bypassed_{false};
+  std::atomic<double> presetValue_{0.};
   bool initialized_ = false;
   vst3::ProcessContext context_{};
   int sideChainChannels_ = 0;

@@ -5,6 +5,32 @@
 
 using namespace vst3;
 
+namespace {
+
+// The base names its float and its double hand-overs apart; one row per sample type lets a
+// single block path drive both.
+template <typename Sample>
+struct SamplePath {
+  Sample** AudioBusBuffers::*channels;
+  void (IPlugBase::*connectInputs)(int first, int count, Sample** host, int frames);
+  void (IPlugBase::*connectOutputs)(int first, int count, Sample** host);
+  void (IPlugBase::*render)(int frames);
+  void (IPlugBase::*bypass)(int frames);
+};
+
+template <typename Sample>
+constexpr SamplePath<Sample> kPath{};
+template <>
+constexpr SamplePath<float> kPath<float>{&AudioBusBuffers::channelBuffers32, &IPlugBase::ConnectInputsFromFloat,
+                                         &IPlugBase::ConnectOutputsToFloat, &IPlugBase::RenderToFloat,
+                                         &IPlugBase::BypassToFloat};
+template <>
+constexpr SamplePath<double> kPath<double>{&AudioBusBuffers::channelBuffers64, &IPlugBase::ConnectInputsFromDouble,
+                                           &IPlugBase::ConnectOutputsToDouble, &IPlugBase::RenderToDouble,
+                                           &IPlugBase::BypassToDouble};
+
+} // namespace
+
 tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                       int32 numOuts) {
   if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
@@ -33,7 +59,6 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize < kSample32 || setup.symbolicSampleSize > kSample64 || setup.maxSamplesPerBlock < 1)
     return kResultFalse;
   StoreSampleRate(setup.sampleRate);
-  bypassed_ = false;
   ChangeBlockSize(setup.maxSamplesPerBlock);
   Reset();
   processSetup_ = setup;
@@ -54,6 +79,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
     if (id == kBypassParamId) {
       bypassed_ = value > 0.5;
     } else if (id == kPresetParamId) {
+      presetValue_ = value;
       ActivatePreset(static_cast<int>(NPresets() * value));
     } else if (PlugParam* param = ParamOfId(id)) {
       const int index = static_cast<int>(id);
@@ -70,21 +96,24 @@ tresult IPlugVST3::process(ProcessData& data) {
   ApplyParameterChanges(data.inputParameterChanges);
 
   const int frames = data.numSamples;
-  const bool use64 = data.symbolicSampleSize == kSample64;
-  if (frames <= 0 || (!use64 && data.symbolicSampleSize != kSample32)) return kResultOk;
-  if (data.numOutputs > 0 && !data.outputs) return kResultOk;
+  if (frames <= 0 || (data.numOutputs > 0 && !data.outputs)) return kResultOk;
+  if (data.symbolicSampleSize == kSample32) RunBlock<float>(data, frames);
+  else if (data.symbolicSampleSize == kSample64) RunBlock<double>(data, frames);
+  return kResultOk;
+}
 
+template <typename Sample>
+void IPlugVST3::RunBlock(ProcessData& data, int frames) {
+  constexpr const SamplePath<Sample>& path = kPath<Sample>;
   // Inputs: bus 0 feeds the first channels; without an input bus every input reads silence.
   if (data.numInputs > 0 && data.inputs) {
     const int n = data.inputs[0].numChannels;
     MarkInputsConnected(0, n, true);
     MarkInputsConnected(n, NInChannels() - n, false);
-    if (use64) ConnectInputsFromDouble(0, NInChannels(), data.inputs[0].channelBuffers64, frames);
-    else ConnectInputsFromFloat(0, NInChannels(), data.inputs[0].channelBuffers32, frames);
+    (this->*path.connectInputs)(0, NInChannels(), data.inputs[0].*path.channels, frames);
   } else {
     MarkInputsConnected(0, NInChannels(), false);
-    if (use64) ConnectInputsFromDouble(0, NInChannels(), nullptr, frames);
-    else ConnectInputsFromFloat(0, NInChannels(), nullptr, frames);
+    (this->*path.connectInputs)(0, NInChannels(), nullptr, frames);
   }
 
   // Outputs: bus after bus; an inactive bus leaves its channels disconnected.
@@ -94,21 +123,13 @@ tresult IPlugVST3::process(ProcessData& data) {
     const int n = bus.numChannels;
     AudioBus* own = audioOutputs.at(b);
     MarkOutputsConnected(first, n, own && own->isActive());
-    if (use64) ConnectOutputsToDouble(first, n, bus.channelBuffers64);
-    else ConnectOutputsToFloat(first, n, bus.channelBuffers32);
+    (this->*path.connectOutputs)(first, n, bus.*path.channels);
     bus.silenceFlags = 0;
     first += n;
   }
   if (first < NOutChannels()) MarkOutputsConnected(first, NOutChannels() - first, false);
 
-  if (use64) {
-    if (bypassed_) BypassToDouble(frames);
-    else RenderToDouble(frames);
-  } else {
-    if (bypassed_) BypassToFloat(frames);
-    else RenderToFloat(frames);
-  }
-  return kResultOk;
+  (this->*(bypassed_ ? path.bypass : path.render))(frames);
 }
 
 int IPlugVST3::HostSamplePosition() {

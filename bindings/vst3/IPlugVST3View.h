@@ -1,6 +1,6 @@
 #pragma once
-#include "bindings/vst3/HeadlessCanvas.h"
 #include "sdk/vst3/CPluginView.h"
+#include "sdk/vst3/HeadlessCanvas.h"
 
 class IPlugVST3;
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sdk/vst3/LayoutCheck.h"
+
 // The binary interface a VST3 host talks through on Linux (x86-64, Itanium C++ ABI):
 // base types, result codes, interface ids and the root interfaces. Every interface is a class
 // of pure virtual methods with no data and no virtual destructor, so its vtable holds exactly
@@ -66,6 +68,10 @@ struct Uid {
   }
   friend bool operator==(const Uid& a, const Uid& b) { return std::memcmp(a.bytes, b.bytes, 16) == 0; }
 };
+QUILL_VST3_SIZE(TUID, 16);
+QUILL_VST3_SIZE(Uid, 16);
+QUILL_VST3_SIZE(String128, 256);
+QUILL_VST3_SIZE(TBool, 1);
 
 // Four-character code: the first character is the most significant byte.
 constexpr uint32 FourCC(const char (&c)[5]) {

@@ -19,12 +19,23 @@ struct BusInfo {
   int32 busType;
   uint32 flags;
 };
+QUILL_VST3_SIZE(BusInfo, 276);
+QUILL_VST3_OFFSET(BusInfo, mediaType, 0);
+QUILL_VST3_OFFSET(BusInfo, direction, 4);
+QUILL_VST3_OFFSET(BusInfo, channelCount, 8);
+QUILL_VST3_OFFSET(BusInfo, name, 12);
+QUILL_VST3_OFFSET(BusInfo, busType, 268);
+QUILL_VST3_OFFSET(BusInfo, flags, 272);
 
 struct RoutingInfo {
   int32 mediaType;
   int32 busIndex;
   int32 channel;
 };
+QUILL_VST3_SIZE(RoutingInfo, 12);
+QUILL_VST3_OFFSET(RoutingInfo, mediaType, 0);
+QUILL_VST3_OFFSET(RoutingInfo, busIndex, 4);
+QUILL_VST3_OFFSET(RoutingInfo, channel, 8);
 
 struct ProcessSetup {
   int32 processMode;
@@ -32,6 +43,11 @@ struct ProcessSetup {
   int32 maxSamplesPerBlock;
   double sampleRate;
 };
+QUILL_VST3_SIZE(ProcessSetup, 24);
+QUILL_VST3_OFFSET(ProcessSetup, processMode, 0);
+QUILL_VST3_OFFSET(ProcessSetup, symbolicSampleSize, 4);
+QUILL_VST3_OFFSET(ProcessSetup, maxSamplesPerBlock, 8);
+QUILL_VST3_OFFSET(ProcessSetup, sampleRate, 16);
 
 struct AudioBusBuffers {
   int32 numChannels;
@@ -41,17 +57,29 @@ struct AudioBusBuffers {
     double** channelBuffers64;
   };
 };
+QUILL_VST3_SIZE(AudioBusBuffers, 24);
+QUILL_VST3_OFFSET(AudioBusBuffers, numChannels, 0);
+QUILL_VST3_OFFSET(AudioBusBuffers, silenceFlags, 8);
+QUILL_VST3_OFFSET(AudioBusBuffers, channelBuffers32, 16);
+QUILL_VST3_OFFSET(AudioBusBuffers, channelBuffers64, 16);
 
 struct Chord {
   uint8 keyNote;
   uint8 rootNote;
   int16 chordMask;
 };
+QUILL_VST3_SIZE(Chord, 4);
+QUILL_VST3_OFFSET(Chord, keyNote, 0);
+QUILL_VST3_OFFSET(Chord, rootNote, 1);
+QUILL_VST3_OFFSET(Chord, chordMask, 2);
 
 struct FrameRate {
   uint32 framesPerSecond;
   uint32 flags;
 };
+QUILL_VST3_SIZE(FrameRate, 8);
+QUILL_VST3_OFFSET(FrameRate, framesPerSecond, 0);
+QUILL_VST3_OFFSET(FrameRate, flags, 4);
 
 struct ProcessContext {
   enum : uint32 {
@@ -86,6 +114,23 @@ struct ProcessContext {
   FrameRate frameRate;
   int32 samplesToNextClock;
 };
+QUILL_VST3_SIZE(ProcessContext, 112);
+QUILL_VST3_OFFSET(ProcessContext, state, 0);
+QUILL_VST3_OFFSET(ProcessContext, sampleRate, 8);
+QUILL_VST3_OFFSET(ProcessContext, projectTimeSamples, 16);
+QUILL_VST3_OFFSET(ProcessContext, systemTime, 24);
+QUILL_VST3_OFFSET(ProcessContext, continousTimeSamples, 32);
+QUILL_VST3_OFFSET(ProcessContext, projectTimeMusic, 40);
+QUILL_VST3_OFFSET(ProcessContext, barPositionMusic, 48);
+QUILL_VST3_OFFSET(ProcessContext, cycleStartMusic, 56);
+QUILL_VST3_OFFSET(ProcessContext, cycleEndMusic, 64);
+QUILL_VST3_OFFSET(ProcessContext, tempo, 72);
+QUILL_VST3_OFFSET(ProcessContext, timeSigNumerator, 80);
+QUILL_VST3_OFFSET(ProcessContext, timeSigDenominator, 84);
+QUILL_VST3_OFFSET(ProcessContext, chord, 88);
+QUILL_VST3_OFFSET(ProcessContext, smpteOffsetSubframes, 92);
+QUILL_VST3_OFFSET(ProcessContext, frameRate, 96);
+QUILL_VST3_OFFSET(ProcessContext, samplesToNextClock, 104);
 
 class IParameterChanges;
 class IEventList;
@@ -104,6 +149,19 @@ struct ProcessData {
   IEventList* outputEvents;
   ProcessContext* processContext;
 };
+QUILL_VST3_SIZE(ProcessData, 80);
+QUILL_VST3_OFFSET(ProcessData, processMode, 0);
+QUILL_VST3_OFFSET(ProcessData, symbolicSampleSize, 4);
+QUILL_VST3_OFFSET(ProcessData, numSamples, 8);
+QUILL_VST3_OFFSET(ProcessData, numInputs, 12);
+QUILL_VST3_OFFSET(ProcessData, numOutputs, 16);
+QUILL_VST3_OFFSET(ProcessData, inputs, 24);
+QUILL_VST3_OFFSET(ProcessData, outputs, 32);
+QUILL_VST3_OFFSET(ProcessData, inputParameterChanges, 40);
+QUILL_VST3_OFFSET(ProcessData, outputParameterChanges, 48);
+QUILL_VST3_OFFSET(ProcessData, inputEvents, 56);
+QUILL_VST3_OFFSET(ProcessData, outputEvents, 64);
+QUILL_VST3_OFFSET(ProcessData, processContext, 72);
 
 // Speaker bits and the arrangements the binding names.
 namespace speaker {

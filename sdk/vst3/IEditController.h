@@ -26,6 +26,15 @@ struct ParameterInfo {
   int32 unitId;
   int32 flags;
 };
+QUILL_VST3_SIZE(ParameterInfo, 792);
+QUILL_VST3_OFFSET(ParameterInfo, id, 0);
+QUILL_VST3_OFFSET(ParameterInfo, title, 4);
+QUILL_VST3_OFFSET(ParameterInfo, shortTitle, 260);
+QUILL_VST3_OFFSET(ParameterInfo, units, 516);
+QUILL_VST3_OFFSET(ParameterInfo, stepCount, 772);
+QUILL_VST3_OFFSET(ParameterInfo, defaultNormalizedValue, 776);
+QUILL_VST3_OFFSET(ParameterInfo, unitId, 784);
+QUILL_VST3_OFFSET(ParameterInfo, flags, 788);
 
 enum RestartFlags : int32 {
   kReloadComponent = 1,
@@ -58,6 +67,10 @@ struct ContextMenuItem {
   int32 tag;
   int32 flags;
 };
+QUILL_VST3_SIZE(ContextMenuItem, 264);
+QUILL_VST3_OFFSET(ContextMenuItem, name, 0);
+QUILL_VST3_OFFSET(ContextMenuItem, tag, 256);
+QUILL_VST3_OFFSET(ContextMenuItem, flags, 260);
 
 class IContextMenuTarget;
 
@@ -114,12 +127,21 @@ struct UnitInfo {
   String128 name;
   int32 programListId;
 };
+QUILL_VST3_SIZE(UnitInfo, 268);
+QUILL_VST3_OFFSET(UnitInfo, id, 0);
+QUILL_VST3_OFFSET(UnitInfo, parentUnitId, 4);
+QUILL_VST3_OFFSET(UnitInfo, name, 8);
+QUILL_VST3_OFFSET(UnitInfo, programListId, 264);
 
 struct ProgramListInfo {
   int32 id;
   String128 name;
   int32 programCount;
 };
+QUILL_VST3_SIZE(ProgramListInfo, 264);
+QUILL_VST3_OFFSET(ProgramListInfo, id, 0);
+QUILL_VST3_OFFSET(ProgramListInfo, name, 4);
+QUILL_VST3_OFFSET(ProgramListInfo, programCount, 260);
 
 class IUnitInfo : public FUnknown {
 public:

@@ -12,6 +12,11 @@ struct ViewRect {
   int32 getWidth() const { return right - left; }
   int32 getHeight() const { return bottom - top; }
 };
+QUILL_VST3_SIZE(ViewRect, 16);
+QUILL_VST3_OFFSET(ViewRect, left, 0);
+QUILL_VST3_OFFSET(ViewRect, top, 4);
+QUILL_VST3_OFFSET(ViewRect, right, 8);
+QUILL_VST3_OFFSET(ViewRect, bottom, 12);
 
 inline constexpr const char* kPlatformTypeHWND = "HWND";
 inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";

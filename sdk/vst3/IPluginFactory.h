@@ -11,6 +11,11 @@ struct PFactoryInfo {
   char email[128];
   int32 flags;
 };
+QUILL_VST3_SIZE(PFactoryInfo, 452);
+QUILL_VST3_OFFSET(PFactoryInfo, vendor, 0);
+QUILL_VST3_OFFSET(PFactoryInfo, url, 64);
+QUILL_VST3_OFFSET(PFactoryInfo, email, 320);
+QUILL_VST3_OFFSET(PFactoryInfo, flags, 448);
 
 struct PClassInfo {
   enum : int32 { kManyInstances = 0x7FFFFFFF };
@@ -19,6 +24,11 @@ struct PClassInfo {
   char category[32];
   char name[64];
 };
+QUILL_VST3_SIZE(PClassInfo, 116);
+QUILL_VST3_OFFSET(PClassInfo, cid, 0);
+QUILL_VST3_OFFSET(PClassInfo, cardinality, 16);
+QUILL_VST3_OFFSET(PClassInfo, category, 20);
+QUILL_VST3_OFFSET(PClassInfo, name, 52);
 
 struct PClassInfo2 {
   TUID cid;
@@ -31,6 +41,16 @@ struct PClassInfo2 {
   char version[64];
   char sdkVersion[64];
 };
+QUILL_VST3_SIZE(PClassInfo2, 440);
+QUILL_VST3_OFFSET(PClassInfo2, cid, 0);
+QUILL_VST3_OFFSET(PClassInfo2, cardinality, 16);
+QUILL_VST3_OFFSET(PClassInfo2, category, 20);
+QUILL_VST3_OFFSET(PClassInfo2, name, 52);
+QUILL_VST3_OFFSET(PClassInfo2, classFlags, 116);
+QUILL_VST3_OFFSET(PClassInfo2, subCategories, 120);
+QUILL_VST3_OFFSET(PClassInfo2, vendor, 248);
+QUILL_VST3_OFFSET(PClassInfo2, version, 312);
+QUILL_VST3_OFFSET(PClassInfo2, sdkVersion, 376);
 
 // Only named for the third factory's slots; this module offers no Unicode class records.
 struct PClassInfoW;

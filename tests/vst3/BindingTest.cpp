@@ -1,6 +1,7 @@
 // The binding driven in-process, where the plug-in's own hooks can be watched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bindings/vst3/IPlugParameter.h"
@@ -90,20 +91,24 @@ struct Window : EditorWindowLink {
   int closed = 0, idles = 0;
 };
 
-// A host stream that answers any read it cannot fill whole with an error code, after
-// handing over what it had, and refuses reads at its end; some hosts' streams do.
-struct StrictStream : MemoryStream {
-  using MemoryStream::MemoryStream;
+// A host stream that hands over at most `piece` bytes per read, as IBStream allows. A strict
+// one answers any read it cannot fill whole with an error code, after handing over what it had,
+// and refuses reads at its end; some hosts' streams do.
+struct HostStream : MemoryStream {
+  HostStream(std::vector<uint8_t> bytes, int32 piece, bool strict)
+      : MemoryStream(std::move(bytes)), piece(piece), strict(strict) {}
   tresult read(void* buffer, int32 count, int32* done) override {
-    if (Position() >= static_cast<int64>(Bytes().size())) {
+    if (strict && Position() >= static_cast<int64>(Bytes().size())) {
       if (done) *done = 0;
       return kInvalidArgument;
     }
     int32 got = 0;
-    MemoryStream::read(buffer, count, &got);
+    MemoryStream::read(buffer, std::min(count, piece), &got);
     if (done) *done = got;
-    return got == count ? kResultOk : kResultFalse;
+    return !strict || got == count ? kResultOk : kResultFalse;
   }
+  int32 piece;
+  bool strict;
 };
 
 class Binding : public ::testing::Test {
@@ -257,13 +262,14 @@ TEST_F(Binding, QueuesBypassAndPresets) {
   // Four slots: 0.5 selects slot 2, 1.0 is past the last slot and selects nothing.
   BlockWith(IPlugVST3::kPresetParamId, {0.5});
   EXPECT_EQ(plug->GetCurrentPresetIndex(), 2);
+  EXPECT_DOUBLE_EQ(plug->getParamNormalized(IPlugVST3::kPresetParamId), 0.5);
   BlockWith(IPlugVST3::kPresetParamId, {1.0});
   EXPECT_EQ(plug->GetCurrentPresetIndex(), 2);
 
-  // A set-up ends a host bypass.
+  // A set-up keeps the bypass: the host's own switch still shows it on.
   BlockWith(IPlugVST3::kBypassParamId, {1.});
   Setup();
-  EXPECT_FALSE(plug->IsBypassed());
+  EXPECT_TRUE(plug->IsBypassed());
 }
 
 TEST_F(Binding, SetupRefusesUnknownSampleSizes) {
@@ -440,27 +446,50 @@ TEST(BindingParts, SpeakerArrangementsOfChannelCounts) {
     EXPECT_EQ(IPlugVST3::ChannelCountToSpeakerArrangement(channels), arrangement) << channels;
 }
 
-TEST_F(Binding, StatesLoadFromStreamsThatRefuseShortReads) {
+// Every state reader, fed by streams that hand over little per read or refuse short reads: a
+// whole state is taken, a cut one refused with nothing changed.
+TEST_F(Binding, StatesLoadFromStreamsThatHandOverLittleAtATime) {
   plug->ParameterAt(TestPlugin::kGain)->Set(-7.5);
   plug->ParameterAt(TestPlugin::kTone)->Set(80.);
+  plug->setParamNormalized(IPlugVST3::kBypassParamId, 1.);
   MemoryStream processor, controller;
   ASSERT_EQ(static_cast<IComponent*>(plug)->getState(&processor), kResultOk);
   ASSERT_EQ(static_cast<IEditController*>(plug)->getState(&controller), kResultOk);
+  const std::vector<uint8_t>& whole = processor.Bytes();
+  ASSERT_EQ(whole, controller.Bytes());
+  const std::vector<uint8_t> noBypass(whole.begin(), whole.end() - 2);
+  const std::vector<uint8_t> halfChunk(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
 
-  struct Case {
-    const char* side;
-    const std::vector<uint8_t>& bytes;
-    bool controller;
+  struct Kind {
+    const char* name;
+    int32 piece;
+    bool strict;
   };
-  for (Case c : {Case{"processor", processor.Bytes(), false}, Case{"controller", controller.Bytes(), true}}) {
-    plug->ParameterAt(TestPlugin::kGain)->Set(0.);
-    plug->ParameterAt(TestPlugin::kTone)->Set(50.);
-    auto* s = new StrictStream(c.bytes);
-    const tresult r = c.controller ? static_cast<IEditController*>(plug)->setState(s)
-                                   : static_cast<IComponent*>(plug)->setState(s);
-    s->release();
-    EXPECT_EQ(r, kResultOk) << c.side;
-    EXPECT_EQ(plug->ParameterAt(TestPlugin::kGain)->Value(), -7.5) << c.side;
-    EXPECT_EQ(plug->ParameterAt(TestPlugin::kTone)->Value(), 80.) << c.side;
+  enum Side { kComponent, kController, kComponentToController };
+  for (Kind kind : {Kind{"strict", 1 << 20, true}, Kind{"5 bytes a read", 5, false}, Kind{"strict, 5 bytes", 5, true}}) {
+    for (Side side : {kComponent, kController, kComponentToController}) {
+      auto restore = [&](const std::vector<uint8_t>& bytes) {
+        auto* s = new HostStream(bytes, kind.piece, kind.strict);
+        const tresult r = side == kComponent    ? static_cast<IComponent*>(plug)->setState(s)
+                          : side == kController ? static_cast<IEditController*>(plug)->setState(s)
+                                                : static_cast<IEditController*>(plug)->setComponentState(s);
+        s->release();
+        return r;
+      };
+      const std::string where = std::string(kind.name) + ", side " + std::to_string(side);
+      plug->ParameterAt(TestPlugin::kGain)->Set(0.);
+      plug->ParameterAt(TestPlugin::kTone)->Set(50.);
+      plug->setParamNormalized(IPlugVST3::kBypassParamId, 0.);
+      for (const std::vector<uint8_t>* cut : {&noBypass, &halfChunk}) {
+        EXPECT_EQ(restore(*cut), kResultFalse) << where << ", " << cut->size() << " bytes";
+        EXPECT_EQ(plug->ParameterAt(TestPlugin::kGain)->Value(), 0.) << where;
+        EXPECT_EQ(plug->ParameterAt(TestPlugin::kTone)->Value(), 50.) << where;
+        EXPECT_FALSE(plug->IsBypassed()) << where;
+      }
+      EXPECT_EQ(restore(whole), kResultOk) << where;
+      EXPECT_EQ(plug->ParameterAt(TestPlugin::kGain)->Value(), -7.5) << where;
+      EXPECT_EQ(plug->ParameterAt(TestPlugin::kTone)->Value(), 80.) << where;
+      EXPECT_DOUBLE_EQ(plug->getParamNormalized(IPlugVST3::kBypassParamId), 1.) << where;
+    }
   }
 }

@@ -18,6 +18,7 @@ namespace {
 constexpr int kLatency = 32;  // the test plug-in's latency after set-up
 constexpr ParamID kGain = 0;
 const ParamID kBypass = FourCC("bpas");
+const ParamID kPreset = FourCC("prst");
 
 class Bundle : public ::testing::Test {
 protected:
@@ -237,16 +238,66 @@ TEST_F(Bundle, StatesRoundTripByteExact) {
   Run(a, Ramp(64));
   std::vector<uint8_t> processor, controller;
   ASSERT_TRUE(a.SaveState(processor, controller));
-  // Controller state: int32 length, the chunk (the processor state), int32 bypass flag.
-  ASSERT_EQ(controller.size(), processor.size() + 8);
-  EXPECT_EQ(controller[0] | controller[1] << 8, static_cast<int>(processor.size()));
-  EXPECT_TRUE(std::equal(processor.begin(), processor.end(), controller.begin() + 4));
+  // Both sides: int32 length, the chunk, int32 bypass flag.
+  EXPECT_EQ(processor, controller);
+  ASSERT_GT(controller.size(), 8u);
+  EXPECT_EQ(controller[0] | controller[1] << 8 | controller[2] << 16 | controller[3] << 24,
+            static_cast<int>(controller.size() - 8));
   EXPECT_EQ(controller.back() | controller[controller.size() - 4], 1);
 
   ASSERT_TRUE(b.LoadState(processor, controller)) << b.Error();
   EXPECT_EQ(SavedState(b.Component()), processor);
   EXPECT_EQ(SavedState(b.Controller()), controller);
   EXPECT_DOUBLE_EQ(b.Controller()->getParamNormalized(kBypass), 1.);
+}
+
+// A host that keeps only the component's state: bypass switched on in a block, the state saved,
+// then given to a fresh instance before or after its set-up (setState, then setComponentState).
+TEST_F(Bundle, BypassComesBackWithTheComponentState) {
+  PluginInstance a(module);
+  ASSERT_TRUE(Ready(a)) << a.Error();
+  a.QueueParameter(kGain, 0.0);  // would bring a processed signal down by 24 dB
+  a.QueueParameter(kBypass, 1.);
+  Run(a, Ramp(64));
+  const std::vector<uint8_t> processor = SavedState(a.Component());
+
+  for (bool beforeSetup : {true, false}) {
+    PluginInstance b(module);
+    ASSERT_TRUE(b.Create(*cls) && b.SetChannels(2, 2)) << b.Error();
+    if (beforeSetup) {
+      ASSERT_TRUE(b.LoadState(processor, {})) << b.Error();
+    }
+    ASSERT_TRUE(b.Setup(48000., 64, false) && b.Activate()) << b.Error();
+    if (!beforeSetup) {
+      ASSERT_TRUE(b.LoadState(processor, {})) << b.Error();
+    }
+    EXPECT_DOUBLE_EQ(b.Controller()->getParamNormalized(kBypass), 1.) << beforeSetup;
+    EXPECT_DOUBLE_EQ(b.Controller()->getParamNormalized(kGain), 0.) << beforeSetup;
+    std::vector<double> in = Ramp(300);
+    std::vector<double> out = Run(b, in);
+    for (size_t i = 0; i + kLatency < in.size(); ++i) ASSERT_EQ(out[i + kLatency], in[i]) << i << " " << beforeSetup;
+  }
+}
+
+// A host writing its bypass and preset switches on the controller side reads them back at once,
+// and the next block follows the bypass.
+TEST_F(Bundle, ControllerSideBypassAndPresetWritesAreKept) {
+  PluginInstance p(module);
+  ASSERT_TRUE(Ready(p)) << p.Error();
+  IEditController* c = p.Controller();
+  struct Case {
+    ParamID id;
+    double value, readBack;
+  };
+  const Case cases[] = {{kBypass, 1., 1.}, {kBypass, 0.3, 0.}, {kPreset, 0.75, 0.75}, {kPreset, 0., 0.}, {kBypass, 0.8, 1.}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(c->setParamNormalized(k.id, k.value), kResultOk) << k.id << " " << k.value;
+    EXPECT_DOUBLE_EQ(c->getParamNormalized(k.id), k.readBack) << k.id << " " << k.value;
+  }
+  p.QueueParameter(kGain, 0.0);
+  std::vector<double> in = Ramp(300);
+  std::vector<double> out = Run(p, in);
+  for (size_t i = 0; i + kLatency < in.size(); ++i) ASSERT_EQ(out[i + kLatency], in[i]) << i;
 }
 
 TEST_F(Bundle, DamagedStatesAreRefusedAndChangeNothing) {
@@ -262,16 +313,11 @@ TEST_F(Bundle, DamagedStatesAreRefusedAndChangeNothing) {
   ASSERT_TRUE(Ready(other)) << other.Error();
   other.QueueParameter(kGain, 0.1);
   Run(other, Ramp(64));
-  std::vector<uint8_t> good = SavedState(other.Component());
+  const std::vector<uint8_t> saved = SavedState(other.Component());
+  const std::vector<uint8_t> good(saved.begin() + 4, saved.end() - 4);  // its chunk
   std::vector<uint8_t> shortChunk(good.begin(), good.end() - 3);
   std::vector<uint8_t> foreign = good;
   foreign[0] ^= 0xFF;
-
-  for (const std::vector<uint8_t>& bad : {shortChunk, foreign, std::vector<uint8_t>{}}) {
-    auto* s = new MemoryStream(bad);
-    EXPECT_EQ(p.Component()->setState(s), kResultFalse) << bad.size();
-    s->release();
-  }
 
   auto frame = [](int32 length, const std::vector<uint8_t>& chunk, bool withBypass) {
     std::vector<uint8_t> out;
@@ -281,15 +327,24 @@ TEST_F(Bundle, DamagedStatesAreRefusedAndChangeNothing) {
     return out;
   };
   const int32 n = static_cast<int32>(good.size());
-  const std::vector<uint8_t> badControllers[] = {
+  ASSERT_EQ(frame(n, good, false).size() + 4, saved.size());
+  const std::vector<uint8_t> badStates[] = {
       frame(0, good, true),          frame(-5, good, true),          frame(n + 100, good, true),
       frame(n, good, false),         frame(n - 3, shortChunk, true), frame(n, foreign, true),
-      frame(0x7FFFFFFF, good, true), {1, 0},
+      frame(0x7FFFFFFF, good, true), {1, 0},                         {},
+      good,                          shortChunk,                     foreign,  // bare chunks
   };
-  for (const std::vector<uint8_t>& bad : badControllers) {
-    auto* s = new MemoryStream(bad);
-    EXPECT_EQ(p.Controller()->setState(s), kResultFalse) << bad.size();
-    s->release();
+  // Every reader of the state: the component's, the controller's and the component's state handed
+  // to the controller.
+  for (const std::vector<uint8_t>& bad : badStates) {
+    for (int side = 0; side < 3; ++side) {
+      auto* s = new MemoryStream(bad);
+      const tresult r = side == 0   ? p.Component()->setState(s)
+                        : side == 1 ? p.Controller()->setState(s)
+                                    : p.Controller()->setComponentState(s);
+      EXPECT_EQ(r, kResultFalse) << bad.size() << " bytes, side " << side;
+      s->release();
+    }
   }
   EXPECT_EQ(SavedState(p.Component()), processor);
   EXPECT_EQ(SavedState(p.Controller()), controller);

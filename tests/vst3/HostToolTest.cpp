@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/host/AudioFile.h"
@@ -29,6 +30,14 @@ Result RunHost(const std::string& args) {
   int status = pclose(pipe);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// The first line of the output holding key, or the empty text.
+std::string LineWith(const std::string& output, const std::string& key) {
+  const size_t at = output.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = output.rfind('\n', at) + 1;  // npos + 1 is 0
+  return output.substr(start, output.find('\n', at) - start);
 }
 
 class HostTool : public ::testing::Test {
@@ -81,25 +90,87 @@ TEST_F(HostTool, ProcessesAFileWithTheExpectedGainAndKeepsState) {
   EXPECT_EQ(again.channels, out.channels);
 }
 
+// A bypass switched on with --set and saved comes back with --load-state: the second run passes
+// the signal through (delayed by the latency) instead of bringing it down by 24 dB.
+TEST_F(HostTool, SavedBypassStaysOnAfterLoadingTheState) {
+  Result r = RunHost(bundle + "--set 0=0 --set bpas=1 --save-state " + Path("state.bin") + " --signal " +
+                     Path("first.wav"));
+  ASSERT_EQ(r.code, 0) << r.output;
+  r = RunHost(bundle + "--params --load-state " + Path("state.bin") + " --signal " + Path("again.wav"));
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(LineWith(r.output, "'bpas'").find("value 1.0000"), std::string::npos) << r.output;
+  EXPECT_NE(LineWith(r.output, "Gain").find("value 0.0000"), std::string::npos) << r.output;
+
+  const AudioData in = TestSignal(48000., 2);
+  std::string error;
+  AudioData out;
+  ASSERT_TRUE(ReadAudioFile(Path("again.wav"), out, error)) << error;
+  ASSERT_EQ(out.Frames(), in.Frames());
+  for (size_t c = 0; c < 2; ++c)
+    for (size_t i = 0; i + 32 < in.channels[c].size(); ++i)
+      ASSERT_NEAR(out.channels[c][i + 32], in.channels[c][i], 1e-7) << c << " " << i;
+}
+
+// --params shows the values the --set values gave, with their texts.
+TEST_F(HostTool, ParamsShowTheSetValues) {
+  Result r = RunHost(bundle + "--params --set 0=0.625 --set 2=1");
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string gain = LineWith(r.output, "Gain"), invert = LineWith(r.output, "Invert");
+  EXPECT_NE(gain.find("value 0.6250  \"6.0\""), std::string::npos) << r.output;
+  EXPECT_NE(invert.find("value 1.0000  \"on\""), std::string::npos) << r.output;
+}
+
+// A WAV file cut short of the frames its header declares stops the run, unless asked to go on
+// with what is there.
+TEST_F(HostTool, TruncatedInputFailsUnlessAllowed) {
+  const AudioData in = TestSignal(44100., 2, 0.25);  // 11025 frames of 8 bytes
+  std::string error;
+  ASSERT_TRUE(WriteAudioFile(Path("in.wav"), in, error)) << error;
+  std::ifstream whole(Path("in.wav"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  std::ofstream(Path("cut.wav"), std::ios::binary) << bytes.substr(0, bytes.size() - (8 * 1000 + 3));
+
+  Result r = RunHost(bundle + Path("cut.wav") + " " + Path("out.wav"));
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("truncated: 10024 of 11025 declared frames read"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--allow-truncated"), std::string::npos) << r.output;
+  EXPECT_EQ(access(Path("out.wav").c_str(), F_OK), -1) << "nothing written";
+
+  r = RunHost(bundle + "--allow-truncated " + Path("cut.wav") + " " + Path("out.wav"));
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("10024 of 11025"), std::string::npos) << r.output;
+  AudioData out;
+  ASSERT_TRUE(ReadAudioFile(Path("out.wav"), out, error)) << error;
+  EXPECT_EQ(out.Frames(), 10024);
+
+  // A whole file says nothing of it.
+  r = RunHost(bundle + Path("in.wav") + " " + Path("out.wav"));
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output.find("truncated"), std::string::npos) << r.output;
+}
+
 TEST_F(HostTool, ClearErrors) {
   std::ofstream(Path("text.wav")) << "not audio";
   std::ofstream(Path("state.bin")) << "QSTA";
   struct Case {
     std::string args;
     const char* message;
+    int code;
   };
   const std::string noExports = std::string(QUILL_TEST_BUNDLE) + "/../NoExports.vst3";
   const Case cases[] = {
-      {"--plugin " + Path("Missing.vst3") + " --list", "no such bundle"},
-      {"--plugin " + noExports + " --list", "does not export GetPluginFactory"},
-      {bundle + Path("text.wav") + " " + Path("out.wav"), "cannot read"},
-      {bundle + Path("none.wav") + " " + Path("out.wav"), "cannot read"},
-      {bundle + "--load-state " + Path("state.bin") + " --signal " + Path("out.wav"), "cannot read the state file"},
-      {bundle + "--set 0=2 --signal " + Path("out.wav"), "normalized value"},
+      {"--plugin " + Path("Missing.vst3") + " --list", "no such bundle", 1},
+      {"--plugin " + noExports + " --list", "does not export GetPluginFactory", 1},
+      {bundle + Path("text.wav") + " " + Path("out.wav"), "cannot read", 1},
+      {bundle + Path("none.wav") + " " + Path("out.wav"), "cannot read", 1},
+      {bundle + "--load-state " + Path("state.bin") + " --signal " + Path("out.wav"), "cannot read the state file", 1},
+      {bundle + "--set 0=2 --signal " + Path("out.wav"), "normalized value", 2},
+      {bundle + "--set 77=0.5 --signal " + Path("out.wav"), "has no parameter 77", 1},
+      {bundle + "--set 0=0.5 --set zzzz=1 --params", "has no parameter 'zzzz'", 1},
   };
   for (const Case& c : cases) {
     Result r = RunHost(c.args);
-    EXPECT_NE(r.code, 0) << c.args;
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
   }
 }

@@ -2,9 +2,48 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
-bool ReadAudioFile(const std::string& path, AudioData& out, std::string& error) {
+namespace {
+
+uint32_t Le32(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
+
+// The frames the data chunk of a RIFF WAVE file declares, or -1 for another kind of file or a
+// length left open. The reader gives only the frames present, so a cut file is told apart here.
+long long DeclaredWaveFrames(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  long long frames = -1;
+  unsigned blockAlign = 0;
+  uint8_t head[12];
+  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+    uint8_t chunk[8];
+    while (std::fread(chunk, 1, 8, f) == 8) {
+      long long skip = Le32(chunk + 4);
+      if (std::memcmp(chunk, "data", 4) == 0) {
+        if (blockAlign > 0 && skip != 0xFFFFFFFF) frames = skip / blockAlign;
+        break;
+      }
+      uint8_t format[16];
+      if (std::memcmp(chunk, "fmt ", 4) == 0) {
+        if (skip < 16 || std::fread(format, 1, 16, f) != 16) break;
+        blockAlign = format[12] | format[13] << 8;
+        skip -= 16;
+      }
+      if (std::fseek(f, static_cast<long>(skip + (skip & 1)), SEEK_CUR) != 0) break;
+    }
+  }
+  std::fclose(f);
+  return frames;
+}
+
+} // namespace
+
+bool ReadAudioFile(const std::string& path, AudioData& out, std::string& error, long long* declaredFrames) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
@@ -23,6 +62,7 @@ bool ReadAudioFile(const std::string& path, AudioData& out, std::string& error) 
     error = "cannot read '" + path + "': read failed";
     return false;
   }
+  if (declaredFrames) *declaredFrames = std::max<long long>(info.frames, DeclaredWaveFrames(path));
   out.sampleRate = info.samplerate;
   out.channels.assign(static_cast<size_t>(info.channels), std::vector<double>(static_cast<size_t>(got)));
   for (sf_count_t i = 0; i < got; ++i)

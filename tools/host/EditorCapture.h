@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/vst3/HeadlessCanvas.h"
 #include "sdk/vst3/FObject.h"
+#include "sdk/vst3/HeadlessCanvas.h"
 #include "sdk/vst3/IEditController.h"
 #include "sdk/vst3/IPlugView.h"
 
@@ -31,7 +31,7 @@ public:
   bool WritePng(const std::string& path);
 
   vst3::IPlugView* View() const { return view_; }
-  const HeadlessCanvas& Canvas() const { return canvas_; }
+  const vst3::HeadlessCanvas& Canvas() const { return canvas_; }
   // The canvas pixel at (x, y); 0 outside.
   uint32_t Pixel(int x, int y) const;
   // The longest timer period registered, 0 without timers.
@@ -63,7 +63,7 @@ private:
 
   vst3::IPlugView* view_ = nullptr;
   bool attached_ = false;
-  HeadlessCanvas canvas_;
+  vst3::HeadlessCanvas canvas_;
   std::vector<uint32_t> pixels_;
   std::vector<Timer> timers_;
   std::string error_;

@@ -172,7 +172,7 @@ bool PluginInstance::LoadState(const std::vector<uint8_t>& processor, const std:
   bool ok = component_->setState(p) == kResultOk;
   if (ok && controller_) {
     p->Rewind();
-    controller_->setComponentState(p);  // a single-object plug-in may not need it
+    controller_->setComponentState(p);  // as hosts do: the controller learns the component's state
     if (!controller.empty()) {
       auto* c = new MemoryStream(controller);
       ok = controller_->setState(c) == kResultOk;

@@ -39,13 +39,15 @@ constexpr const char* kUsage =
     "  --set ID=VALUE      set a parameter (id as a number or four characters) to a normalized value\n"
     "  --load-state FILE   restore the plug-in's state from FILE before processing\n"
     "  --save-state FILE   save the plug-in's state to FILE after processing\n"
-    "  --params            print the parameter list\n"
+    "  --allow-truncated   process what a cut input file holds instead of failing\n"
+    "  --params            print the parameter list with the values after the --set values\n"
     "  --editor PNG        open the editor, apply the --set values and draw it into a PNG file\n"
     "  --quiet             no progress bar\n";
 
 struct Options {
   std::string plugin, in, out, loadState, saveState, editorPng;
   bool list = false, signal = false, mono = false, use64 = false, params = false, quiet = false;
+  bool allowTruncated = false;
   double rate = 48000.;
   int block = 512;
   std::vector<std::pair<ParamID, double>> sets;
@@ -86,6 +88,7 @@ std::string Parse(int argc, char** argv, Options& o) {
     else if (a == "--double") o.use64 = true;
     else if (a == "--params") o.params = true;
     else if (a == "--quiet") o.quiet = true;
+    else if (a == "--allow-truncated") o.allowTruncated = true;
     else if (a == "--plugin") { if (!value(o.plugin)) return "--plugin needs a bundle"; }
     else if (a == "--load-state") { if (!value(o.loadState)) return "--load-state needs a file"; }
     else if (a == "--save-state") { if (!value(o.saveState)) return "--save-state needs a file"; }
@@ -181,22 +184,34 @@ int Run(const Options& o, Vst3Module& module) {
 
   AudioData input;
   std::string error;
+  long long declared = 0;
   if (o.signal) input = TestSignal(o.rate, o.mono ? 1 : 2);
-  else if (!o.in.empty() && !ReadAudioFile(o.in, input, error)) return Fail(error);
+  else if (!o.in.empty() && !ReadAudioFile(o.in, input, error, &declared)) return Fail(error);
+  if (declared > input.Frames()) {
+    const std::string cut = "'" + o.in + "' is truncated: " + std::to_string(input.Frames()) + " of " +
+                            std::to_string(declared) + " declared frames read";
+    if (!o.allowTruncated) return Fail(cut + " (--allow-truncated processes what is there)");
+    std::fprintf(stderr, "quill-host: %s; processing what is there\n", cut.c_str());
+  }
   int channels = input.channels.empty() ? 2 : static_cast<int>(input.channels.size());
 
   PluginInstance instance(module);
   if (!instance.Create(*cls) || !instance.SetChannels(channels, channels)) return Fail(instance.Error());
+  const std::vector<PluginInstance::ParamRow> rows = instance.Parameters();
+  for (const auto& set : o.sets)
+    if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.info.id == set.first; }))
+      return Fail("the plug-in has no parameter " + IdText(set.first) + " (--params lists them)");
+  if (!instance.Setup(input.sampleRate, o.block, o.use64)) return Fail(instance.Error());
+  // Restored after the set-up, so nothing the set-up does can undo what the state brings.
   if (!o.loadState.empty()) {
     std::vector<uint8_t> p, c;
     if (!ReadStateFile(o.loadState, p, c)) return Fail("cannot read the state file '" + o.loadState + "'");
     if (!instance.LoadState(p, c)) return Fail(instance.Error());
   }
-  if (!instance.Setup(input.sampleRate, o.block, o.use64) || !instance.Activate()) return Fail(instance.Error());
+  if (!instance.Activate()) return Fail(instance.Error());
 
   std::printf("plug-in %s (%s)\n", cls->name.c_str(), module.LibraryPath().c_str());
   std::printf("%s", instance.BusLayout().c_str());
-  if (o.params) PrintParameters(instance);
 
   // The editor opens before the audio runs, so the --set values reach it as a host's
   // automation does: through the process call.
@@ -244,6 +259,8 @@ int Run(const Options& o, Vst3Module& module) {
     std::printf("wrote %s: %d frames, %d channel%s, %.0f Hz\n", o.out.c_str(), frames, channels,
                 channels == 1 ? "" : "s", input.sampleRate);
   }
+  // The --set values arrived with the first block.
+  if (o.params) PrintParameters(instance);
   std::printf("latency %u samples\n", instance.Latency());
 
   if (!o.saveState.empty()) {

@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "sdk/vst3/LayoutCheck.h"
+
+namespace vst3 {
+
 // The window type our editor can draw into on Linux. The editor window back end is headless:
 // it cannot show inside a host's X11 window, so the view offers only this type of our own. A
 // host asking for it passes, as the parent of IPlugView::attached, a HeadlessCanvas it owns, and
@@ -15,3 +19,10 @@ struct HeadlessCanvas {
   uint32_t* pixels = nullptr;  // width x height pixels, alpha << 24 | red << 16 | green << 8 | blue
   uint32_t frames = 0;         // the plug-in adds one after each copy of the editor's pixels
 };
+QUILL_VST3_SIZE(HeadlessCanvas, 24);
+QUILL_VST3_OFFSET(HeadlessCanvas, width, 0);
+QUILL_VST3_OFFSET(HeadlessCanvas, height, 4);
+QUILL_VST3_OFFSET(HeadlessCanvas, pixels, 8);
+QUILL_VST3_OFFSET(HeadlessCanvas, frames, 16);
+
+} // namespace vst3
