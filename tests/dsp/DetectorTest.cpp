@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "dsp/CompDetector.h"
 #include "dsp/ExpanderDetector.h"
@@ -40,7 +41,7 @@ TEST(CompDetector, StaticCurve) {
 
 TEST(CompDetector, FeedbackFormUsesHalfRatioAndDoubleThreshold) {
   CompDetector feedback, plain;
-  feedback.feedForward = 0;
+  feedback.topology = DetectorTopology::Feedback;
   feedback.ratio = 3;
   feedback.thresholdDb = -10;
   feedback.kneeDb = 6;
@@ -67,9 +68,9 @@ TEST(CompDetector, SofteningPullsTowardTheInputLevel) {
 }
 
 TEST(CompDetector, ZeroDbThresholdAndZeroKneeStayFinite) {
-  for (int feedForward : {0, 1}) {
+  for (DetectorTopology topology : {DetectorTopology::Feedback, DetectorTopology::FeedForward}) {
     CompDetector d;
-    d.feedForward = feedForward;
+    d.topology = topology;
     d.ratio = 4;
     d.thresholdDb = 0;
     d.thresholdGain = 1.0;
@@ -89,6 +90,7 @@ TEST(CompDetector, ConstructionBuildsItsParts) {
   EXPECT_EQ(d.rms.length, CompDetector::kRmsLength);
   for (int i = 0; i < d.rms.length; ++i) EXPECT_EQ(d.rms.values[i], 0.0);
   EXPECT_EQ(d.rms.last, &d.rms.values[99]);
+  EXPECT_EQ(d.scShaper.curve, &SatCurveCubic);
   EXPECT_EQ(d.scShaper.parameter, 1.0);
   EXPECT_EQ(d.noise.PinkStep(), 4.0f);
   EXPECT_EQ(d.noise.Generator(), &NoiseSource::RandomWalkGenerator);
@@ -140,6 +142,24 @@ TEST(ExpanderDetector, BlendsStayFiniteAtTheEdges) {
   for (double x = -300; x <= 12; x += 0.5) {
     double v = x <= -300 ? 0.0 : std::pow(10.0, x / 20);
     ASSERT_TRUE(std::isfinite(d.ComputeGain(x, v))) << x;
+  }
+}
+
+TEST(DetectorModes, StoredNumbersConvertOnlyToKnownModes) {
+  struct Case {
+    int number;
+    std::optional<DetectorTopology> topology;
+    std::optional<ReleaseMode> release;
+  } cases[] = {
+      {-1, std::nullopt, std::nullopt},
+      {0, DetectorTopology::Feedback, ReleaseMode::Plain},
+      {1, DetectorTopology::FeedForward, std::nullopt},  // no release process is defined for 1
+      {2, std::nullopt, ReleaseMode::ProgramDependent},
+      {3, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DetectorTopologyFromInt(c.number), c.topology) << c.number;
+    EXPECT_EQ(ReleaseModeFromInt(c.number), c.release) << c.number;
   }
 }
 
