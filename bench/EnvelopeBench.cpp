@@ -35,25 +35,25 @@ void BM_SixteenFollowers(benchmark::State& state) {
   ReportPerStereoSample(state, kBenchBlock);
 }
 
-// The anchor: the same sixteen as plain one-poles (rise/fall on the rectified input, and on
-// the square), without the floor, the non-finite guard or the separate object per follower.
+// The anchor: the same sixteen as plain one-poles on the rectified input (rise/fall) and on
+// the square, without the floor, the non-finite guard or an object per follower.
 void BM_PlainSixteenFollowers(benchmark::State& state) {
-  double level[16] = {}, rise[16], fall[16];
-  for (int k = 0; k < 16; ++k) {
-    rise[k] = k < 12 ? 0.99 : 0.9999;  // the mean-square ones average both ways alike
-    fall[k] = 0.9999;
-  }
+  double peak[12] = {}, meanSquare[4] = {};
+  const double rise = 0.99, fall = 0.9999, averaging = 0.9999;
   const std::vector<double> in = StereoInput(state.range(0) != 0, kBenchBlock, kAmplitude);
   for (auto _ : state) {
     for (int i = 0; i < kBenchBlock; ++i) {
       const double l = in[2 * i], r = in[2 * i + 1];
-      for (int k = 0; k < 16; ++k) {
+      for (int k = 0; k < 12; ++k) {
+        const double a = std::fabs(k % 2 ? r : l);
+        peak[k] = (peak[k] - a) * (a > peak[k] ? rise : fall) + a;
+      }
+      for (int k = 0; k < 4; ++k) {
         const double x = k % 2 ? r : l;
-        const double a = k < 12 ? std::fabs(x) : x * x;
-        level[k] = (level[k] - a) * (a > level[k] ? rise[k] : fall[k]) + a;
+        meanSquare[k] = (meanSquare[k] - x * x) * averaging + x * x;
       }
     }
-    benchmark::DoNotOptimize(level[0] + level[15]);
+    benchmark::DoNotOptimize(peak[0] + meanSquare[3]);
   }
   ReportPerStereoSample(state, kBenchBlock);
 }
