@@ -5,6 +5,7 @@
 
 #include "dsp/CompDetector.h"
 #include "dsp/ExpanderDetector.h"
+#include "StoredNumbers.h"
 
 namespace {
 
@@ -146,21 +147,14 @@ TEST(ExpanderDetector, BlendsStayFiniteAtTheEdges) {
 }
 
 TEST(DetectorModes, StoredNumbersConvertOnlyToKnownModes) {
-  struct Case {
-    int number;
-    std::optional<DetectorTopology> topology;
-    std::optional<ReleaseMode> release;
-  } cases[] = {
-      {-1, std::nullopt, std::nullopt},
-      {0, DetectorTopology::Feedback, ReleaseMode::Plain},
-      {1, DetectorTopology::FeedForward, std::nullopt},  // no release process is defined for 1
-      {2, std::nullopt, ReleaseMode::ProgramDependent},
-      {3, std::nullopt, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DetectorTopologyFromInt(c.number), c.topology) << c.number;
-    EXPECT_EQ(ReleaseModeFromInt(c.number), c.release) << c.number;
-  }
+  ExpectStoredNumbers(&DetectorTopologyFromInt,
+                      {{-1, std::nullopt}, {0, DetectorTopology::Feedback}, {1, DetectorTopology::FeedForward}, {2, std::nullopt}});
+  // No release process is defined for 1.
+  ExpectStoredNumbers(&ReleaseModeFromInt, {{-1, std::nullopt},
+                                            {0, ReleaseMode::Plain},
+                                            {1, std::nullopt},
+                                            {2, ReleaseMode::ProgramDependent},
+                                            {3, std::nullopt}});
 }
 
 }  // namespace

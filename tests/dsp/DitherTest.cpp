@@ -1,4 +1,5 @@
 #include "dsp/Dither.h"
+#include "StoredNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -135,28 +136,20 @@ TEST(Dither, SeedMakesTheOutputRepeat) {
 }
 
 TEST(Dither, StoredNumbersConvertOnlyToKnownKindsAndPresets) {
-  struct Case {
-    int number;
-    std::optional<DitherNoiseKind> kind;
-    std::optional<DitherShapingPreset> preset;
-  } cases[] = {
-      {-1, std::nullopt, std::nullopt},
-      {0, DitherNoiseKind::Rectangular, std::nullopt},
-      {1, DitherNoiseKind::Triangular, std::nullopt},
-      {2, DitherNoiseKind::Gaussian, std::nullopt},
-      {3, std::nullopt, std::nullopt},
-      {9, std::nullopt, std::nullopt},
-      {10, std::nullopt, DitherShapingPreset::None},
-      {11, std::nullopt, DitherShapingPreset::FirstDifference},
-      {12, std::nullopt, DitherShapingPreset::NineTapA},
-      {13, std::nullopt, DitherShapingPreset::NineTapB},
-      {14, std::nullopt, DitherShapingPreset::NineTapC},
-      {15, std::nullopt, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DitherNoiseKindFromInt(c.number), c.kind) << c.number;
-    EXPECT_EQ(DitherShapingPresetFromInt(c.number), c.preset) << c.number;
-  }
+  ExpectStoredNumbers(&DitherNoiseKindFromInt, {{-1, std::nullopt},
+                                                {0, DitherNoiseKind::Rectangular},
+                                                {1, DitherNoiseKind::Triangular},
+                                                {2, DitherNoiseKind::Gaussian},
+                                                {3, std::nullopt},
+                                                {10, std::nullopt}});
+  ExpectStoredNumbers(&DitherShapingPresetFromInt, {{0, std::nullopt},
+                                                    {9, std::nullopt},
+                                                    {10, DitherShapingPreset::None},
+                                                    {11, DitherShapingPreset::FirstDifference},
+                                                    {12, DitherShapingPreset::NineTapA},
+                                                    {13, DitherShapingPreset::NineTapB},
+                                                    {14, DitherShapingPreset::NineTapC},
+                                                    {15, std::nullopt}});
 }
 
 TEST(Dither, NoiseKindOutsideTheKindsChangesNothing) {

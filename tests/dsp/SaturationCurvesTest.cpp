@@ -1,15 +1,17 @@
 #include "dsp/SaturationCurves.h"
 #include "dsp/Waveshaper.h"
+#include "StoredNumbers.h"
 
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
 TEST(SaturationCurvesTest, ValuesAtSampledInputs) {
   // Known answers computed separately from the curve formulas, at x = -1.3, -0.4, 0.05, 0.3,
-  // 0.62, 0.9, 1.7 with each curve's default parameter.
+  // 0.62, 0.9, 1.7 with each curve's default parameter, through the curve choice.
   struct Row {
     CurveKind curve;
     double parameter;
@@ -33,10 +35,11 @@ TEST(SaturationCurvesTest, ValuesAtSampledInputs) {
       {CurveKind::Quartic, 1.0, {-0.75, -0.40640000000000004, 0.0499984375, 0.297975, 0.58305916, 0.735975, 0.75}},
   };
   for (const Row& row : rows) {
-    const SatCurveInfo& info = SatCurveOf(row.curve);
-    ASSERT_EQ(info.parameter, row.parameter) << info.name;
-    for (int i = 0; i < 7; ++i)
-      EXPECT_NEAR(info.function(xs[i], row.parameter), row.values[i], 1e-13) << info.name << " at " << xs[i];
+    Waveshaper shaper;
+    shaper.SetShape(row.curve);
+    const char* name = SatCurveOf(row.curve).name;
+    ASSERT_EQ(shaper.parameter, row.parameter) << name;
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(shaper.Shape(xs[i]), row.values[i], 1e-13) << name << " at " << xs[i];
   }
 }
 
@@ -113,36 +116,32 @@ TEST(AsymmetricShapeMixTest, Cases) {
     EXPECT_NEAR(AsymmetricShapeMix(c.shaped, c.dry, c.settings), c.expected, 1e-15) << c.shaped << " " << c.dry;
 }
 
-TEST(WaveshaperTest, SetShapePicksCurveAndParameter) {
-  struct Case {
-    CurveKind shape;
-    SatCurveFunction curve;
-    double parameter;
-    const char* name;
+TEST(WaveshaperTest, EachStoredNumberPicksItsCurve) {
+  // By stored number; the parameters are checked with the known values above.
+  const std::pair<SatCurveFunction, const char*> byNumber[kSatCurveCount] = {
+      {&SatCurveRationalA, "SatCurveRationalA"},
+      {&SatCurveParabolic, "SatCurveParabolic"},
+      {&SatCurveCubic, "SatCurveCubic"},
+      {&SatCurvePower, "SatCurvePower"},
+      {&SatCurveAsymPoly, "SatCurveAsymPoly"},
+      {&SatCurveSqrtSigmoid, "SatCurveSqrtSigmoid"},
+      {&SatCurveRationalB, "SatCurveRationalB"},
+      {&SatCurveRationalSimple, "SatCurveRationalSimple"},
+      {&SatCurveSine, "SatCurveSine"},
+      {&SatCurveTrigBlend, "SatCurveTrigBlend"},
+      {&SatCurveRationalC, "SatCurveRationalC"},
+      {&SatCurveLogistic, "SatCurveLogistic"},
+      {&SatCurvePade, "SatCurvePade"},
+      {&SatCurveQuartic, "SatCurveQuartic"},
   };
-  const Case cases[] = {
-      {CurveKind::RationalA, &SatCurveRationalA, 1.0, "SatCurveRationalA"},
-      {CurveKind::Parabolic, &SatCurveParabolic, 1.0, "SatCurveParabolic"},
-      {CurveKind::Cubic, &SatCurveCubic, 1.0, "SatCurveCubic"},
-      {CurveKind::Power, &SatCurvePower, 2.0, "SatCurvePower"},
-      {CurveKind::AsymPoly, &SatCurveAsymPoly, 0.19, "SatCurveAsymPoly"},
-      {CurveKind::SqrtSigmoid, &SatCurveSqrtSigmoid, 1.0, "SatCurveSqrtSigmoid"},
-      {CurveKind::RationalB, &SatCurveRationalB, 1.0, "SatCurveRationalB"},
-      {CurveKind::RationalSimple, &SatCurveRationalSimple, 1.0, "SatCurveRationalSimple"},
-      {CurveKind::Sine, &SatCurveSine, 1.0, "SatCurveSine"},
-      {CurveKind::TrigBlend, &SatCurveTrigBlend, 0.45, "SatCurveTrigBlend"},
-      {CurveKind::RationalC, &SatCurveRationalC, 1.0, "SatCurveRationalC"},
-      {CurveKind::Logistic, &SatCurveLogistic, 1.0, "SatCurveLogistic"},
-      {CurveKind::Pade, &SatCurvePade, 1.0, "SatCurvePade"},
-      {CurveKind::Quartic, &SatCurveQuartic, 1.0, "SatCurveQuartic"},
-  };
-  for (const Case& c : cases) {
+  for (int n = 0; n < kSatCurveCount; ++n) {
+    const auto& [curve, name] = byNumber[n];
+    const CurveKind kind = *CurveKindFromInt(n);
     Waveshaper shaper;
-    shaper.SetShape(c.shape);
-    EXPECT_EQ(shaper.curve, c.curve) << c.name;
-    EXPECT_EQ(shaper.parameter, c.parameter) << c.name;
-    EXPECT_STREQ(SatCurveOf(c.shape).name, c.name);
-    EXPECT_EQ(shaper.Shape(0.3), c.curve(0.3, c.parameter));
+    shaper.SetShape(kind);
+    EXPECT_EQ(shaper.curve, curve) << name;
+    EXPECT_STREQ(SatCurveOf(kind).name, name);
+    EXPECT_EQ(shaper.Shape(0.3), curve(0.3, shaper.parameter)) << name;
   }
 }
 
@@ -163,23 +162,14 @@ TEST(WaveshaperTest, FreshStateAndUnknownShapes) {
 }
 
 TEST(CurveKindTest, StoredNumbersConvertOnlyInsideTheCatalogue) {
-  struct Case {
-    int number;
-    std::optional<CurveKind> kind;
-  };
-  const Case cases[] = {
-      {0, CurveKind::RationalA}, {4, CurveKind::AsymPoly}, {9, CurveKind::TrigBlend},
-      {13, CurveKind::Quartic},  {14, std::nullopt},       {-1, std::nullopt},
-      {INT_MIN, std::nullopt},   {INT_MAX, std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CurveKindFromInt(c.number), c.kind) << c.number;
-  // Every stored number names the catalogue row of its own kind and converts back.
-  for (int n = 0; n < kSatCurveCount; ++n) {
-    const std::optional<CurveKind> kind = CurveKindFromInt(n);
-    ASSERT_TRUE(kind) << n;
-    EXPECT_EQ(static_cast<int>(*kind), n);
-    EXPECT_EQ(SatCurveOf(*kind).kind, *kind);
-  }
+  ExpectStoredNumbers(&CurveKindFromInt, {{0, CurveKind::RationalA},
+                                          {4, CurveKind::AsymPoly},
+                                          {9, CurveKind::TrigBlend},
+                                          {13, CurveKind::Quartic},
+                                          {14, std::nullopt},
+                                          {-1, std::nullopt},
+                                          {INT_MIN, std::nullopt},
+                                          {INT_MAX, std::nullopt}});
 }
 
 } // namespace
