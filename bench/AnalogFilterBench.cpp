@@ -58,7 +58,7 @@ BENCHMARK(BM_NoiseSource)->Arg(666)->Arg(1500)->ArgName("colour_x1000");
 void BM_Dither(benchmark::State& state) {
   Dither dither;
   dither.SetBitDepth(24, true);
-  dither.SetShaping(static_cast<int>(state.range(0)));
+  dither.SetShaping(*DitherShapingPresetFromInt(static_cast<int>(state.range(0))));
   int i = 0;
   double sink = 0;
   for (auto _ : state) {

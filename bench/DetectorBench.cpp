@@ -1,59 +1,75 @@
-// The detector cores' static gain computers, one call per iteration over a sweep of levels:
-// plain, with knee, with the softening and saturation blends, and the tracking expander.
-#include <benchmark/benchmark.h>
+// The detector cores' static gain computers, one per channel per stereo sample, on the levels
+// of the two test inputs: plain, with knee, with the softening and saturation blends, and the
+// tracking expander; beside a plain hard-knee curve loop as the anchor.
+#include "PerSample.h"
+#include "TestInputs.h"
 
 #include <cmath>
+#include <vector>
 
 #include "dsp/CompDetector.h"
 #include "dsp/ExpanderDetector.h"
 
 namespace {
 
+// The linear levels and their dB values of one input, interleaved stereo.
 struct Levels {
-  double db[1024], linear[1024];
-  Levels() {
-    for (int i = 0; i < 1024; ++i) {
-      db[i] = -80.0 + 86.0 * i / 1024.0;
-      linear[i] = std::pow(10.0, db[i] / 20.0);
+  std::vector<double> linear, db;
+  explicit Levels(bool noise) : linear(StereoInput(noise, kBenchBlock, 1.0)), db(linear.size()) {
+    for (size_t i = 0; i < linear.size(); ++i) {
+      linear[i] = std::fabs(linear[i]);
+      db[i] = linear[i] > 1e-15 ? 20.0 * std::log10(linear[i]) : -300.0;
     }
   }
 };
-const Levels kLevels;
 
-// One ComputeGain per iteration, walking the level sweep.
-template <class Detector>
-void Sweep(benchmark::State& state, Detector& d) {
-  int i = 0;
-  double sink = 0;
+template <typename F>
+void Run(benchmark::State& state, bool noise, F gain) {
+  const Levels levels(noise);
   for (auto _ : state) {
-    const int k = i++ & 1023;
-    sink += d.ComputeGain(kLevels.db[k], kLevels.linear[k]);
+    double sum = 0.0;
+    for (int i = 0; i < 2 * kBenchBlock; ++i) sum += gain(i & 1, levels.db[i], levels.linear[i]);
+    benchmark::DoNotOptimize(sum);
   }
-  benchmark::DoNotOptimize(sink);
+  ReportPerStereoSample(state, kBenchBlock);
 }
 
 void BM_CompGainComputer(benchmark::State& state) {
-  CompDetector d;
-  d.ratio = 4;
-  d.thresholdDb = -20;
-  d.thresholdGain = 0.1;
-  d.kneeDb = static_cast<double>(state.range(0));
-  if (state.range(1)) {
-    d.softenAmount = 0.3;
-    d.saturationMix = 0.2;
+  CompDetector d[2];
+  for (CompDetector& c : d) {
+    c.ratio = 4;
+    c.thresholdDb = -20;
+    c.thresholdGain = 0.1;
+    c.kneeDb = static_cast<double>(state.range(0));
+    if (state.range(1)) {
+      c.softenAmount = 0.3;
+      c.saturationMix = 0.2;
+    }
   }
-  Sweep(state, d);
+  Run(state, state.range(2) != 0, [&](int ch, double db, double v) { return d[ch].ComputeGain(db, v); });
 }
-BENCHMARK(BM_CompGainComputer)->ArgsProduct({{0, 10}, {0, 1}})->ArgNames({"knee", "blends"});
 
 void BM_ExpanderGainComputer(benchmark::State& state) {
-  ExpanderDetector d;
-  d.ratio = 3;
-  d.thresholdDb = -40;
-  d.kneeDb = static_cast<double>(state.range(0));
-  d.openThresholdDb = -34;
-  Sweep(state, d);
+  ExpanderDetector d[2];
+  for (ExpanderDetector& e : d) {
+    e.ratio = 3;
+    e.thresholdDb = -40;
+    e.kneeDb = static_cast<double>(state.range(0));
+    e.openThresholdDb = -34;
+  }
+  Run(state, state.range(1) != 0, [&](int ch, double db, double v) { return d[ch].ComputeGain(db, v); });
 }
-BENCHMARK(BM_ExpanderGainComputer)->Arg(0)->Arg(6)->ArgName("knee");
 
-}  // namespace
+// The anchor: a hard-knee compressor curve in dB, threshold -20, ratio 4.
+void BM_PlainHardKnee(benchmark::State& state) {
+  Run(state, state.range(0) != 0, [](int, double db, double) { return db > -20.0 ? -20.0 + (db + 20.0) / 4.0 : db; });
+}
+
+} // namespace
+
+BENCHMARK(BM_CompGainComputer)
+    ->ArgsProduct({{0, 10}, {0, 1}, {0, 1}})
+    ->ArgNames({"knee", "blends", "noise"})
+    ->Apply(Repeated);
+BENCHMARK(BM_ExpanderGainComputer)->ArgsProduct({{0, 6}, {0, 1}})->ArgNames({"knee", "noise"})->Apply(Repeated);
+BENCHMARK(BM_PlainHardKnee)->Apply(OnBothInputs);

@@ -31,14 +31,14 @@ inline double Shape(Waveshaper& w, double node, double drive) {
     w.lastLevel = 0.0;
     return 0.0;
   }
-  return AsymmetricShapeMix(w.curve(node, w.parameter), node, g * drive, 1.0, 1.0);
+  return AsymmetricShapeMix(w.curve(node, w.parameter), node, {.mix = g * drive});
 }
 }  // namespace
 
 AnalogFilterStage::AnalogFilterStage() {
   dither.SetBitDepth(24, true);
-  dither.SetNoiseKind(0);
-  dither.SetShaping(10);
+  dither.SetNoiseKind(DitherNoiseKind::Rectangular);
+  dither.SetShaping(DitherShapingPreset::None);
   delayLine.reserve(kMaxDelay);
   shaper.riseCoefficient = 0.9556615326900152;
   shaper.fallCoefficient = 0.9954751208601006;
@@ -46,7 +46,7 @@ AnalogFilterStage::AnalogFilterStage() {
   shaper.lastLevel = 0.0;
   shaper.envelope = 0.0;
   shaper.floor = DbToGain(-90.0);
-  shaper.SetShape(10);
+  shaper.SetShape(CurveKind::RationalC);
   shaper.parameter = 1.0;
   cursorRandom.state = ClockSeed();
   Retune();

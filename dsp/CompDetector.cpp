@@ -12,7 +12,7 @@ constexpr double kRatioGuard = 2.22045e-15;
 
 CompDetector::CompDetector() {
   for (Waveshaper* s : {&scShaper, &outShaper}) {
-    s->SetShape(2);
+    s->SetShape(CurveKind::Cubic);
     s->parameter = 1.0;
     s->rate = 44.1;
     s->riseCoefficient = 0.0;
@@ -27,7 +27,7 @@ CompDetector::CompDetector() {
 
 double CompDetector::ComputeGain(double x, double v, double* out) const {
   double R = ratio, T = thresholdDb;
-  if (feedForward == 0) {
+  if (topology == DetectorTopology::Feedback) {
     R = (R + 1.0) / 2.0;
     T = 2.0 * T;
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dsp/DetectorModes.h"
 #include "dsp/FilterBank.h"
 #include "dsp/NoiseSource.h"
 #include "dsp/RmsRing.h"
@@ -12,12 +13,12 @@ class CompDetector {
 public:
   static constexpr int kRmsLength = 100;
 
-  // Defaults as listed below; both side-chain banks empty, shapers on curve 2 with parameter 1,
+  // Defaults as listed below; both side-chain banks empty, shapers on Cubic with parameter 1,
   // both noise sources at -240 dB with colour 0.666, the RMS ring allocated and cleared.
   CompDetector();
 
   // The static curve: the output level in dB for a level in dB (and the same level linear).
-  // Below the knee the level passes, above it T + (x - T) / R; with feedForward 0 the curve
+  // Below the knee the level passes, above it T + (x - T) / R; in the Feedback topology the curve
   // works on the ratio (R + 1) / 2 and twice the threshold. A knee width of 0 puts a level
   // exactly at the threshold on the threshold; a threshold gain of 1 never divides by zero.
   // With a non-zero softenAmount or saturationMix the result blends in the softened and the
@@ -65,8 +66,8 @@ public:
   double spareReleaseCoef = 0.999;  // a copy of releaseCoef taken at reset
   double preSmoothState = 0.0;      // state of the extra smoothing pair
   double preSmoothCoef = 0.995;
-  int32_t feedForward = 1;          // 1 feed-forward, 0 feedback-style detection
-  int32_t releaseMode = 0;          // 0 plain, 1 and 2 program-dependent
+  DetectorTopology topology = DetectorTopology::FeedForward;
+  ReleaseMode releaseMode = ReleaseMode::Plain;
   int32_t rmsOn = 0;
   uint8_t listenOn = 0;
   uint8_t preSmoothOn = 0;

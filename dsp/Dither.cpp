@@ -8,23 +8,24 @@
 
 namespace {
 
-struct ShapingPreset {
-  int number;
+struct ShapingRow {
+  DitherShapingPreset preset;
   bool feedback;
-  DitherShaping shaping;
+  DitherShapingFunction shaping;
   double noiseGain;
   bool loadsCoefficients;
   double c[Dither::kTaps];
 };
 
-constexpr ShapingPreset kPresets[] = {
-    {10, false, &Dither::PassThrough, 1.0, false, {}},
-    {11, false, &Dither::FirstDifference, 0.9, false, {}},
-    {12, true, &Dither::NineTap, 0.11106, true,
+constexpr ShapingRow kPresets[] = {
+    {DitherShapingPreset::None, false, &Dither::PassThrough, 1.0, false, {}},
+    {DitherShapingPreset::FirstDifference, false, &Dither::FirstDifference, 0.9, false, {}},
+    {DitherShapingPreset::NineTapA, true, &Dither::NineTap, 0.11106, true,
      {1.662, -1.263, 0.4827, -0.2913, 0.1268, -0.1124, 0.03252, -0.01265, -0.03524}},
-    {13, true, &Dither::NineTap, 0.00515, true,
+    {DitherShapingPreset::NineTapB, true, &Dither::NineTap, 0.00515, true,
      {2.847, -4.685, 6.214, -7.184, 6.639, -5.032, 3.263, -1.632, 0.4191}},
-    {14, true, &Dither::NineTap, 0.192317, true, {0.6259, -1.0706, 0.4679, -0.02, 0.3, -0.02, 0, 0, 0}},
+    {DitherShapingPreset::NineTapC, true, &Dither::NineTap, 0.192317, true,
+     {0.6259, -1.0706, 0.4679, -0.02, 0.3, -0.02, 0, 0, 0}},
 };
 
 constexpr uint64_t kLow52 = (uint64_t{1} << 52) - 1;
@@ -53,14 +54,14 @@ void Dither::SetBitDepth(int newBits, bool setScale) {
   if (setScale) scale = std::ldexp(1.0, newBits - 1);
 }
 
-void Dither::SetNoiseKind(int kind) {
-  static constexpr DitherNoise kKinds[3] = {&RectangularNoise, &TriangularNoise, &GaussianNoise};
-  if (kind >= 0 && kind < 3) noise = kKinds[kind];
+void Dither::SetNoiseKind(DitherNoiseKind kind) {
+  static constexpr DitherNoiseFunction kKinds[3] = {&RectangularNoise, &TriangularNoise, &GaussianNoise};
+  if (DitherNoiseKindFromInt(static_cast<int>(kind))) noise = kKinds[static_cast<int>(kind)];
 }
 
-void Dither::SetShaping(int preset) {
-  for (const ShapingPreset& p : kPresets) {
-    if (p.number != preset) continue;
+void Dither::SetShaping(DitherShapingPreset preset) {
+  for (const ShapingRow& p : kPresets) {
+    if (p.preset != preset) continue;
     feedback = p.feedback;
     shaping = p.shaping;
     noiseGain = p.noiseGain;

@@ -1,16 +1,44 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "dsp/MersenneTwister.h"
 #include "dsp/NoiseSource.h"
 
 class Dither;
-using DitherNoise = double (*)(Dither*);
-using DitherShaping = double (*)(Dither*, double);
+using DitherNoiseFunction = double (*)(Dither*);
+using DitherShapingFunction = double (*)(Dither*, double);
+
+// The added noise, by its stored number.
+enum class DitherNoiseKind : int {
+  Rectangular = 0,  // one uniform draw in [-1, 1)
+  Triangular = 1,   // the sum of two, in [-2, 2)
+  Gaussian = 2,     // deviation 0.68
+};
+
+// The noise-shaping presets, by their stored numbers.
+enum class DitherShapingPreset : int {
+  None = 10,             // the added noise as drawn
+  FirstDifference = 11,  // the added noise differentiated
+  NineTapA = 12,         // error feedback through the first nine-tap coefficient set
+  NineTapB = 13,         // ... the second (the coefficients a fresh dither holds)
+  NineTapC = 14,         // ... the third
+};
+
+// The kind of a stored noise number; nothing outside 0..2.
+constexpr std::optional<DitherNoiseKind> DitherNoiseKindFromInt(int number) {
+  if (number < 0 || number > 2) return std::nullopt;
+  return static_cast<DitherNoiseKind>(number);
+}
+// The preset of a stored shaping number; nothing outside 10..14.
+constexpr std::optional<DitherShapingPreset> DitherShapingPresetFromInt(int number) {
+  if (number < 10 || number > 14) return std::nullopt;
+  return static_cast<DitherShapingPreset>(number);
+}
 
 // Quantises to a word length with added noise (in units of one step) and optional noise
-// shaping: presets 10 (none) and 11 (first difference) shape the added noise; presets 12-14
-// feed the quantisation error back through a nine-tap filter.
+// shaping: None and FirstDifference shape the added noise; the nine-tap presets feed the
+// quantisation error back through a nine-tap filter.
 class Dither {
 public:
   static constexpr int kTaps = 9;
@@ -21,10 +49,11 @@ public:
   // Word length: step 2^-bits and its level in dB (-300 when the step is not above 1e-15);
   // the scale 2^(bits-1) changes only when setScale.
   void SetBitDepth(int bits, bool setScale);
-  // 0 rectangular, 1 triangular, 2 Gaussian; other kinds change nothing.
-  void SetNoiseKind(int kind);
-  // Presets 10-14; other numbers change nothing.
-  void SetShaping(int preset);
+  // Picks the added noise; a value outside the kinds changes nothing.
+  void SetNoiseKind(DitherNoiseKind kind);
+  // Loads a preset (the nine-tap ones load their coefficients); a value outside the presets
+  // changes nothing.
+  void SetShaping(DitherShapingPreset preset);
   // Refills the filter history and the error memories with Gaussian draws.
   void PrefillGaussian();
   // Quantises *value in place; returns the new error (error feedback) or the quantised value.
@@ -58,10 +87,10 @@ private:
   int32_t bits = 32;
   bool feedback = false;
   MersenneTwister generator;
-  DitherNoise noise = &RectangularNoise;
-  DitherShaping shaping = &PassThrough;
+  DitherNoiseFunction noise = &RectangularNoise;
+  DitherShapingFunction shaping = &PassThrough;
   double lastNoise = 0.0;
-  double previousNoise = 0.0;  // the unshaped noise of the previous sample (preset 11)
+  double previousNoise = 0.0;  // the unshaped noise of the previous sample (FirstDifference)
   double shapedError = 0.0;
   double rawError = 0.0;
   double history[kTaps] = {};

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dsp/DetectorModes.h"
 #include "dsp/RmsRing.h"
 
 // Downward expander and gate core (one per channel): the record its owning module drives, and
@@ -52,7 +53,7 @@ public:
   double trackRiseCoef = 0.998;
   double trackFallCoef = 0.999;
   double trackedThresholdDb = 0.0;
-  int32_t feedForward = 1;
+  DetectorTopology topology = DetectorTopology::FeedForward;  // every user keeps it
   uint8_t programDependent = 0;
   uint8_t listenOn = 0;
   uint8_t rmsOn = 0;

@@ -8,6 +8,13 @@
 
 namespace {
 
+constexpr bool RowsFollowTheirKinds() {
+  for (int i = 0; i < kSatCurveCount; ++i)
+    if (static_cast<int>(kSatCurves[i].kind) != i) return false;
+  return true;
+}
+static_assert(RowsFollowTheirKinds(), "kSatCurves rows must be in the order of their kinds");
+
 constexpr double kPi = 3.141592653589793;
 
 double Sign(double a) { return a > 0.0 ? 1.0 : a < 0.0 ? -1.0 : 0.0; }
@@ -126,13 +133,4 @@ double SatCurveQuartic(double x, double p) {
   if (Abs(a) > 1.0) return 0.75 * Sign(a);
   const double a2 = a * a;
   return a - 0.25 * (a2 * a2);
-}
-
-double AsymmetricShapeMix(double s, double x, double mix, double dn, double dp) {
-  if (!(s >= 0.0)) {
-    if (dn < 1.0) s = (1.0 - dn) * x + dn * s;
-  } else if (s > 0.0 && dp < 1.0) {
-    s = (1.0 - dp) * x + dp * s;
-  }
-  return (1.0 - mix) * x + mix * s;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 
 // The fourteen transfer curves of the saturators, the preamp shapers, the analog filter
 // stages and the detectors. Each takes a sample x and a curve parameter p; unless noted the
@@ -38,33 +39,75 @@ double SatCurvePade(double x, double p);
 // 13: a - a^4 / 4 inside [-1, 1], 0.75 sign(a) beyond (jumps at -1).
 double SatCurveQuartic(double x, double p);
 
-// One row of the curve catalogue: its function, the parameter SetShape gives it, its name.
+// The curve numbers the owners select by; stored files and parameters carry the integer.
+enum class CurveKind : int {
+  RationalA = 0,
+  Parabolic = 1,
+  Cubic = 2,
+  Power = 3,
+  AsymPoly = 4,
+  SqrtSigmoid = 5,
+  RationalB = 6,
+  RationalSimple = 7,
+  Sine = 8,
+  TrigBlend = 9,
+  RationalC = 10,
+  Logistic = 11,
+  Pade = 12,
+  Quartic = 13,
+};
+constexpr int kSatCurveCount = 14;
+
+// The kind of a stored curve number; nothing for a number outside 0..13.
+constexpr std::optional<CurveKind> CurveKindFromInt(int number) {
+  if (number < 0 || number >= kSatCurveCount) return std::nullopt;
+  return static_cast<CurveKind>(number);
+}
+
+// One row of the curve catalogue: its kind, its function, the parameter SetShape gives it, its name.
 struct SatCurveInfo {
+  CurveKind kind;
   SatCurveFunction function;
   double parameter;
   const char* name;
 };
 
-constexpr int kSatCurveCount = 14;
-// The curves by number, 0..13.
+// The curves in the order of their kinds.
 inline constexpr SatCurveInfo kSatCurves[kSatCurveCount] = {
-    {&SatCurveRationalA, 1.0, "SatCurveRationalA"},
-    {&SatCurveParabolic, 1.0, "SatCurveParabolic"},
-    {&SatCurveCubic, 1.0, "SatCurveCubic"},
-    {&SatCurvePower, 2.0, "SatCurvePower"},
-    {&SatCurveAsymPoly, 0.19, "SatCurveAsymPoly"},
-    {&SatCurveSqrtSigmoid, 1.0, "SatCurveSqrtSigmoid"},
-    {&SatCurveRationalB, 1.0, "SatCurveRationalB"},
-    {&SatCurveRationalSimple, 1.0, "SatCurveRationalSimple"},
-    {&SatCurveSine, 1.0, "SatCurveSine"},
-    {&SatCurveTrigBlend, 0.45, "SatCurveTrigBlend"},
-    {&SatCurveRationalC, 1.0, "SatCurveRationalC"},
-    {&SatCurveLogistic, 1.0, "SatCurveLogistic"},
-    {&SatCurvePade, 1.0, "SatCurvePade"},
-    {&SatCurveQuartic, 1.0, "SatCurveQuartic"},
+    {CurveKind::RationalA, &SatCurveRationalA, 1.0, "SatCurveRationalA"},
+    {CurveKind::Parabolic, &SatCurveParabolic, 1.0, "SatCurveParabolic"},
+    {CurveKind::Cubic, &SatCurveCubic, 1.0, "SatCurveCubic"},
+    {CurveKind::Power, &SatCurvePower, 2.0, "SatCurvePower"},
+    {CurveKind::AsymPoly, &SatCurveAsymPoly, 0.19, "SatCurveAsymPoly"},
+    {CurveKind::SqrtSigmoid, &SatCurveSqrtSigmoid, 1.0, "SatCurveSqrtSigmoid"},
+    {CurveKind::RationalB, &SatCurveRationalB, 1.0, "SatCurveRationalB"},
+    {CurveKind::RationalSimple, &SatCurveRationalSimple, 1.0, "SatCurveRationalSimple"},
+    {CurveKind::Sine, &SatCurveSine, 1.0, "SatCurveSine"},
+    {CurveKind::TrigBlend, &SatCurveTrigBlend, 0.45, "SatCurveTrigBlend"},
+    {CurveKind::RationalC, &SatCurveRationalC, 1.0, "SatCurveRationalC"},
+    {CurveKind::Logistic, &SatCurveLogistic, 1.0, "SatCurveLogistic"},
+    {CurveKind::Pade, &SatCurvePade, 1.0, "SatCurvePade"},
+    {CurveKind::Quartic, &SatCurveQuartic, 1.0, "SatCurveQuartic"},
+};
+
+// The catalogue row of a kind (the kind must be one of the fourteen).
+constexpr const SatCurveInfo& SatCurveOf(CurveKind kind) { return kSatCurves[static_cast<int>(kind)]; }
+
+// How AsymmetricShapeMix blends; the defaults pass the shaped value through.
+struct ShapeMix {
+  double mix = 1.0;             // weight of the shaped value against dry
+  double negativeAmount = 1.0;  // pull of a negative shaped value toward dry (1 or more: none)
+  double positiveAmount = 1.0;  // pull of a positive shaped value toward dry (1 or more: none)
 };
 
 // Blends shaped with dry: a negative (or NaN) shaped value is pulled toward dry by the
 // negative amount, a positive one by the positive amount (amounts of 1 or more leave it;
 // exactly 0 is never pulled); then (1 - mix) dry + mix shaped.
-double AsymmetricShapeMix(double shaped, double dry, double mix, double negativeAmount, double positiveAmount);
+inline double AsymmetricShapeMix(double s, double x, const ShapeMix& m) {
+  if (!(s >= 0.0)) {
+    if (m.negativeAmount < 1.0) s = (1.0 - m.negativeAmount) * x + m.negativeAmount * s;
+  } else if (s > 0.0 && m.positiveAmount < 1.0) {
+    s = (1.0 - m.positiveAmount) * x + m.positiveAmount * s;
+  }
+  return (1.0 - m.mix) * x + m.mix * s;
+}

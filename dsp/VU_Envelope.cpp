@@ -15,20 +15,19 @@ VU_Envelope::VU_Envelope()
     : release_(FastExp(-3.290505939137647e-05)), attack_(FastExp(-0.009871517817412941)),
       averaging_(1.0) {}
 
-void VU_Envelope::SetTimes(IPlugBase* plug, double attackMs, double releaseMs, double holdMs, double rate,
-                           double scale) {
+void VU_Envelope::SetTimes(IPlugBase* plug, const Times& t) {
   plug_ = plug;
-  const bool rateChanged = IntegerRateChanged(rate, rate_);
-  if (rateChanged || TimeChanged(releaseMs, releaseMs_)) {
-    releaseMs_ = releaseMs;
-    release_ = FastExp(scale * 1000.0 / (releaseMs * rate));
+  const bool rateChanged = IntegerRateChanged(t.rate, rate_);
+  if (rateChanged || TimeChanged(t.releaseMs, releaseMs_)) {
+    releaseMs_ = t.releaseMs;
+    release_ = FastExp(t.scale * 1000.0 / (t.releaseMs * t.rate));
   }
-  if (rateChanged || TimeChanged(attackMs, attackMs_)) {
-    attackMs_ = attackMs;
-    attack_ = attackMs >= 10.0 / rate ? FastExp(scale * 1000.0 / (attackMs * rate)) : kInstantAttack;
+  if (rateChanged || TimeChanged(t.attackMs, attackMs_)) {
+    attackMs_ = t.attackMs;
+    attack_ = t.attackMs >= 10.0 / t.rate ? FastExp(t.scale * 1000.0 / (t.attackMs * t.rate)) : kInstantAttack;
   }
-  rate_ = rate;
-  hold_ = std::floor(holdMs * 0.001 * rate);
+  rate_ = t.rate;
+  hold_ = std::floor(t.holdMs * 0.001 * t.rate);
 }
 
 void VU_Envelope::SetWindow(IPlugBase* plug, double windowMs, double rate) {

@@ -11,17 +11,29 @@ class VU_Envelope : public ZeroObject {
 public:
   static constexpr double kTimeTolerance = 2.22045e-12;
   static constexpr double kInstantAttack = 2.22045e-15;
+  // The time scale of the meters and most displays, and of a few module detectors.
+  static constexpr double kMeterScale = -0.4353339357479107;
+  static constexpr double kDetectorScale = -2.0;
 
   // Attack 1 ms, release 300 ms, window 1 ms, coefficients for 44100 Hz; rate 0, level 0,
   // hold and averaging coefficient 1 (the mean square stays 0 until SetWindow).
   VU_Envelope();
 
+  // The ballistics SetTimes takes; the defaults are a fresh follower's.
+  struct Times {
+    double attackMs = 1.0;
+    double releaseMs = 300.0;
+    double holdMs = 1.0;
+    double rate = 44100.0;
+    double scale = kMeterScale;
+  };
+
   // Stores plug; re-computes the release coefficient FastExp(scale * 1000 / (ms * rate)) when
   // the release time moved by more than 2.22045e-12 or the integer rate changed, the attack
   // coefficient likewise (2.22045e-15, instant, when attackMs is below 10 / rate, a hundredth
-  // of a sample); hold becomes floor(holdMs * 0.001 * rate) samples. Callers pass scale
-  // -0.4353339357479107 (or -2).
-  void SetTimes(IPlugBase* plug, double attackMs, double releaseMs, double holdMs, double rate, double scale);
+  // of a sample); hold becomes floor(holdMs * 0.001 * rate) samples. A changed scale alone
+  // recomputes nothing.
+  void SetTimes(IPlugBase* plug, const Times& times);
   // Stores plug; averaging coefficient FastExp(-435.3339357479107 / (ms * rate)), re-computed
   // only when the window or the integer rate changed. The rate is stored either way.
   void SetWindow(IPlugBase* plug, double windowMs, double rate);

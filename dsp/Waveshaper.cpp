@@ -1,8 +1,9 @@
 #include "dsp/Waveshaper.h"
 
-void Waveshaper::SetShape(int shape) {
+void Waveshaper::SetShape(CurveKind shape) {
   parameter = 1.0;
-  if (shape < 0 || shape >= kSatCurveCount) return;
-  curve = kSatCurves[shape].function;
-  parameter = kSatCurves[shape].parameter;
+  // A kind cast from an unchecked number keeps the curve.
+  if (!CurveKindFromInt(static_cast<int>(shape))) return;
+  curve = SatCurveOf(shape).function;
+  parameter = SatCurveOf(shape).parameter;
 }

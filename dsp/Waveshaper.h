@@ -2,15 +2,16 @@
 #include "dsp/FastMath.h"
 #include "dsp/SaturationCurves.h"
 
-// A transfer curve chosen by number with its drive envelope. The owner runs the envelope
+// A transfer curve chosen by kind with its drive envelope. The owner runs the envelope
 // (rise and fall coefficients, last level, floor) in its own way and calls Shape per sample.
 struct Waveshaper {
-  // Curve 0 with parameter 1 (SetShape(0)).
+  // RationalA with parameter 1 (SetShape(CurveKind::RationalA)).
   Waveshaper() = default;
 
-  // Picks curve 0..13 of kSatCurves and its parameter (2.0 for 3, 0.19 for 4, 0.45 for 9,
-  // else 1.0). Any other number keeps the curve and sets the parameter to 1.0.
-  void SetShape(int shape);
+  // Picks the curve of that kind and its parameter (2.0 for Power, 0.19 for AsymPoly, 0.45 for
+  // TrigBlend, else 1.0). A value outside the fourteen kinds keeps the curve and sets the
+  // parameter to 1.0.
+  void SetShape(CurveKind shape);
   // The curve at x with the current parameter.
   double Shape(double x) const { return curve(x, parameter); }
 

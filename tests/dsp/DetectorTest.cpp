@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "dsp/CompDetector.h"
 #include "dsp/ExpanderDetector.h"
+#include "StoredNumbers.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST(CompDetector, StaticCurve) {
 
 TEST(CompDetector, FeedbackFormUsesHalfRatioAndDoubleThreshold) {
   CompDetector feedback, plain;
-  feedback.feedForward = 0;
+  feedback.topology = DetectorTopology::Feedback;
   feedback.ratio = 3;
   feedback.thresholdDb = -10;
   feedback.kneeDb = 6;
@@ -67,9 +69,9 @@ TEST(CompDetector, SofteningPullsTowardTheInputLevel) {
 }
 
 TEST(CompDetector, ZeroDbThresholdAndZeroKneeStayFinite) {
-  for (int feedForward : {0, 1}) {
+  for (DetectorTopology topology : {DetectorTopology::Feedback, DetectorTopology::FeedForward}) {
     CompDetector d;
-    d.feedForward = feedForward;
+    d.topology = topology;
     d.ratio = 4;
     d.thresholdDb = 0;
     d.thresholdGain = 1.0;
@@ -89,6 +91,7 @@ TEST(CompDetector, ConstructionBuildsItsParts) {
   EXPECT_EQ(d.rms.length, CompDetector::kRmsLength);
   for (int i = 0; i < d.rms.length; ++i) EXPECT_EQ(d.rms.values[i], 0.0);
   EXPECT_EQ(d.rms.last, &d.rms.values[99]);
+  EXPECT_EQ(d.scShaper.curve, &SatCurveCubic);
   EXPECT_EQ(d.scShaper.parameter, 1.0);
   EXPECT_EQ(d.noise.PinkStep(), 4.0f);
   EXPECT_EQ(d.noise.Generator(), &NoiseSource::RandomWalkGenerator);
@@ -141,6 +144,17 @@ TEST(ExpanderDetector, BlendsStayFiniteAtTheEdges) {
     double v = x <= -300 ? 0.0 : std::pow(10.0, x / 20);
     ASSERT_TRUE(std::isfinite(d.ComputeGain(x, v))) << x;
   }
+}
+
+TEST(DetectorModes, StoredNumbersConvertOnlyToKnownModes) {
+  ExpectStoredNumbers(&DetectorTopologyFromInt,
+                      {{-1, std::nullopt}, {0, DetectorTopology::Feedback}, {1, DetectorTopology::FeedForward}, {2, std::nullopt}});
+  // No release process is defined for 1.
+  ExpectStoredNumbers(&ReleaseModeFromInt, {{-1, std::nullopt},
+                                            {0, ReleaseMode::Plain},
+                                            {1, std::nullopt},
+                                            {2, ReleaseMode::ProgramDependent},
+                                            {3, std::nullopt}});
 }
 
 }  // namespace

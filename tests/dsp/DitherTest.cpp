@@ -1,8 +1,11 @@
 #include "dsp/Dither.h"
+#include "StoredNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -43,26 +46,27 @@ TEST(Dither, BitDepthWithAndWithoutScale) {
 
 TEST(Dither, ShapingPresets) {
   struct Case {
-    int preset;
+    DitherShapingPreset preset;
     bool feedback;
     double gain, c1, c9;
   } cases[] = {
-      {12, true, 0.11106, 1.662, -0.03524},
-      {14, true, 0.192317, 0.6259, 0.0},
-      {13, true, 0.00515, 2.847, 0.4191},
-      {11, false, 0.9, 2.847, 0.4191},  // coefficients unchanged from preset 13
-      {10, false, 1.0, 2.847, 0.4191},
+      {DitherShapingPreset::NineTapA, true, 0.11106, 1.662, -0.03524},
+      {DitherShapingPreset::NineTapC, true, 0.192317, 0.6259, 0.0},
+      {DitherShapingPreset::NineTapB, true, 0.00515, 2.847, 0.4191},
+      {DitherShapingPreset::FirstDifference, false, 0.9, 2.847, 0.4191},  // coefficients unchanged from NineTapB
+      {DitherShapingPreset::None, false, 1.0, 2.847, 0.4191},
   };
   Dither d;
   for (const Case& c : cases) {
+    const int number = static_cast<int>(c.preset);
     d.SetShaping(c.preset);
-    EXPECT_EQ(d.Feedback(), c.feedback) << c.preset;
-    EXPECT_EQ(d.NoiseGain(), c.gain) << c.preset;
-    EXPECT_EQ(d.Coefficient(0), c.c1) << c.preset;
-    EXPECT_EQ(d.Coefficient(8), c.c9) << c.preset;
+    EXPECT_EQ(d.Feedback(), c.feedback) << number;
+    EXPECT_EQ(d.NoiseGain(), c.gain) << number;
+    EXPECT_EQ(d.Coefficient(0), c.c1) << number;
+    EXPECT_EQ(d.Coefficient(8), c.c9) << number;
   }
-  d.SetShaping(12);
-  d.SetShaping(15);
+  d.SetShaping(DitherShapingPreset::NineTapA);
+  d.SetShaping(static_cast<DitherShapingPreset>(15));
   EXPECT_TRUE(d.Feedback());
   EXPECT_EQ(d.NoiseGain(), 0.11106);
   EXPECT_EQ(d.Coefficient(0), 1.662);
@@ -72,7 +76,7 @@ TEST(Dither, RectangularNoiseNeverMovesAnExactValue) {
   // The noise spans half a step either way, so a value on the grid stays.
   Dither d;
   d.SetBitDepth(24, true);
-  d.SetShaping(10);
+  d.SetShaping(DitherShapingPreset::None);
   for (int i = 0; i < 100000; ++i) {
     double v = 0.5;
     ASSERT_EQ(d.Process(&v), 0.5);
@@ -81,7 +85,7 @@ TEST(Dither, RectangularNoiseNeverMovesAnExactValue) {
 }
 
 // A fine grid (32-bit scale) with a coarse noise step shows the added noise nearly exactly.
-std::vector<double> AddedNoise(int preset, uint32_t seed, int count) {
+std::vector<double> AddedNoise(DitherShapingPreset preset, uint32_t seed, int count) {
   Dither d;
   d.Seed(seed);
   d.SetBitDepth(8, false);
@@ -96,8 +100,8 @@ std::vector<double> AddedNoise(int preset, uint32_t seed, int count) {
 }
 
 TEST(Dither, FirstDifferenceShapingStaysBounded) {
-  auto plain = AddedNoise(10, 3, 20000);
-  auto shaped = AddedNoise(11, 3, 20000);
+  auto plain = AddedNoise(DitherShapingPreset::None, 3, 20000);
+  auto shaped = AddedNoise(DitherShapingPreset::FirstDifference, 3, 20000);
   for (int i = 0; i < 20000; ++i) {
     double expected = plain[i] - (i > 0 ? plain[i - 1] : 0.0);
     ASSERT_NEAR(shaped[i], expected, 1e-5) << i;
@@ -106,8 +110,9 @@ TEST(Dither, FirstDifferenceShapingStaysBounded) {
 }
 
 TEST(Dither, ErrorFeedbackPresetsStayNearTheInput) {
-  for (int preset : {12, 13, 14}) {
-    for (int kind : {0, 1, 2}) {
+  for (DitherShapingPreset preset :
+       {DitherShapingPreset::NineTapA, DitherShapingPreset::NineTapB, DitherShapingPreset::NineTapC}) {
+    for (DitherNoiseKind kind : {DitherNoiseKind::Rectangular, DitherNoiseKind::Triangular, DitherNoiseKind::Gaussian}) {
       Dither d;
       d.Seed(11);
       d.SetBitDepth(24, true);
@@ -120,14 +125,50 @@ TEST(Dither, ErrorFeedbackPresetsStayNearTheInput) {
         d.Process(&v);
         worst = std::max(worst, std::fabs(v - x));
       }
-      EXPECT_LT(worst, 200 * 0x1p-23) << "preset " << preset << " kind " << kind;
+      EXPECT_LT(worst, 200 * 0x1p-23) << "preset " << static_cast<int>(preset) << " kind " << static_cast<int>(kind);
     }
   }
 }
 
 TEST(Dither, SeedMakesTheOutputRepeat) {
-  EXPECT_EQ(AddedNoise(10, 21, 500), AddedNoise(10, 21, 500));
-  EXPECT_NE(AddedNoise(10, 21, 500), AddedNoise(10, 22, 500));
+  EXPECT_EQ(AddedNoise(DitherShapingPreset::None, 21, 500), AddedNoise(DitherShapingPreset::None, 21, 500));
+  EXPECT_NE(AddedNoise(DitherShapingPreset::None, 21, 500), AddedNoise(DitherShapingPreset::None, 22, 500));
+}
+
+TEST(Dither, StoredNumbersConvertOnlyToKnownKindsAndPresets) {
+  ExpectStoredNumbers(&DitherNoiseKindFromInt, {{-1, std::nullopt},
+                                                {0, DitherNoiseKind::Rectangular},
+                                                {1, DitherNoiseKind::Triangular},
+                                                {2, DitherNoiseKind::Gaussian},
+                                                {3, std::nullopt},
+                                                {10, std::nullopt}});
+  ExpectStoredNumbers(&DitherShapingPresetFromInt, {{0, std::nullopt},
+                                                    {9, std::nullopt},
+                                                    {10, DitherShapingPreset::None},
+                                                    {11, DitherShapingPreset::FirstDifference},
+                                                    {12, DitherShapingPreset::NineTapA},
+                                                    {13, DitherShapingPreset::NineTapB},
+                                                    {14, DitherShapingPreset::NineTapC},
+                                                    {15, std::nullopt}});
+}
+
+TEST(Dither, NoiseKindOutsideTheKindsChangesNothing) {
+  // A value cast from an unchecked number keeps the Gaussian noise: the seeded output repeats.
+  auto run = [](bool castOutside) {
+    Dither d;
+    d.Seed(5);
+    d.SetBitDepth(8, false);
+    d.SetNoiseKind(DitherNoiseKind::Gaussian);
+    if (castOutside) d.SetNoiseKind(static_cast<DitherNoiseKind>(3));
+    std::vector<double> out;
+    for (int i = 0; i < 200; ++i) {
+      double v = 0.0;
+      d.Process(&v);
+      out.push_back(v);
+    }
+    return out;
+  };
+  EXPECT_EQ(run(true), run(false));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr double kScale = -0.4353339357479107;
+constexpr double kScale = VU_Envelope::kMeterScale;
+constexpr double kDetector = VU_Envelope::kDetectorScale;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(VU_EnvelopeTest, FreshFollowerHasTheCoefficientsOf44100) {
@@ -23,49 +24,58 @@ TEST(VU_EnvelopeTest, FreshFollowerHasTheCoefficientsOf44100) {
 
 TEST(VU_EnvelopeTest, CoefficientsAt44100And48000) {
   struct Case {
-    double attackMs, releaseMs, holdMs, rate, scale;
+    VU_Envelope::Times times;
     double attack, release, hold;
   };
   const auto e = [](double scale, double ms, double rate) { return std::exp(scale * 1000.0 / (ms * rate)); };
   const Case cases[] = {
-      {1.0, 300.0, 1.0, 44100.0, kScale, e(kScale, 1.0, 44100.0), e(kScale, 300.0, 44100.0), 44.0},
-      {1.0, 300.0, 1.0, 48000.0, kScale, e(kScale, 1.0, 48000.0), e(kScale, 300.0, 48000.0), 48.0},
-      {5.0, 5000.0, 1.0, 48000.0, kScale, e(kScale, 5.0, 48000.0), e(kScale, 5000.0, 48000.0), 48.0},
-      {1e-6, 5000.0, 1.0, 48000.0, -2.0, 2.22045e-15, e(-2.0, 5000.0, 48000.0), 48.0},
-      {1e-7, 300.0, 1.0, 44100.0, kScale, 2.22045e-15, e(kScale, 300.0, 44100.0), 44.0},
-      {0.0, 300.0, 2.5, 44100.0, kScale, 2.22045e-15, e(kScale, 300.0, 44100.0), 110.0},
-      {10.0 / 44100.0, 300.0, 1.0, 44100.0, kScale, e(kScale, 10.0 / 44100.0, 44100.0), e(kScale, 300.0, 44100.0), 44.0},
+      {{.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kScale},
+       e(kScale, 1.0, 44100.0), e(kScale, 300.0, 44100.0), 44.0},
+      {{.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 48000.0, .scale = kScale},
+       e(kScale, 1.0, 48000.0), e(kScale, 300.0, 48000.0), 48.0},
+      {{.attackMs = 5.0, .releaseMs = 5000.0, .holdMs = 1.0, .rate = 48000.0, .scale = kScale},
+       e(kScale, 5.0, 48000.0), e(kScale, 5000.0, 48000.0), 48.0},
+      {{.attackMs = 1e-6, .releaseMs = 5000.0, .holdMs = 1.0, .rate = 48000.0, .scale = kDetector},
+       2.22045e-15, e(-2.0, 5000.0, 48000.0), 48.0},
+      {{.attackMs = 1e-7, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kScale},
+       2.22045e-15, e(kScale, 300.0, 44100.0), 44.0},
+      {{.attackMs = 0.0, .releaseMs = 300.0, .holdMs = 2.5, .rate = 44100.0, .scale = kScale},
+       2.22045e-15, e(kScale, 300.0, 44100.0), 110.0},
+      {{.attackMs = 10.0 / 44100.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kScale},
+       e(kScale, 10.0 / 44100.0, 44100.0), e(kScale, 300.0, 44100.0), 44.0},
+      // the defaults are a fresh follower's ballistics
+      {{}, e(kScale, 1.0, 44100.0), e(kScale, 300.0, 44100.0), 44.0},
   };
   for (const Case& c : cases) {
     VU_Envelope env;
-    env.SetTimes(nullptr, c.attackMs, c.releaseMs, c.holdMs, c.rate, c.scale);
-    EXPECT_NEAR(env.AttackCoefficient(), c.attack, 1e-14 * c.attack) << c.attackMs << " ms at " << c.rate;
-    EXPECT_NEAR(env.ReleaseCoefficient(), c.release, 1e-15) << c.releaseMs << " ms at " << c.rate;
+    env.SetTimes(nullptr, c.times);
+    EXPECT_NEAR(env.AttackCoefficient(), c.attack, 1e-14 * c.attack) << c.times.attackMs << " ms at " << c.times.rate;
+    EXPECT_NEAR(env.ReleaseCoefficient(), c.release, 1e-15) << c.times.releaseMs << " ms at " << c.times.rate;
     EXPECT_EQ(env.HoldSamples(), c.hold);
   }
 }
 
 TEST(VU_EnvelopeTest, RecomputesOnlyWhatChanged) {
   VU_Envelope env;
-  env.SetTimes(nullptr, 1.0, 300.0, 1.0, 44100.0, kScale);
+  env.SetTimes(nullptr, {.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kScale});
   const double attack44 = env.AttackCoefficient(), release44 = env.ReleaseCoefficient();
 
   // The same integer rate and times within 2.22045e-12 keep the coefficients.
-  env.SetTimes(nullptr, 1.0 + 1e-13, 300.0 - 1e-13, 1.0, 44100.7, kScale);
+  env.SetTimes(nullptr, {.attackMs = 1.0 + 1e-13, .releaseMs = 300.0 - 1e-13, .holdMs = 1.0, .rate = 44100.7, .scale = kScale});
   EXPECT_EQ(env.AttackCoefficient(), attack44);
   EXPECT_EQ(env.ReleaseCoefficient(), release44);
   // Even a different scale does not count as a change.
-  env.SetTimes(nullptr, 1.0, 300.0, 1.0, 44100.0, -2.0);
+  env.SetTimes(nullptr, {.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kDetector});
   EXPECT_EQ(env.AttackCoefficient(), attack44);
 
   // A new integer rate recomputes both, the times unchanged.
-  env.SetTimes(nullptr, 1.0, 300.0, 1.0, 48000.0, kScale);
+  env.SetTimes(nullptr, {.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 48000.0, .scale = kScale});
   EXPECT_EQ(env.AttackCoefficient(), FastExp(kScale * 1000.0 / 48000.0));
   EXPECT_EQ(env.ReleaseCoefficient(), FastExp(kScale * 1000.0 / (300.0 * 48000.0)));
 
   // Only the release moved: the attack stays.
   const double attack48 = env.AttackCoefficient();
-  env.SetTimes(nullptr, 1.0, 100.0, 1.0, 48000.0, -2.0);
+  env.SetTimes(nullptr, {.attackMs = 1.0, .releaseMs = 100.0, .holdMs = 1.0, .rate = 48000.0, .scale = kDetector});
   EXPECT_EQ(env.AttackCoefficient(), attack48);
   EXPECT_EQ(env.ReleaseCoefficient(), FastExp(-2.0 * 1000.0 / (100.0 * 48000.0)));
 }
@@ -84,7 +94,7 @@ TEST(VU_EnvelopeTest, WindowRecomputesOnChangeOnly) {
 
 TEST(VU_EnvelopeTest, FollowsSnapsAndClamps) {
   VU_Envelope env;
-  env.SetTimes(nullptr, 0.0, 10.0, 1.0, 48000.0, kScale); // instant attack
+  env.SetTimes(nullptr, {.attackMs = 0.0, .releaseMs = 10.0, .holdMs = 1.0, .rate = 48000.0, .scale = kScale}); // instant attack
   env.Process(-0.8);
   EXPECT_NEAR(env.Level(), 0.8, 1e-14);
   EXPECT_EQ(env.LastInput(), 0.8);
@@ -112,7 +122,7 @@ TEST(VU_EnvelopeTest, FollowsSnapsAndClamps) {
 TEST(VU_EnvelopeTest, NaNNeverSticks) {
   for (double bad : {kNaN, std::numeric_limits<double>::infinity()}) {
     VU_Envelope env;
-    env.SetTimes(nullptr, 1.0, 300.0, 1.0, 44100.0, kScale);
+    env.SetTimes(nullptr, {.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kScale});
     env.SetWindow(nullptr, 500.0, 44100.0);
     env.Process(0.5);
     env.ProcessMeanSquare(0.5);
