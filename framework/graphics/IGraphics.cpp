@@ -78,9 +78,29 @@ int IGraphics::RemoveControl(IControl* control) {
       if (*held == index) *held = -1;
       else if (*held > index) --*held;
     }
+    for (HeldPosition* h = held_; h; h = h->Outer()) h->OnRemoved(index);
     delete control;
   }
   return controls_.Count() - 1;
+}
+
+IGraphics::HeldPosition::HeldPosition(IGraphics& graphics, int index)
+    : graphics_(graphics), outer_(graphics.held_), index_(index) {
+  graphics.held_ = this;
+}
+
+IGraphics::HeldPosition::~HeldPosition() { graphics_.held_ = outer_; }
+
+IControl* IGraphics::HeldPosition::Control() const { return gone_ ? nullptr : graphics_.controls_.Get(index_); }
+
+void IGraphics::HeldPosition::Advance() {
+  if (gone_) gone_ = false;
+  else ++index_;
+}
+
+void IGraphics::HeldPosition::OnRemoved(int removed) {
+  if (removed < index_) --index_;
+  else if (removed == index_) gone_ = true;
 }
 
 // ---- paint cycle
@@ -142,17 +162,17 @@ void IGraphics::ApplyPlugValueToParam(int paramIdx, double value, bool isNormali
     if (!param) return;
     value = param->NormalizeValue(value);
   }
-  for (int i = 0; i < controls_.Count(); ++i) {
-    IControl* c = controls_[i];
+  ForEachControl([&](IControl* c) {
     if (c->paramIdx == paramIdx) c->ApplyPlugValue(value);
     const int link = c->FindLinkedParam(paramIdx);
     if (link >= 0) c->ApplyLinkedPlugValue(link, value);
-  }
+  });
 }
 
 template <typename Apply> void IGraphics::ForEachBoundControl(int paramIdx, Apply apply) {
-  for (int i = 0; i < controls_.Count(); ++i)
-    if (controls_[i]->paramIdx == paramIdx) apply(controls_[i]);
+  ForEachControl([&](IControl* c) {
+    if (c->paramIdx == paramIdx) apply(c);
+  });
 }
 
 void IGraphics::ApplyUserValueToParam(int paramIdx, double normalised) {

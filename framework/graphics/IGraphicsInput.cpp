@@ -7,28 +7,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 // Mouse and key events from the window, handed to the controls.
 
-int IGraphics::FindTarget(int x, int y) {
+int IGraphics::FindTarget(int x, int y, bool hovering) {
   for (int i = controls_.Count() - 1; i >= 0; --i) {
     IControl* c = controls_[i];
-    if (!c->hidden && !c->grayed && c->HitTest(x, y)) return i;
+    if (!c->hidden && (!c->grayed || (hovering && c->hoverWhenGrayed)) && c->HitTest(x, y)) return i;
   }
   return -1;
 }
 
-template <typename Handle> void IGraphics::ForwardToControlsBeneath(IControl* skip, int x, int y, Handle handle) {
-  for (int i = 0; i < controls_.Count(); ++i) {
-    IControl* c = controls_[i];
-    if (c != skip && !c->hidden && !c->passThroughMouse && c->targetRect.Contains(x, y)) handle(c);
-  }
+template <typename Handle> void IGraphics::ForwardToControlsBeneath(int skip, int x, int y, Handle handle) {
+  const HeldPosition skipped(*this, skip);
+  ForEachControl([&](IControl* c) {
+    if (c != skipped.Control() && !c->hidden && !c->passThroughMouse && c->targetRect.Contains(x, y)) handle(c);
+  });
 }
 
 int IGraphics::CapturedOrTarget(int x, int y) { return captureIndex >= 0 ? captureIndex : FindTarget(x, y); }
 
-template <typename Handle> void IGraphics::HandleOrForward(IControl* target, int x, int y, Handle handle) {
-  if (target->passThroughMouse) ForwardToControlsBeneath(target, x, y, handle);
+template <typename Handle> void IGraphics::HandleOrForward(int index, int x, int y, Handle handle) {
+  IControl* target = controls_[index];
+  if (target->passThroughMouse) ForwardToControlsBeneath(index, x, y, handle);
   else handle(target);
 }
 
@@ -76,7 +78,7 @@ void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
     if (hostViewContainer->HandleParameterMouseDown(id, modifiers) == 0) return;
   }
   if (param >= 0) BeginEdit(param);
-  HandleOrForward(target, x, y, [&](IControl* c) { c->HandleMousePress(x, y, keys); });
+  HandleOrForward(index, x, y, [&](IControl* c) { c->HandleMousePress(x, y, keys); });
 }
 
 void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
@@ -87,27 +89,31 @@ void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
     EndEdit(false);
     return;
   }
+  // The handler may remove (and delete) its own control: what comes after reads only these.
+  const int param = target->paramIdx;
+  const bool passThrough = target->passThroughMouse;
+  const HeldPosition released(*this, index);
   target->HandleMouseRelease(x, y, keys);
-  if (target->paramIdx < 0) {
+  if (param < 0) {
     EndEdit(false);
     return;
   }
-  if (!target->passThroughMouse) {
-    EndEdit(editParam_ == target->paramIdx);
+  if (!passThrough) {
+    EndEdit(editParam_ == param);
     return;
   }
-  ForwardToControlsBeneath(target, x, y, [&](IControl* c) { c->HandleMouseRelease(x, y, keys); });
+  ForwardToControlsBeneath(released.Control() ? released.Index() : -1, x, y,
+                           [&](IControl* c) { c->HandleMouseRelease(x, y, keys); });
   EndEdit(false);
 }
 
 void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
-  IControl* target = captureIndex >= 0 ? controls_.Get(captureIndex) : nullptr;
-  if (!target) return;
+  if (!controls_.Get(captureIndex)) return;
   const int dx = x - lastX, dy = y - lastY;
   if (dx == 0 && dy == 0) return;
   lastX = x;
   lastY = y;
-  HandleOrForward(target, x, y, [&](IControl* c) { c->HandleMouseDrag(x, y, dx, dy, keys); });
+  HandleOrForward(captureIndex, x, y, [&](IControl* c) { c->HandleMouseDrag(x, y, dx, dy, keys); });
 }
 
 bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
@@ -124,7 +130,7 @@ bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
     return true;
   }
   if (target->passThroughMouse) {
-    ForwardToControlsBeneath(target, x, y, [&](IControl* c) { c->HandleDoubleClick(x, y, keys); });
+    ForwardToControlsBeneath(index, x, y, [&](IControl* c) { c->HandleDoubleClick(x, y, keys); });
     return false;
   }
   // A reset is an edit of its own: the host sees it as one gesture, the history as one step.
@@ -136,36 +142,27 @@ bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
 
 void IGraphics::DispatchWheel(int x, int y, MouseKeys& keys, int notches) {
   const int index = CapturedOrTarget(x, y);
-  IControl* target = controls_.Get(index);
-  if (!target) return;
-  HandleOrForward(target, x, y, [&](IControl* c) { c->HandleWheel(x, y, keys, notches); });
+  if (!controls_.Get(index)) return;
+  HandleOrForward(index, x, y, [&](IControl* c) { c->HandleWheel(x, y, keys, notches); });
 }
 
 bool IGraphics::DispatchMouseOver(int x, int y, MouseKeys& keys) {
   if (!mouseOverEnabled) return false;
-  int index = captureIndex;
-  if (index < 0 || !controls_.Get(index)) {
-    index = -1;
-    for (int i = controls_.Count() - 1; i >= 0; --i) {
-      IControl* c = controls_[i];
-      if (!c->hidden && (!c->grayed || c->hoverWhenGrayed) && c->HitTest(x, y)) {
-        index = i;
-        break;
-      }
-    }
-  }
+  const int index = controls_.Get(captureIndex) ? captureIndex : FindTarget(x, y, true);
   if (index < 0) return true;
   lastX = x;
   lastY = y;
+  const HeldPosition over(*this, index);
   controls_[index]->HandleMouseOver(x, y, keys);
-  if (hoverIndex >= 0 && hoverIndex != index)
-    if (IControl* old = controls_.Get(hoverIndex)) old->HandleMouseLeave();
-  hoverIndex = index;
+  // Both positions followed any removal the handler made; from here on hoverIndex does.
+  const int previous = std::exchange(hoverIndex, over.Control() ? over.Index() : -1);
+  if (previous >= 0 && previous != hoverIndex)
+    if (IControl* old = controls_.Get(previous)) old->HandleMouseLeave();
   return true;
 }
 
 void IGraphics::DispatchMouseLeave() {
-  for (int i = 0; i < controls_.Count(); ++i) controls_[i]->HandleMouseLeave();
+  ForEachControl([](IControl* c) { c->HandleMouseLeave(); });
   hoverIndex = -1;
 }
 
@@ -182,7 +179,7 @@ void IGraphics::ForwardMouseEvent(IControl* sender, double x, double y, MouseKey
   const int ix = toInt(x), iy = toInt(y), idx = toInt(dx), idy = toInt(dy), n = toInt(notches);
   MouseKeys none;
   const MouseKeys& k = keys ? *keys : none;
-  ForwardToControlsBeneath(sender, ix, iy, [&](IControl* c) {
+  ForwardToControlsBeneath(controls_.Find(sender), ix, iy, [&](IControl* c) {
     switch (kind) {
       case kMousePress: c->HandleMousePress(ix, iy, k); break;
       case kMouseRelease: c->HandleMouseRelease(ix, iy, k); break;
