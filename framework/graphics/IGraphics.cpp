@@ -156,12 +156,15 @@ void IGraphics::ApplyPlugValueToControl(int index, double normalised) {
   if (IControl* c = controls_.Get(index)) c->ApplyPlugValue(normalised);
 }
 
+bool IGraphics::NormaliseValues(int paramIdx, std::initializer_list<double*> values) const {
+  const PlugParam* param = plug_ ? plug_->ParameterAt(paramIdx) : nullptr;
+  if (!param) return false;
+  for (double* v : values) *v = param->NormalizeValue(*v);
+  return true;
+}
+
 void IGraphics::ApplyPlugValueToParam(int paramIdx, double value, bool isNormalised) {
-  if (!isNormalised) {
-    const PlugParam* param = plug_ ? plug_->ParameterAt(paramIdx) : nullptr;
-    if (!param) return;
-    value = param->NormalizeValue(value);
-  }
+  if (!isNormalised && !NormaliseValues(paramIdx, {&value})) return;
   ForEachControl([&](IControl* c) {
     if (c->paramIdx == paramIdx) c->ApplyPlugValue(value);
     const int link = c->FindLinkedParam(paramIdx);
@@ -180,12 +183,7 @@ void IGraphics::ApplyUserValueToParam(int paramIdx, double normalised) {
 }
 
 void IGraphics::ClampParamControls(int paramIdx, double lo, double hi, bool isNormalised) {
-  if (!isNormalised) {
-    const PlugParam* param = plug_ ? plug_->ParameterAt(paramIdx) : nullptr;
-    if (!param) return;
-    lo = param->NormalizeValue(lo);
-    hi = param->NormalizeValue(hi);
-  }
+  if (!isNormalised && !NormaliseValues(paramIdx, {&lo, &hi})) return;
   ForEachBoundControl(paramIdx, [&](IControl* c) {
     c->clampLo = lo;
     c->clampHi = hi;

@@ -10,6 +10,8 @@
 #include "platform/bitmapkit/Bitmap.h"
 #include "platform/bitmapkit/Font.h"
 
+#include <initializer_list>
+
 class IHostViewContainer;
 class IPlugBase;
 class PlugParam;
@@ -282,6 +284,12 @@ private:
   template <typename Handle> void HandleOrForward(int index, int x, int y, Handle handle);
   // Renumbers every listIndex from the list order.
   void RenumberControls();
+  // Plain values of the parameter made normalised in place; false (values kept) without it.
+  bool NormaliseValues(int paramIdx, std::initializer_list<double*> values) const;
+  // Ends the edit and capture of a press whose release never came; the position hit, -1 when none.
+  int NewClickTarget(int x, int y);
+  // The control at index takes the mouse, from (x, y).
+  void CaptureAt(int index, int x, int y);
   // apply on every control bound to the parameter.
   template <typename Apply> void ForEachBoundControl(int paramIdx, Apply apply);
   // visit on every control in list order; one removed meanwhile neither is visited later nor

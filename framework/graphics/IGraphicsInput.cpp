@@ -52,16 +52,24 @@ void IGraphics::EndEdit(bool recordUndo) {
   if (plug_) plug_->EndParamEdit(param);
 }
 
-void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
-  // A press without the release of the last one (capture lost): close that edit first.
+int IGraphics::NewClickTarget(int x, int y) {
+  // A click without the release of the last press (capture lost): close that edit first.
   EndEdit(false);
   DropCapture();
-  const int index = FindTarget(x, y);
-  if (index < 0) return;
-  IControl* target = controls_[index];
+  return FindTarget(x, y);
+}
+
+void IGraphics::CaptureAt(int index, int x, int y) {
   captureIndex = index;
   lastX = x;
   lastY = y;
+}
+
+void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
+  const int index = NewClickTarget(x, y);
+  if (index < 0) return;
+  IControl* target = controls_[index];
+  CaptureAt(index, x, y);
   const int param = target->paramIdx;
   if (param >= 0 && keys.right && plug_ && plug_->GetPluginFormat() == kFormatVST3) {
     DropCapture();
@@ -117,15 +125,11 @@ void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
 }
 
 bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
-  EndEdit(false);
-  DropCapture();
-  const int index = FindTarget(x, y);
+  const int index = NewClickTarget(x, y);
   if (index < 0) return false;
   IControl* target = controls_[index];
   if (target->doubleClickAsPress) {
-    captureIndex = index;
-    lastX = x;
-    lastY = y;
+    CaptureAt(index, x, y);
     target->HandleMousePress(x, y, keys);
     return true;
   }
