@@ -240,9 +240,9 @@ protected:
   void DropCapture();
 
 private:
-  // A list position that follows removals while event handlers run. `gone`: the control there
-  // was removed, and the position now holds the one that moved up into its place. Positions
-  // register for their scope, so they nest as the calls do.
+  // A list position that follows removals while event handlers run: once the control there is
+  // removed, the position holds the one that moved up into its place. Positions register for
+  // their scope, so they nest as the calls do; RemoveControl updates them, so none is const.
   class HeldPosition {
   public:
     HeldPosition(IGraphics& graphics, int index);

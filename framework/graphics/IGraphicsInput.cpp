@@ -20,7 +20,7 @@ int IGraphics::FindTarget(int x, int y, bool hovering) {
 }
 
 template <typename Handle> void IGraphics::ForwardToControlsBeneath(int skip, int x, int y, Handle handle) {
-  const HeldPosition skipped(*this, skip);
+  HeldPosition skipped(*this, skip);
   ForEachControl([&](IControl* c) {
     if (c != skipped.Control() && !c->hidden && !c->passThroughMouse && c->targetRect.Contains(x, y)) handle(c);
   });
@@ -100,7 +100,7 @@ void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
   // The handler may remove (and delete) its own control: what comes after reads only these.
   const int param = target->paramIdx;
   const bool passThrough = target->passThroughMouse;
-  const HeldPosition released(*this, index);
+  HeldPosition released(*this, index);
   target->HandleMouseRelease(x, y, keys);
   if (param < 0) {
     EndEdit(false);
@@ -156,7 +156,7 @@ bool IGraphics::DispatchMouseOver(int x, int y, MouseKeys& keys) {
   if (index < 0) return true;
   lastX = x;
   lastY = y;
-  const HeldPosition over(*this, index);
+  HeldPosition over(*this, index);
   controls_[index]->HandleMouseOver(x, y, keys);
   // Both positions followed any removal the handler made; from here on hoverIndex does.
   const int previous = std::exchange(hoverIndex, over.Control() ? over.Index() : -1);

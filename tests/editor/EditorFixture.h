@@ -96,8 +96,8 @@ private:
 // ("release", "press", ...), as a strip deletes a module from a button on it.
 class SelfRemover : public RecControl {
 public:
-  SelfRemover(IPlugBase* plug, IGraphics& graphics, const char* name, PixelRect r, int param, std::vector<std::string>* events,
-              const char* removeOn)
+  SelfRemover(IPlugBase* plug, IGraphics& graphics, const char* name, PixelRect r, int param,
+              std::vector<std::string>* events, const char* removeOn)
       : RecControl(plug, name, r, param, events), graphics_(graphics), removeOn_(removeOn) {}
 
 protected:
