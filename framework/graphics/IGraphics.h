@@ -10,6 +10,8 @@
 #include "platform/bitmapkit/Bitmap.h"
 #include "platform/bitmapkit/Font.h"
 
+#include <initializer_list>
+
 class IHostViewContainer;
 class IPlugBase;
 class PlugParam;
@@ -82,7 +84,8 @@ public:
   void AddBackgroundPanel(ArgbColour colour);
   // Deletes the first entry equal to the control and closes the gap (no renumbering of
   // listIndex; the capture and hover positions follow); returns count - 1. An absent control
-  // removes nothing.
+  // removes nothing. A control's own event handler may remove it (or any other): the dispatch
+  // that called it reads nothing of it afterwards.
   int RemoveControl(IControl* control);
   int ControlCount() const { return controls_.Count(); }
   // nullptr outside the list.
@@ -159,7 +162,8 @@ public:
   // hoverWhenGrayed included) gets the move, the previous hover control its leave. Returns
   // mouseOverEnabled (true: the window should report the pointer leaving).
   bool DispatchMouseOver(int x, int y, MouseKeys& keys);
-  // HandleMouseLeave on every control, then no hover control.
+  // HandleMouseLeave on every control (also those after one that removes itself), then no
+  // hover control.
   void DispatchMouseLeave();
   // The captured control (else the one hit) unless it is the background at position 0, else the
   // key catcher; false when nobody handled the key.
@@ -236,6 +240,31 @@ protected:
   void DropCapture();
 
 private:
+  // A list position that follows removals while event handlers run: once the control there is
+  // removed, the position holds the one that moved up into its place. Positions register for
+  // their scope, so they nest as the calls do; RemoveControl updates them, so none is const.
+  class HeldPosition {
+  public:
+    HeldPosition(IGraphics& graphics, int index);
+    ~HeldPosition();
+    HeldPosition(const HeldPosition&) = delete;
+    HeldPosition& operator=(const HeldPosition&) = delete;
+    // The control still at the position; nullptr once it was removed or outside the list.
+    IControl* Control() const;
+    // On to the next control: the one after it, or the one that took a removed one's place.
+    void Advance();
+    // The list entry at `removed` is gone.
+    void OnRemoved(int removed);
+    int Index() const { return index_; }
+    HeldPosition* Outer() const { return outer_; }
+
+  private:
+    IGraphics& graphics_;
+    HeldPosition* outer_;
+    int index_;
+    bool gone_ = false;
+  };
+
   CriticalSection lock_;  // none of the operations takes it
   PointerList<IControl> controls_;
   IPlugBase* plug_ = nullptr;
@@ -244,17 +273,31 @@ private:
   int frameRate_ = 120;
   int noControlIndex_ = -1;
   int editParam_ = -1;  // host edit begun by a press, not yet ended
+  HeldPosition* held_ = nullptr;  // innermost registered position
 
-  // Topmost control position hit by the pointer (not hidden, not greyed); -1 when none.
-  int FindTarget(int x, int y);
+  // Topmost control position hit by the pointer, not hidden and not greyed (hovering: greyed
+  // ones with hoverWhenGrayed count too); -1 when none.
+  int FindTarget(int x, int y, bool hovering = false);
   // The captured control's position, else FindTarget.
   int CapturedOrTarget(int x, int y);
-  // handle(target), or handle on the controls beneath a pass-through target.
-  template <typename Handle> void HandleOrForward(IControl* target, int x, int y, Handle handle);
+  // handle on the control at index, or on the controls beneath it when it passes events through.
+  template <typename Handle> void HandleOrForward(int index, int x, int y, Handle handle);
   // Renumbers every listIndex from the list order.
   void RenumberControls();
+  // Plain values of the parameter made normalised in place; false (values kept) without it.
+  bool NormaliseValues(int paramIdx, std::initializer_list<double*> values) const;
+  // Ends the edit and capture of a press whose release never came; the position hit, -1 when none.
+  int NewClickTarget(int x, int y);
+  // The control at index takes the mouse, from (x, y).
+  void CaptureAt(int index, int x, int y);
   // apply on every control bound to the parameter.
   template <typename Apply> void ForEachBoundControl(int paramIdx, Apply apply);
-  // Calls handle on every control but skip that takes forwarded events at (x, y).
-  template <typename Handle> void ForwardToControlsBeneath(IControl* skip, int x, int y, Handle handle);
+  // visit on every control in list order; one removed meanwhile neither is visited later nor
+  // makes the walk skip the next.
+  template <typename Visit> void ForEachControl(Visit visit) {
+    for (HeldPosition at(*this, 0); IControl* c = at.Control(); at.Advance()) visit(c);
+  }
+  // Calls handle on every control but the one at position skip (-1: none) that takes forwarded
+  // events at (x, y).
+  template <typename Handle> void ForwardToControlsBeneath(int skip, int x, int y, Handle handle);
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/os/Window.h"
 
+#include <algorithm>
 #include <bitset>
 #include <deque>
 #include <map>
@@ -85,6 +86,13 @@ struct System {
 
 System& Sys();
 WindowRecord* Find(WindowHandle window);
+
+// The part of a inside b (empty when they do not overlap).
+inline Rect Clip(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+inline Rect ClientArea(const WindowRecord& w) { return {0, 0, w.framebuffer.width, w.framebuffer.height}; }
+
 // Built-in classes: the text box and the modal dialog frame.
 inline constexpr const char* kDialogClassName = "#32770";
 LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);

@@ -256,6 +256,122 @@ TEST_F(DispatchTest, TheValueMenuListsTextsByPositionAndAppliesTheChosenValue) {
   EXPECT_NEAR(plug.ParameterAt(2)->Value(), 30.0, 1e-9);
 }
 
+struct SelfRemovalCase {
+  const char* removeOn;  // the event
+  void (*gesture)(IGraphicsHeadless& g, MouseKeys& keys);
+  Events events;
+  Events hostCalls;
+  int undoSteps;
+};
+
+void PrintTo(const SelfRemovalCase& c, std::ostream* out) { *out << c.removeOn; }
+
+class SelfRemovalTest : public DispatchTest, public ::testing::WithParamInterface<SelfRemovalCase> {};
+
+// "self" (bound to parameter 0) lies over "below" and beside "after"; it removes itself in one
+// handler. Whatever the gesture does next goes to the controls left, and every edit it began ends.
+TEST_P(SelfRemovalTest, AControlMayRemoveItselfFromItsOwnHandler) {
+  const SelfRemovalCase& c = GetParam();
+  Add("below", {0, 0, 100, 50});
+  g->AddControl(new SelfRemover(&plug, *g, "self", {0, 0, 50, 50}, 0, &events, c.removeOn));
+  Add("after", {60, 0, 100, 50});
+  Bind();
+  g->mouseOverEnabled = true;
+  c.gesture(*g, left);
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(plug.log, c.hostCalls);
+  EXPECT_EQ(RecordedSteps(history), c.undoSteps);
+  ASSERT_EQ(g->ControlCount(), 2);
+  EXPECT_EQ(g->OpenEditParam(), -1);
+  EXPECT_EQ(g->captureIndex, -1);
+  EXPECT_EQ(g->hoverIndex, -1);
+  // The list closed up behind it: the pointer now finds what was beneath.
+  events.clear();
+  g->DispatchMousePress(10, 10, left);
+  g->DispatchMouseRelease(10, 10, left);
+  EXPECT_EQ(events, (Events{"press below 10 10", "release below 10 10"}));
+}
+
+const SelfRemovalCase kSelfRemovalCases[] = {
+    {"release",
+     [](IGraphicsHeadless& g, MouseKeys& k) {
+       g.DispatchMousePress(10, 10, k);
+       g.DispatchMouseRelease(10, 10, k);
+     },
+     {"press self 10 10", "release self 10 10"}, {"begin 0", "end 0"}, 1},
+    {"press",
+     [](IGraphicsHeadless& g, MouseKeys& k) {
+       g.DispatchMousePress(10, 10, k);
+       g.DispatchMouseDrag(12, 12, k);
+       g.DispatchMouseRelease(12, 12, k);
+     },
+     {"press self 10 10", "release below 12 12"}, {"begin 0", "end 0"}, 0},
+    {"drag",
+     [](IGraphicsHeadless& g, MouseKeys& k) {
+       g.DispatchMousePress(10, 10, k);
+       g.DispatchMouseDrag(12, 15, k);
+       g.DispatchMouseDrag(14, 20, k);
+       g.DispatchMouseRelease(14, 20, k);
+     },
+     {"press self 10 10", "drag self 12 15 2 5", "release below 14 20"}, {"begin 0", "end 0"}, 0},
+    {"double",
+     [](IGraphicsHeadless& g, MouseKeys& k) {
+       g.DispatchDoubleClick(10, 10, k);
+       g.DispatchMouseRelease(10, 10, k);
+     },
+     {"double self 10 10", "release below 10 10"}, {"begin 0", "end 0"}, 1},
+    {"wheel", [](IGraphicsHeadless& g, MouseKeys& k) { g.DispatchWheel(10, 10, k, 1); },
+     {"wheel self 10 10 1"}, {}, 0},
+    {"key", [](IGraphicsHeadless& g, MouseKeys&) { g.DispatchKey(10, 10, kKeyUp); },
+     {"key self 10 10 1"}, {}, 0},
+    // The pointer came from "after": it is told it was left even though the new hover is gone.
+    {"over",
+     [](IGraphicsHeadless& g, MouseKeys& k) {
+       g.DispatchMouseOver(70, 10, k);
+       g.DispatchMouseOver(10, 10, k);
+     },
+     {"over after 70 10", "over self 10 10", "leave after"}, {}, 0},
+    // Every control is told, the one after the removed one too.
+    {"leave",
+     [](IGraphicsHeadless& g, MouseKeys& k) {
+       g.DispatchMouseOver(10, 10, k);
+       g.DispatchMouseLeave();
+     },
+     {"over self 10 10", "leave below", "leave self", "leave after"}, {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachHandler, SelfRemovalTest, ::testing::ValuesIn(kSelfRemovalCases),
+                         [](const ::testing::TestParamInfo<SelfRemovalCase>& info) { return info.param.removeOn; });
+
+// A bound pass-through overlay releases itself and then the knobs beneath; whichever of them
+// removes itself there, the others still get the release and the edit ends once.
+TEST(PassThroughDispatchTest, ControlsRemovingThemselvesOnItsReleaseLeaveTheOthersTheirRelease) {
+  MouseKeys left{true};
+  for (const char* who : {"overlay", "k1"}) {
+    SCOPED_TRACE(who);
+    EditPlug casePlug;
+    auto* editor = new IGraphicsHeadless(&casePlug, 200, 100);
+    Events got;
+    auto add = [&](const char* name, PixelRect r, int param) -> RecControl* {
+      RecControl* c = std::string(who) == name
+                          ? new SelfRemover(&casePlug, *editor, name, r, param, &got, "release")
+                          : new RecControl(&casePlug, name, r, param, &got);
+      editor->AddControl(c);
+      return c;
+    };
+    add("k1", {0, 0, 50, 50}, 0);
+    add("k2", {20, 20, 80, 80}, 4);
+    add("overlay", {0, 0, 100, 100}, 3)->passThroughMouse = true;
+    casePlug.BindGraphics(editor);
+    editor->DispatchMousePress(30, 30, left);
+    editor->DispatchMouseRelease(30, 30, left);
+    EXPECT_EQ(got, (Events{"press k1 30 30", "press k2 30 30", "release overlay 30 30", "release k1 30 30",
+                           "release k2 30 30"}));
+    EXPECT_EQ(casePlug.log, (Events{"begin 3", "end 3"}));
+    EXPECT_EQ(editor->ControlCount(), 2);
+  }
+}
+
 class AaxDispatchTest : public DispatchTest {
 protected:
   AaxDispatchTest() : DispatchTest(kFormatAAX) {}

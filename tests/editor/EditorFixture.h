@@ -6,6 +6,7 @@
 #include "tests/graphics/StubHostPlug.h"
 #include "framework/plug/UndoHistory.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,22 +64,50 @@ public:
     Note("wheel", x, y, " " + std::to_string(notches));
   }
   void HandleMouseOver(int x, int y, const MouseKeys&) override { Note("over", x, y); }
-  void HandleMouseLeave() override { events_->push_back(std::string("leave ") + name_); }
+  void HandleMouseLeave() override {
+    events_->push_back(std::string("leave ") + name_);
+    AfterEvent("leave");
+  }
   bool HandleKey(int x, int y, int key) override {
+    const bool handled = handlesKeys;
     Note("key", x, y, " " + std::to_string(key));
-    return handlesKeys;
+    return handled;
   }
   bool Draw(IGraphics& g) override { return g.FillRectangle(colour, drawRect); }
 
   bool handlesKeys = false;
   ArgbColour colour{255, 200, 40, 40};
 
+protected:
+  // Runs last in every handler, once the event is noted (what: "press", "leave", ...); it may
+  // remove (and so delete) the control.
+  virtual void AfterEvent(const char*) {}
+
 private:
   void Note(const char* what, int x, int y, const std::string& more = "") {
     events_->push_back(std::string(what) + " " + name_ + " " + std::to_string(x) + " " + std::to_string(y) + more);
+    AfterEvent(what);
   }
   const char* name_;
   std::vector<std::string>* events_;
+};
+
+// A control that removes (and so deletes) itself from the editor in the handler of one event
+// ("release", "press", ...), as a strip deletes a module from a button on it.
+class SelfRemover : public RecControl {
+public:
+  SelfRemover(IPlugBase* plug, IGraphics& graphics, const char* name, PixelRect r, int param,
+              std::vector<std::string>* events, const char* removeOn)
+      : RecControl(plug, name, r, param, events), graphics_(graphics), removeOn_(removeOn) {}
+
+protected:
+  void AfterEvent(const char* what) override {
+    if (std::strcmp(what, removeOn_) == 0) graphics_.RemoveControl(this);
+  }
+
+private:
+  IGraphics& graphics_;
+  const char* removeOn_;
 };
 
 // Undo records that hold a parameter change (the lists start with empty records).

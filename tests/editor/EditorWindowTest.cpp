@@ -60,6 +60,26 @@ TEST_F(WindowTest, ClosingTheEditorInTheMiddleOfADragEndsThatEdit) {
   EXPECT_EQ(plug->log.size(), 2u);
 }
 
+TEST_F(WindowTest, AButtonThatRemovesItselfOnReleaseEndsItsClickCleanly) {
+  Make();
+  g->AddControl(new SelfRemover(plug.get(), *g, "button", {10, 10, 40, 30}, 0, &events, "release"));
+  Open();
+  MoveTo(20, 20);
+  Button(true);
+  Button(false);
+  EXPECT_EQ(events, (Events{"press button 20 20", "release button 20 20"}));
+  EXPECT_EQ(plug->log, (Events{"begin 0", "end 0"}));
+  EXPECT_EQ(RecordedSteps(history), 1);
+  EXPECT_EQ(g->ControlCount(), 1) << "the background is left";
+  EXPECT_EQ(os::GetCapture(), os::WindowHandle::None);
+  // The editor goes on: the next click reaches the background, the tick repaints.
+  Button(true);
+  Button(false);
+  Tick();
+  EXPECT_EQ(events.size(), 2u);
+  EXPECT_EQ(plug->log.size(), 2u);
+}
+
 TEST_F(WindowTest, TheTimerFollowsTheFrameRate) {
   for (const auto& [rate, ms] : {std::pair{50, 20}, std::pair{120, 8}, std::pair{30, 33}, std::pair{0, 8}}) {
     SCOPED_TRACE(rate);
