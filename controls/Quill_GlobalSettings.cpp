@@ -68,8 +68,7 @@ int Quill_GlobalSettings::AddItem(IControl* control, const char* caption, double
   fresh.paramIdx = control ? control->paramIdx : -1;
   fresh.valuePtr = valuePtr;
   const int index = AttachCaptioned(Graphics(), items, control, caption, text, fresh);
-  if (control && std::any_of(items.begin(), items.end(), [&](const PanelItem& i) { return i.control == control; }))
-    control->SetHidden(true);
+  if (control && IsItem(control)) control->SetHidden(true);
   return index;
 }
 
@@ -131,11 +130,19 @@ void Quill_GlobalSettings::MakeInert() {
   inert = true;
 }
 
+bool Quill_GlobalSettings::IsItem(const IControl* control) const {
+  return std::any_of(items.begin(), items.end(), [&](const PanelItem& item) { return item.control == control; });
+}
+
 void Quill_GlobalSettings::RestoreMouseFlags() {
-  // By control, not by position: controls removed meanwhile are skipped, added ones keep theirs.
+  // By control, not by position: a control the graphics deleted meanwhile is skipped, and a flag
+  // that is no longer the one the panel left (items clear, others pass) belongs to someone else
+  // now, such as a control added while the panel was open.
   if (IGraphics* graphics = Graphics())
     for (const SavedMouseFlag& saved : savedMouseFlags)
-      if (IndexInGraphics(*graphics, saved.control) >= 0) saved.control->passThroughMouse = saved.passThroughMouse;
+      if (IndexInGraphics(*graphics, saved.control) >= 0 &&
+          saved.control->passThroughMouse == !IsItem(saved.control))
+        saved.control->passThroughMouse = saved.passThroughMouse;
   savedMouseFlags.clear();
   inert = false;
 }

@@ -69,6 +69,7 @@ public:
 
 private:
   void Close();
+  bool IsItem(const IControl* control) const;
   void MakeInert();
   // Writes the saved flags back to the controls still in the graphics' list.
   void RestoreMouseFlags();
