@@ -59,7 +59,6 @@ Quill_IKnobControlText::Quill_IKnobControlText(IPlugBase* plug, PixelRect rect, 
   dirty = true;
   currentRange = 0;
   hasNamedRanges = false;
-  overrideText.Write("", false);
 }
 
 PixelRect Quill_IKnobControlText::KnobRectAt(int x, int y) const {
