@@ -1,6 +1,6 @@
 #include "controls/ModuleOptionGroup.h"
 
-#include "controls/ControlGeometry.h"
+#include "controls/ControlSupport.h"
 #include "framework/graphics/IGraphics.h"
 
 ModuleOptionGroup::ModuleOptionGroup(IPlugBase* plug, int x, int y, const TextStyle& style)

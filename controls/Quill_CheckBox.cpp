@@ -1,13 +1,13 @@
 #include "controls/Quill_CheckBox.h"
 
-#include "controls/ControlGeometry.h"
+#include "controls/ControlSupport.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
 
 Quill_CheckBox::Quill_CheckBox(IPlugBase* plug, PixelRect rect, int paramIdx, ArgbColour boxColour,
                                ArgbColour frameColour, ArgbColour tickColour)
     : IControl(plug, rect, paramIdx), boxColour(boxColour), frameColour(frameColour), tickColour(tickColour) {
-  if (const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr) value = param->Value();
+  if (const PlugParam* param = BoundParam(*this)) value = param->Value();
 }
 
 void Quill_CheckBox::HandleMousePress(int, int, const MouseKeys&) {

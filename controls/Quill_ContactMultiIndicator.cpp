@@ -1,6 +1,6 @@
 #include "controls/Quill_ContactMultiIndicator.h"
 
-#include "controls/ControlGeometry.h"
+#include "controls/ControlSupport.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
 
@@ -9,7 +9,7 @@ Quill_ContactMultiIndicator::Quill_ContactMultiIndicator(IPlugBase* plug, PixelR
                                                          BitmapStrip* framesStrip, bool reverse)
     : IControl(plug, rect, paramIdx), framesBitmap(framesStrip), buttonBitmap(buttonStrip),
       indicatorRect(indicatorRect), reverse(reverse) {
-  if (const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr) value = param->NormalizedValue();
+  if (const PlugParam* param = BoundParam(*this)) value = param->NormalizedValue();
 }
 
 void Quill_ContactMultiIndicator::HandleMousePress(int, int, const MouseKeys&) {

@@ -1,6 +1,6 @@
 #include "controls/Quill_GlobalSettings.h"
 
-#include "controls/ControlGeometry.h"
+#include "controls/ControlSupport.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ITextControl.h"
 #include "framework/plug/IPlugBase.h"

@@ -40,7 +40,7 @@ Quill_IKnobControlText::Quill_IKnobControlText(IPlugBase* plug, PixelRect rect, 
 
   NamedRange defaults;
   defaults.name = "Default Values";
-  if (const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr) {
+  if (const PlugParam* param = BoundParam(*this)) {
     defaults.defaultValue = param->Default();
     defaults.unitLabel = param->Label();
     defaults.shape = param->Curve();
@@ -53,7 +53,7 @@ Quill_IKnobControlText::Quill_IKnobControlText(IPlugBase* plug, PixelRect rect, 
   AddNamedRange(defaults);
   ApplyNamedRange(0, 0.0, false);
 
-  value = lastDrawnValue = lastUserValue = abReturnValue = abPoint = NormalisedParamDefault();
+  value = lastDrawnValue = lastUserValue = abReturnValue = abPoint = DefaultPosition(*this);
   LayoutValueBox();
   drawRect = targetRect = UnionRect(knobRect, valueBox);
   dirty = true;
@@ -66,11 +66,6 @@ PixelRect Quill_IKnobControlText::KnobRectAt(int x, int y) const {
 }
 
 int Quill_IKnobControlText::StripFrameOf(const BitmapStrip& strip) const { return StripFrame(value, strip.frames); }
-
-double Quill_IKnobControlText::NormalisedParamDefault() const {
-  const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr;
-  return param ? param->NormalizeValue(param->Default()) : 0.0;
-}
 
 double Quill_IKnobControlText::WheelStep(const MouseKeys& keys) {
   if (keys.alt) return 0.006;
@@ -154,7 +149,7 @@ void Quill_IKnobControlText::ShowABMenu(int x, int y) {
       lastUserValue = abPoint = value;
       Status("Set New A/B Point");
     } else if (item == kResetAll) {
-      value = lastUserValue = abReturnValue = abPoint = NormalisedParamDefault();
+      value = lastUserValue = abReturnValue = abPoint = DefaultPosition(*this);
       Status("Reset to Default A/B Point");
     } else if (item >= kFirstRange && item - kFirstRange < static_cast<int>(namedRanges.size())) {
       const int index = item - kFirstRange;
@@ -175,7 +170,7 @@ void Quill_IKnobControlText::AddNamedRange(const NamedRange& range) {
 }
 
 void Quill_IKnobControlText::WriteRangeToParam(int index, double plainValue, bool useGivenValue) {
-  PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr;
+  PlugParam* param = BoundParam(*this);
   if (!param) return;
   const NamedRange& range = namedRanges[index];
   ScopedLock lock(plug->PlugLock());
@@ -192,7 +187,7 @@ void Quill_IKnobControlText::WriteRangeToParam(int index, double plainValue, boo
 void Quill_IKnobControlText::TakeRange(int index) {
   const NamedRange& range = namedRanges[index];
   int precision = 0;
-  if (const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr) {
+  if (const PlugParam* param = BoundParam(*this)) {
     ScopedLock lock(plug->PlugLock());
     value = lastUserValue = param->NormalizedValue();
     abReturnValue = abPoint = param->NormalizeValue(range.defaultValue);
@@ -223,7 +218,7 @@ int Quill_IKnobControlText::NamedRangeIndex() const {
 }
 
 void Quill_IKnobControlText::RestoreParamRange() {
-  PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr;
+  PlugParam* param = BoundParam(*this);
   if (!param) return;
   ScopedLock lock(plug->PlugLock());
   param->SetMax(widestMax);
@@ -245,7 +240,7 @@ void Quill_IKnobControlText::SetValueTextOverride(const char* text, bool shown) 
 // ---- value box and drawing
 
 void Quill_IKnobControlText::LayoutValueBox() {
-  const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr;
+  const PlugParam* param = BoundParam(*this);
   const int current = currentRange;
   if (current >= 0 && current < static_cast<int>(namedRanges.size()))
     LayoutBoxFor(namedRanges[current], param ? param->Precision() : 0);
@@ -278,7 +273,7 @@ void Quill_IKnobControlText::ValueText(char (&out)[kTextSize]) const {
     return;
   }
   out[0] = 0;
-  const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr;
+  const PlugParam* param = BoundParam(*this);
   if (!param || hidden || grayed) return;
   char number[PlugParam::kValueTextSize];
   param->FormatValueText(param->Value(), false, number, false, sizeof number);

@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/ControlGeometry.h"
+#include "controls/ControlSupport.h"
 #include "controls/SequencedText.h"
 #include "framework/graphics/IKnobControl.h"
 #include "framework/plug/ZeroObject.h"
@@ -110,8 +110,6 @@ protected:
   int StripFrameOf(const BitmapStrip& strip) const;
   // The value, limited to the clamp range, becomes the user's value and is pushed.
   void SetUserValue(double v);
-  // The parameter's default as a position; 0 without a parameter.
-  double NormalisedParamDefault() const;
   static double WheelStep(const MouseKeys& keys);
 
 private:

@@ -28,7 +28,7 @@ void Quill_IKnobNoText::HandleMouseRelease(int, int, const MouseKeys&) { StartFa
 void Quill_IKnobNoText::HandleDoubleClick(int, int, const MouseKeys& keys) {
   textState = 0;
   if (keys.ctrl) {
-    value = NormalisedParamDefault();
+    value = DefaultPosition(*this);
   } else {
     if (direction != 0) LayoutValueBox();
     PixelRect prompt = valueBox;

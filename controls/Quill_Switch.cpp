@@ -5,18 +5,10 @@
 
 #include <algorithm>
 
-namespace {
-// The parameter's position, 0 without one.
-double ParamPosition(IPlugBase* plug, int paramIdx) {
-  const PlugParam* param = plug ? plug->ParameterAt(paramIdx) : nullptr;
-  return param ? param->NormalizedValue() : 0.0;
-}
-} // namespace
-
 Quill_Switch::Quill_Switch(IPlugBase* plug, int x, int y, int paramIdx, BitmapStrip* strip, bool reverse,
                            bool horizontalDrag, int blendMode)
     : ISwitchControl(plug, x, y, paramIdx, strip, blendMode), reverse(reverse), horizontalDrag(horizontalDrag) {
-  value = ParamPosition(plug, paramIdx);
+  if (const PlugParam* param = BoundParam(*this)) value = param->NormalizedValue();
 }
 
 double Quill_Switch::FrameStep() const {

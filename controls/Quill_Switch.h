@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/ControlGeometry.h"
+#include "controls/ControlSupport.h"
 #include "framework/graphics/ISwitchControl.h"
 
 // A multi-frame bitmap switch: a click (on release) steps one frame forward and wraps past the

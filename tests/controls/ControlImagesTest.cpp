@@ -2,6 +2,7 @@
 #include "ControlsFixture.h"
 #include "controls/Quill_ButtonLabel.h"
 #include "controls/Quill_Fader.h"
+#include "controls/Quill_Fader_NOBitmap.h"
 #include "controls/Quill_GlobalSettings.h"
 #include "controls/Quill_IKnobNoText.h"
 #include "controls/Quill_LayoutSwitch.h"

@@ -2,6 +2,7 @@
 #include "controls/ModuleOptionGroup.h"
 #include "controls/Quill_CheckBox.h"
 #include "controls/Quill_Fader.h"
+#include "controls/Quill_Fader_NOBitmap.h"
 #include "controls/Quill_GlobalSettings.h"
 #include "controls/Quill_IKnobNoText.h"
 #include "controls/Quill_MasterGraphicGroup.h"

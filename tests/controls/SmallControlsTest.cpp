@@ -3,6 +3,7 @@
 #include "controls/Quill_CheckBox.h"
 #include "controls/Quill_ContactMultiIndicator.h"
 #include "controls/Quill_Fader.h"
+#include "controls/Quill_Fader_NOBitmap.h"
 #include "controls/Quill_LayoutSwitch.h"
 #include "controls/Quill_Switch.h"
 #include "framework/graphics/IPanelControl.h"

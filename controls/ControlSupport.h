@@ -1,7 +1,11 @@
 #pragma once
+// Small pieces the controls share: rectangle arithmetic, strip frames, the bound parameter.
 #include "framework/graphics/GuiRecords.h"
 
 #include <cstdint>
+
+class IControl;
+class PlugParam;
 
 // A point in editor pixels, where a control's top-left goes.
 struct PixelPoint {
@@ -28,3 +32,12 @@ inline PixelRect GrownRect(const PixelRect& r, int d) { return {r.left - d, r.to
 // The 1-based frame of an n-frame strip a value 0..1 selects: 1 + trunc((n - 1) v + 0.5), kept in
 // 1..n (frame 1 for strips of fewer than 2 frames).
 int StripFrame(double value, int frames);
+
+// (p - from) / (to - from): where p lies between two ends; 0 when the ends meet.
+inline double PositionAlong(int p, double from, double to) { return to != from ? (p - from) / (to - from) : 0.0; }
+
+// The parameter the control is bound to, or nullptr (no plug, unbound, or no such parameter).
+PlugParam* BoundParam(const IControl& control);
+// The bound parameter's default as a position, ((default - min) / (max - min))^(1/curve); 0
+// without a parameter.
+double DefaultPosition(const IControl& control);
