@@ -88,14 +88,10 @@ void Quill_GlobalSettings::SetHidden(bool hide) {
   for (PanelItem& item : items) item.control->SetHidden(hide);
 }
 
-void Quill_GlobalSettings::ShowItems(bool show) {
-  for (PanelItem& item : items) item.control->SetHidden(!show);
-}
-
 void Quill_GlobalSettings::HandleMousePress(int x, int y, const MouseKeys& keys) {
   if (value < 0.5) {
     value = 1.0;
-    ShowItems(true);
+    SetHidden(false);  // the items
     drawRect = targetRect = UnionRect(panelRect, buttonRect);
     drawLayer = 2;
   } else {
@@ -112,7 +108,7 @@ void Quill_GlobalSettings::HandleMousePress(int x, int y, const MouseKeys& keys)
 
 void Quill_GlobalSettings::Close() {
   value = 0.0;
-  ShowItems(false);
+  SetHidden(true);  // the items
   drawLayer = 0;
   if (inert) RestoreMouseFlags();
   drawRect = targetRect = buttonRect;

@@ -74,5 +74,4 @@ private:
   // Writes the saved flags back to the controls still in the graphics' list.
   void RestoreMouseFlags();
   void CopyOutsideValues();
-  void ShowItems(bool show);
 };

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -64,8 +63,6 @@ Quill_IKnobControlText::Quill_IKnobControlText(IPlugBase* plug, PixelRect rect, 
 PixelRect Quill_IKnobControlText::KnobRectAt(int x, int y) const {
   return {x, y, x + knobBitmap.FrameWidth(), y + knobBitmap.FrameHeight()};
 }
-
-int Quill_IKnobControlText::StripFrameOf(const BitmapStrip& strip) const { return StripFrame(value, strip.frames); }
 
 double Quill_IKnobControlText::WheelStep(const MouseKeys& keys) {
   if (keys.alt) return 0.006;
@@ -281,8 +278,13 @@ void Quill_IKnobControlText::ValueText(char (&out)[kTextSize]) const {
 }
 
 void Quill_IKnobControlText::BeginDraw(double tolerance) {
-  const int pending = pendingRange_.exchange(-1, std::memory_order_acq_rel);
-  if (pending >= 0) TakeRange(pending);
+  // The range is cleared only once the knob shows it, so NamedRangeIndex never sees the old one;
+  // a load that arrives meanwhile waits for the next draw.
+  int pending = pendingRange_.load(std::memory_order_acquire);
+  if (pending >= 0) {
+    TakeRange(pending);
+    pendingRange_.compare_exchange_strong(pending, -1, std::memory_order_acq_rel);
+  }
   if (std::abs(value - lastDrawnValue) > tolerance) {
     lastDrawnValue = value;
     MarkDirty(false);

@@ -106,8 +106,8 @@ protected:
   void BeginDraw(double tolerance);
   // The knob's one strip frame with its top-left at (x, y).
   PixelRect KnobRectAt(int x, int y) const;
-  int KnobFrame() const { return StripFrameOf(knobBitmap); }
-  int StripFrameOf(const BitmapStrip& strip) const;
+  // The strip frame the value selects; the layers under the knob show the same one.
+  int KnobFrame() const { return StripFrame(value, knobBitmap.frames); }
   // The value, limited to the clamp range, becomes the user's value and is pushed.
   void SetUserValue(double v);
   static double WheelStep(const MouseKeys& keys);
