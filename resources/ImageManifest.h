@@ -12,7 +12,13 @@ enum class ImageStyle : int {
   Lamp,    // round lamp, dark in the first frame and fully lit in the last
   Fader,   // fader cap (one frame); a frame wider than high is a horizontal cap
   Button,  // rounded button with the caption; frames after the first are pressed and lit
+  FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
+               // bottom or left) to the high end (last frame); wider than high is horizontal
 };
+
+// Which product's editor loads an image. Ids are unique across every row while one table embeds
+// them all.
+enum class Product : int { Shared, Braid, Ostra };
 
 enum class FrameLayout : int { Stacked, SideBySide };
 
@@ -25,6 +31,7 @@ struct ImageSpec {
   ImageStyle style;
   uint32_t accent;        // 0xRRGGBB: lamp, arc and highlight colour
   const char* caption;    // panel title or button text; may be empty
+  Product product = Product::Shared;
 };
 
 enum class DecorKind : int {
@@ -47,6 +54,17 @@ constexpr uint32_t kAccent = 0xff8200;  // the program's accent orange
 
 constexpr ImageSpec kImages[] = {
     {136, "000-Main-Interface-1.png", 1, 800, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID"},
+    // The first product's layout buttons, faders, gain knobs and the settings panel's blank button.
+    {109, "09-Layout1.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "1", Product::Braid},
+    {110, "10-Layout2.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "2", Product::Braid},
+    {111, "11-Layout3.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "3", Product::Braid},
+    {112, "12-Layout4.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "4", Product::Braid},
+    {113, "13-faderV.png", 60, 28, 199, FrameLayout::Stacked, ImageStyle::FaderTrack, kAccent, "", Product::Braid},
+    {114, "14-faderH.png", 60, 524, 25, FrameLayout::Stacked, ImageStyle::FaderTrack, kAccent, "", Product::Braid},
+    {115, "15-vol-in.png", 60, 48, 44, FrameLayout::Stacked, ImageStyle::Knob, kAccent, "", Product::Braid},
+    {116, "16-vol-out.png", 60, 48, 44, FrameLayout::Stacked, ImageStyle::Knob, kAccent, "", Product::Braid},
+    {134, "globalsetting_blankbuttonRECT.png", 2, 130, 22, FrameLayout::Stacked, ImageStyle::Button, kAccent, "",
+     Product::Braid},
 };
 
 constexpr PanelDecor kPanelDecor[] = {

@@ -206,6 +206,33 @@ void DrawFader(const Frame& f, Rgb accent) {
     Paint(f, [&](double x, double y) { return Segment(x, y, f.w * 0.15, f.h / 2.0, f.w * 0.85, f.h / 2.0, 1.0); }, Flat(accent));
 }
 
+// The whole fader at one value: a slot along the middle, lit from the low end (bottom or left) up
+// to the cap, and the cap, 30 pixels long, whose middle runs from 15 pixels inside one end to 15
+// inside the other.
+void DrawFaderTrack(const Frame& f, double value, Rgb accent) {
+  const bool horizontal = f.w > f.h;
+  const double length = horizontal ? f.w : f.h, across = horizontal ? f.h : f.w;
+  const double cap = std::min(30.0, length / 3.0), half = cap / 2.0;
+  const double slot = std::max(1.5, across * 0.09), mid = across / 2.0;
+  const double at = half + value * (length - cap);  // the cap's middle from the low end
+  // Along the fader from the low end: (position, across) to frame pixels.
+  auto point = [&](double along, double side, double& x, double& y) {
+    x = horizontal ? along : side;
+    y = horizontal ? side : length - along;
+  };
+  double ax, ay, bx, by, cx, cy;
+  point(half, mid, ax, ay);
+  point(length - half, mid, bx, by);
+  point(at, mid, cx, cy);
+  Paint(f, [&](double x, double y) { return Segment(x, y, ax, ay, bx, by, slot + 1.0); }, Flat({70, 72, 78}), 0.5);
+  Paint(f, [&](double x, double y) { return Segment(x, y, ax, ay, bx, by, slot); }, Flat({12, 12, 14}));
+  if (value > 0.0)
+    Paint(f, [&](double x, double y) { return Segment(x, y, ax, ay, cx, cy, slot * 0.6); }, Flat(Scaled(accent, 0.7)));
+  const int capW = horizontal ? static_cast<int>(cap) : f.w, capH = horizontal ? f.h : static_cast<int>(cap);
+  const int left = static_cast<int>(std::lround(cx - capW / 2.0)), top = static_cast<int>(std::lround(cy - capH / 2.0));
+  DrawFader({f.image, f.x + std::clamp(left, 0, f.w - capW), f.y + std::clamp(top, 0, f.h - capH), capW, capH}, accent);
+}
+
 void DrawButton(const Frame& f, int frame, const char* caption, Rgb accent) {
   const bool pressed = frame > 0;
   DrawBody(f, 1.5, pressed);
@@ -283,6 +310,7 @@ bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, B
       }
       case ImageStyle::Fader: DrawFader(f, accent); break;
       case ImageStyle::Button: DrawButton(f, i, spec.caption, accent); break;
+      case ImageStyle::FaderTrack: DrawFaderTrack(f, value, accent); break;
     }
   }
   out = std::move(image);
