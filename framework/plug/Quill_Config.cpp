@@ -11,9 +11,12 @@ namespace {
 constexpr double kEmptyNumber = -8675309.0;
 constexpr const char* kInitialDocument = "<?xml version=\"1.0\"?>\n<Config />\n";
 
-// Comments, declarations and the like are kept so a save writes back what the user wrote; a
-// value of spaces alone is kept where it is the element's only content.
-constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single;
+// Comments, processing instructions and the document type are kept so a save writes back what
+// the user wrote; a value of spaces alone is kept where it is the element's only content. The
+// declaration is not: the file is saved as UTF-8 under a declaration of its own, which an
+// encoding named in the old one would contradict.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                                   pugi::parse_ws_pcdata_single;
 
 // Parses the file; the root is returned only when the whole file parsed and its element is Config.
 pugi::xml_node ParseConfig(pugi::xml_document& doc, const std::string& path) {

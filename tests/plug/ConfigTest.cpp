@@ -135,6 +135,16 @@ TEST_F(ConfigTest, HandEditedValuesReadAndWriteTheTextTheFileHolds) {
   }
 }
 
+// The file is saved as UTF-8 under a declaration of its own, so a file the user saved in
+// another encoding reads the same after a re-save.
+TEST_F(ConfigTest, AFileInAnotherEncodingReadsTheSameAfterAReSave) {
+  Write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Config>\n\t<skin>caf\xe9</skin>\n\t<size>1</size>\n</Config>\n");
+  Quill_Config config("Braid", &hub_);
+  EXPECT_EQ(config.GetString("skin"), "caf\xc3\xa9");
+  config.SetString("size", "2");
+  EXPECT_EQ(Quill_Config("Braid", &hub_).GetString("skin"), "caf\xc3\xa9") << Read();
+}
+
 TEST_F(ConfigTest, DamagedFileIsKeptAndDefaultsServe) {
   const std::string cases[] = {
       "<?xml version=\"1.0\"?>\n<Config>\n\t<browser_size>0.5</browser_",
