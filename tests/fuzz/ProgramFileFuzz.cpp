@@ -1,8 +1,6 @@
 // The program file (IPlugBase::LoadFxpFile) read from any bytes, by a plug that keeps its state
 // in chunks and by one that keeps a value per parameter. A refused file changes nothing (state,
 // preset slots, current preset); an accepted one round-trips: save, load, save gives the same file.
-#include <cstring>
-
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/plug/TestPlug.h"
 
