@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks use.
+# Installs every Debian package the build, the tests, the fuzz targets and the benchmarks use.
 # Only missing packages are installed, so a second run takes seconds.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libfftw3-dev
   libsndfile1-dev
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a plain build, then the tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-racing tests under ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-racing tests under ThreadSanitizer,
+# then each fuzz target briefly (scripts/fuzz.sh runs them for longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,5 +39,8 @@ echo "== racing tests under thread sanitizer"
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=thread
 cmake --build build/tsan -j "$jobs" --target race_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Race'
+
+echo "== fuzz targets, a few seconds each over their corpus"
+scripts/fuzz.sh 5
 
 echo "== all tests passed"

@@ -121,10 +121,9 @@ int ByteBuffer::GetText(GrowString& text, int64_t position) const {
   int32_t n = 0;
   if (GetValue(n, position) < 0 || n < 0) return -1;
   const int64_t start = position + 4;
-  const int64_t next = start + n;
-  if (next > INT32_MAX) return -1;
-  if (n > 0 && next <= size_) text.Set(reinterpret_cast<const char*>(data_ + start), n);
-  return static_cast<int>(next);
+  if (!Fits(start, n)) return -1;
+  if (n > 0) text.Set(reinterpret_cast<const char*>(data_ + start), n);
+  return static_cast<int>(start + n);
 }
 
 int ByteBuffer::GetBytes(void* bytes, int count, int64_t position) const {

@@ -54,8 +54,9 @@ public:
     std::memcpy(&value, data_ + position, sizeof(T));
     return static_cast<int>(position + static_cast<int64_t>(sizeof(T)));
   }
-  // Reads an int32 length n and the text behind it; returns position + 4 + n, or -1 for a
-  // bad position or a negative length. The text changes only when n > 0 and it fits.
+  // Reads an int32 length n and the text behind it; returns position + 4 + n, or -1 (text
+  // unchanged) for a bad position, a negative length or a text that runs past the size, so a
+  // cut name is never taken as read. A length of 0 leaves the text as it was.
   int GetText(GrowString& text, int64_t position) const;
   // Copies count raw bytes from the position; -1 when they do not fit.
   int GetBytes(void* bytes, int count, int64_t position) const;

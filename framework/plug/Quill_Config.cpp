@@ -11,12 +11,43 @@ namespace {
 constexpr double kEmptyNumber = -8675309.0;
 constexpr const char* kInitialDocument = "<?xml version=\"1.0\"?>\n<Config />\n";
 
-// Parses the file; the root is returned only when the whole file parsed and begins with Config.
+// Comments, processing instructions and the document type are kept so a save writes back what
+// the user wrote; a value of spaces alone is kept where it is the element's only content. The
+// declaration is not: the file is saved as UTF-8 under a declaration of its own, which an
+// encoding named in the old one would contradict.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                                   pugi::parse_ws_pcdata_single;
+
+// Parses the file; the root is returned only when the whole file parsed and its element is Config.
 pugi::xml_node ParseConfig(pugi::xml_document& doc, const std::string& path) {
-  const pugi::xml_parse_result result = doc.load_file(path.c_str(), pugi::parse_default);
+  const pugi::xml_parse_result result = doc.load_file(path.c_str(), kParseOptions);
   if (!result) return {};
-  pugi::xml_node root = doc.first_child();
+  pugi::xml_node root = doc.document_element();
   return std::string(root.name()) == "Config" ? root : pugi::xml_node();
+}
+
+bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
+
+// The element's own text and CDATA children, joined.
+std::string ValueOf(pugi::xml_node element) {
+  std::string value;
+  for (pugi::xml_node child : element.children())
+    if (IsText(child)) value += child.value();
+  return value;
+}
+
+// The first of the element's own text and CDATA children takes the value and the others go;
+// an element without one gets a text at its end.
+void WriteValue(pugi::xml_node element, const char* value) {
+  pugi::xml_node first;
+  for (pugi::xml_node child = element.first_child(), next; child; child = next) {
+    next = child.next_sibling();
+    if (!IsText(child)) continue;
+    if (first) element.remove_child(child);
+    else first = child;
+  }
+  if (!first) first = element.append_child(pugi::node_pcdata);
+  first.set_value(value);
 }
 
 bool Save(pugi::xml_document& doc, const std::string& path) {
@@ -63,7 +94,7 @@ void Quill_Config::Load() {
   damaged_ = os::FileExists(path_) && !root;
   cache_.clear();
   for (pugi::xml_node child : root.children()) {
-    if (child.type() == pugi::node_element) cache_.emplace_back(child.name(), child.first_child().value());
+    if (child.type() == pugi::node_element) cache_.emplace_back(child.name(), ValueOf(child));
   }
   loaded_ = true;
 }
@@ -108,8 +139,8 @@ void Quill_Config::SetString(const char* key, const char* text) {
   if (!root) return;
   bool changed = false;
   for (pugi::xml_node child : root.children(key)) {
-    if (std::string(child.text().get()) == value) continue;
-    child.text().set(value);
+    if (ValueOf(child) == value) continue;
+    WriteValue(child, value);
     changed = true;
   }
   if (changed) Save(doc, path_);

@@ -7,6 +7,11 @@
 
 // The product's per-user settings file: "<per-user folder><effect name>_CONFIG.xml", an XML
 // document whose root `Config` holds one element per key with the value as its text.
+// The file may be edited by hand, so a key's value is the concatenation of its element's own
+// text and CDATA children, in order (`<skin>dark<!-- was: blue -->er</skin>` holds "darker";
+// `<k><a/>5</k>` holds "5"); text inside child elements is not part of it. Writing a value
+// puts it in the first of those children and removes the others (an element without one gets
+// a text at its end), so comments, child elements and the rest of the document are kept.
 // Every operation re-reads the file, so instances and processes may share it one after the other.
 // A file that cannot be parsed, or has no `Config` root, is never rewritten: reads then fall
 // back to the defaults and writes do nothing, so the user's file survives for repair. An empty

@@ -17,6 +17,26 @@ namespace {
 // Deflate never expands data more than this many times.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
+constexpr size_t kSignatureSize = 8;
+constexpr size_t kChunkFrame = 12;  // length, type and CRC around a chunk's data
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// True when every chunk up to IEND lies inside the bytes. libpng sizes a chunk's buffer by the
+// length it declares before reading the data, so a lying length must not reach it.
+bool ChunksFit(const uint8_t* bytes, size_t size) {
+  if (size < kSignatureSize) return false;
+  for (size_t at = kSignatureSize; size - at >= kChunkFrame;) {
+    const uint32_t length = BigEndian32(bytes + at);
+    if (length > size - at - kChunkFrame) return false;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+    at += kChunkFrame + length;
+  }
+  return false;
+}
+
 // True when the bytes could hold the image their header announces: the rows of the smallest
 // encoding (no interlace) must fit the deflate bound of the whole file. Read once the header
 // has been accepted, so the signature and the header chunk are there.
@@ -33,14 +53,14 @@ bool DataCanHoldImage(const uint8_t* bytes, size_t size, png_uint_32 width, png_
 } // namespace
 
 bool DecodePng(const uint8_t* bytes, size_t size, Bitmap& out) {
-  if (!bytes || size == 0) return false;
+  if (!bytes || !ChunksFit(bytes, size)) return false;
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
   image.format = PNG_FORMAT_BGRA;
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384 ||
-      !DataCanHoldImage(bytes, size, image.width, image.height)) {
+  if (image.width == 0 || image.height == 0 || image.width > kMaxPngSide || image.height > kMaxPngSide ||
+      uint64_t{image.width} * image.height > kMaxPngPixels || !DataCanHoldImage(bytes, size, image.width, image.height)) {
     png_image_free(&image);
     return false;
   }

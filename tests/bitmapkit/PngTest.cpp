@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -52,17 +55,44 @@ void PutChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uin
   put32(Crc32(png.data() + start, png.size() - start) ^ 0xffffffffu);
 }
 
-// A PNG whose header claims width x height RGBA pixels but whose data holds a few bytes.
-std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
+// The signature and a header chunk: width x height, no interlace.
+std::vector<uint8_t> PngStart(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<uint8_t> header;
   for (uint32_t v : {width, height})
     for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<uint8_t>(v >> s));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, no interlace
+  header.insert(header.end(), {depth, colourType, 0, 0, 0});
   PutChunk(png, "IHDR", header);
+  return png;
+}
+
+// A PNG whose header claims width x height RGBA pixels but whose data holds a few bytes.
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = PngStart(width, height, 8, 6);
   PutChunk(png, "IDAT", {0x78, 0x9c, 0x63, 0x60, 0x00, 0x00});
   PutChunk(png, "IEND", {});
   return png;
+}
+
+// A whole, valid black 1-bit grey image: its rows of zeros deflate about a thousandfold, so a
+// 16384 x 16384 image (1 GiB decoded) takes some 33 kB.
+std::vector<uint8_t> OneBitPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = PngStart(width, height, 1, 0);
+  const std::vector<uint8_t> rows(size_t{height} * (1 + (width + 7) / 8), 0);
+  uLongf packed = compressBound(rows.size());
+  std::vector<uint8_t> data(packed);
+  if (compress2(data.data(), &packed, rows.data(), rows.size(), 9) != Z_OK) return {};
+  data.resize(packed);
+  PutChunk(png, "IDAT", data);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+// The process's peak resident memory in MiB.
+long PeakMemoryMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
 }
 
 } // namespace
@@ -126,6 +156,61 @@ TEST(Png, AHeaderClaimingHugeSizesOverFewBytesFailsWithoutSizingTheImage) {
   Bitmap back;
   ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), back));
   EXPECT_EQ(back.Get(1499, 1499), 0xff203040u);
+}
+
+// libpng sizes an ancillary chunk's buffer by its declared length and clears it before reading:
+// a file of some fifty bytes declaring 2 GiB took 2 GiB and over a minute before it was refused.
+TEST(Png, AChunkLongerThanTheBytesBehindItIsRefusedBeforeAnyBufferIsSized) {
+  const long peakBefore = PeakMemoryMiB();
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "abCd", "IDAT"}) {
+    for (uint32_t length : {0x7fffffffu, 100u << 20, 9u}) {
+      SCOPED_TRACE(std::string(type) + " of " + std::to_string(length));
+      std::vector<uint8_t> png = PngStart(1, 1, 8, 6);
+      const size_t start = png.size();
+      PutChunk(png, type, {'k', 0, 0, 0, 0, 0, 0, 0});
+      for (int s = 0; s < 4; ++s) png[start + s] = static_cast<uint8_t>(length >> (24 - 8 * s));
+      Bitmap out(1, 1);
+      gLargest = 0;
+      gWatching = true;
+      EXPECT_FALSE(DecodePng(png.data(), png.size(), out));
+      gWatching = false;
+      EXPECT_EQ(out.Width(), 1);
+      EXPECT_LT(gLargest.load(), size_t{1} << 20);
+    }
+  }
+  EXPECT_LT(PeakMemoryMiB() - peakBefore, 64) << "a buffer was sized by a declared length";
+}
+
+TEST(Png, ImagesBeyondTheSizeLimitsAreRefusedBeforeDecoding) {
+  const struct {
+    uint32_t width, height;
+    bool decodes;
+  } cases[] = {
+      {16384, 16384, false},  // 33 kB of valid file, 1 GiB decoded
+      {kMaxPngSide + 1, 1, false},
+      {1, kMaxPngSide + 1, false},
+      {kMaxPngSide, 1024, true},  // exactly the pixel limit
+      {kMaxPngSide, 1025, false},
+      {4096, 4097, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<uint8_t> png = OneBitPng(c.width, c.height);
+    ASSERT_FALSE(png.empty());
+    Bitmap out(1, 1);
+    gLargest = 0;
+    gWatching = true;
+    const bool decoded = DecodePng(png.data(), png.size(), out);
+    gWatching = false;
+    EXPECT_EQ(decoded, c.decodes);
+    if (c.decodes) {
+      EXPECT_EQ(out.Width(), static_cast<int>(c.width));
+      EXPECT_EQ(out.Get(out.Width() - 1, out.Height() - 1), 0xff000000u);
+    } else {
+      EXPECT_EQ(out.Width(), 1);
+      EXPECT_LT(gLargest.load(), size_t{1} << 20);
+    }
+  }
 }
 
 TEST(Resources, FindsByIdAndTypeAndDecodes) {

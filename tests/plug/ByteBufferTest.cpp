@@ -93,11 +93,15 @@ TEST(ByteBufferChunk, GetTextCases) {
   EXPECT_EQ(b.GetText(text, 9), 13);
   EXPECT_STREQ(text.Get(), "hello") << "a zero length leaves the text";
   EXPECT_EQ(b.GetText(text, 13), -1) << "a negative length never moves backwards";
-  const int past = b.GetText(text, 17);
-  EXPECT_EQ(past, 17 + 4 + 50);
+  EXPECT_EQ(b.GetText(text, 17), -1) << "a text running past the end is not read at all";
   EXPECT_STREQ(text.Get(), "hello");
-  int32_t v;
-  EXPECT_EQ(b.GetValue(v, past), -1);
+  ByteBuffer exact;
+  exact.PutText("hello");
+  EXPECT_EQ(exact.GetText(text, 0), exact.Size()) << "a text ending at the very end is whole";
+  exact.Resize(exact.Size() - 1);
+  text.Set("keep");
+  EXPECT_EQ(exact.GetText(text, 0), -1) << "one byte short";
+  EXPECT_STREQ(text.Get(), "keep");
   EXPECT_EQ(b.GetText(text, b.Size() - 3), -1);
   EXPECT_EQ(b.GetText(text, -1), -1);
 

@@ -100,6 +100,51 @@ TEST_F(ConfigTest, EmptyFileIsWrittenAfresh) {
   EXPECT_DOUBLE_EQ(later.GetNumber("browser_size"), 0.5);
 }
 
+// A hand-edited value reads as the element's own text and CDATA joined, reads the same after
+// the object re-saved the file, and a written value replaces just that text: the user's
+// comments and child elements stay.
+TEST_F(ConfigTest, HandEditedValuesReadAndWriteTheTextTheFileHolds) {
+  const struct {
+    const char* element;  // the key's element as the user wrote it
+    const char* value;    // what it reads
+    const char* kept;     // what the file still holds after a new value was written
+  } cases[] = {
+      {"<skin>dark<!-- was: blue -->er</skin>", "darker", "<!-- was: blue -->"},
+      {"<skin><a/>5</skin>", "5", "<a />"},
+      {"<skin><a/></skin>", "", "<a />"},
+      {"<skin>x<b>inner</b>y</skin>", "xy", "<b>inner</b>"},
+      {"<skin><![CDATA[a<b]]>c</skin>", "a<bc", "<skin>"},
+      {"<skin>a &amp; b</skin>", "a & b", "<skin>"},
+      {"<skin>  </skin>", "  ", "<skin>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    Write(std::string("<?xml version=\"1.0\"?>\n<!-- mine -->\n<Config>\n\t") + c.element +
+          "\n\t<size>1</size>\n</Config>\n");
+    Quill_Config config("Braid", &hub_);
+    EXPECT_EQ(config.GetString("skin"), c.value);
+    config.SetString("size", "2");
+    EXPECT_EQ(Quill_Config("Braid", &hub_).GetString("skin"), c.value) << "after a re-save:\n" << Read();
+
+    config.SetString("skin", "light <&>");
+    EXPECT_EQ(Quill_Config("Braid", &hub_).GetString("skin"), "light <&>") << Read();
+    const std::string file = Read();
+    EXPECT_NE(file.find(c.kept), std::string::npos) << file;
+    EXPECT_NE(file.find("<!-- mine -->"), std::string::npos) << file;
+    EXPECT_EQ(Quill_Config("Braid", &hub_).GetNumber("size"), 2.0);
+  }
+}
+
+// The file is saved as UTF-8 under a declaration of its own, so a file the user saved in
+// another encoding reads the same after a re-save.
+TEST_F(ConfigTest, AFileInAnotherEncodingReadsTheSameAfterAReSave) {
+  Write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Config>\n\t<skin>caf\xe9</skin>\n\t<size>1</size>\n</Config>\n");
+  Quill_Config config("Braid", &hub_);
+  EXPECT_EQ(config.GetString("skin"), "caf\xc3\xa9");
+  config.SetString("size", "2");
+  EXPECT_EQ(Quill_Config("Braid", &hub_).GetString("skin"), "caf\xc3\xa9") << Read();
+}
+
 TEST_F(ConfigTest, DamagedFileIsKeptAndDefaultsServe) {
   const std::string cases[] = {
       "<?xml version=\"1.0\"?>\n<Config>\n\t<browser_size>0.5</browser_",
