@@ -43,41 +43,68 @@ void PlugParam::SetTexts(const char* name, const char* label, const char* group)
   CopyBoundedText(group_, kTextSize, group);
 }
 
-void PlugParam::SetupBool(const char* name, bool defaultValue, const char* label, const char* group) {
+void PlugParam::SetupBool(const BoolParamSetup& setup) {
   if (type_ == kTypeNone) type_ = kTypeBool;
-  SetTexts(name, label, group);
+  SetTexts(setup.name, setup.label, setup.group);
   min_ = 0.0;
   max_ = 1.0;
   step_ = 1.0;
   precision_ = 0;
-  value_ = default_ = defaultValue ? 1.0 : 0.0;
+  value_ = default_ = setup.defaultValue ? 1.0 : 0.0;
   curve_ = 1.0;
   AddDisplayText(0, "off");
   AddDisplayText(1, "on");
 }
 
-void PlugParam::SetupDouble(const char* name, double defaultValue, double minimum, double maximum, double step,
-                            const char* label, const char* group, double curve) {
+void PlugParam::SetupDouble(const DoubleParamSetup& setup) {
   if (type_ == kTypeNone) type_ = kTypeDouble;
-  SetTexts(name, label, group);
-  min_ = minimum;
-  value_ = default_ = defaultValue;
-  step_ = step;
-  precision_ = PrecisionFromStep(step);
-  max_ = std::max(maximum, minimum + step);
-  SetCurve(curve);
+  SetTexts(setup.name, setup.label, setup.group);
+  min_ = setup.min;
+  value_ = default_ = setup.defaultValue;
+  SetStep(setup.step);
+  max_ = std::max(setup.max, setup.min + setup.step);
+  SetCurve(setup.curve);
 }
 
-void PlugParam::SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label,
-                         const char* group) {
+void PlugParam::SetupInt(const IntParamSetup& setup) {
   if (type_ == kTypeNone) type_ = kTypeInt;
-  SetTexts(name, label, group);
-  min_ = minimum;
-  value_ = default_ = defaultValue;
-  step_ = 1.0;
-  precision_ = 0;
-  max_ = std::max<double>(maximum, static_cast<double>(minimum) + 1.0);
+  SetTexts(setup.name, setup.label, setup.group);
+  min_ = setup.min;
+  value_ = default_ = setup.defaultValue;
+  SetStep(1.0);
+  max_ = std::max<double>(setup.max, static_cast<double>(setup.min) + 1.0);
   curve_ = 1.0;
+}
+
+void PlugParam::Setup(const ParamRow& row) {
+  switch (row.type) {
+  case kTypeBool:
+    SetupBool({.name = row.name, .defaultValue = row.defaultValue >= 0.5, .label = row.label, .group = row.group});
+    break;
+  case kTypeEnum:
+    if (type_ == kTypeNone) type_ = kTypeEnum;
+    [[fallthrough]];
+  case kTypeInt:
+    SetupInt({.name = row.name,
+              .defaultValue = static_cast<int>(row.defaultValue),
+              .min = static_cast<int>(row.min),
+              .max = static_cast<int>(row.max),
+              .label = row.label,
+              .group = row.group});
+    break;
+  default: // double, or none
+    SetupDouble({.name = row.name,
+                 .defaultValue = row.defaultValue,
+                 .min = row.min,
+                 .max = row.max,
+                 .step = row.step,
+                 .label = row.label,
+                 .group = row.group,
+                 .curve = row.curve});
+    break;
+  }
+  for (const DisplayTextRow& text : row.texts) AddDisplayText(text.value, text.text);
+  canAutomate_ = row.canAutomate;
 }
 
 void PlugParam::Clear() {

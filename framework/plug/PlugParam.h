@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 // The kind of a parameter; a set-up operation chooses it unless a caller chose one first.
 enum ParamType : int32_t { kTypeNone = 0, kTypeBool = 1, kTypeInt = 2, kTypeEnum = 3, kTypeDouble = 4 };
@@ -12,6 +13,59 @@ struct DisplayText {
   static constexpr int kTextSize = 32;
   int32_t value = 0;
   char text[kTextSize] = {};
+};
+
+// Settings of PlugParam::SetupBool.
+struct BoolParamSetup {
+  const char* name = "";
+  bool defaultValue = false;
+  const char* label = "";
+  const char* group = "";
+};
+
+// Settings of PlugParam::SetupInt.
+struct IntParamSetup {
+  const char* name = "";
+  int defaultValue = 0;
+  int min = 0;
+  int max = 1;
+  const char* label = "";
+  const char* group = "";
+};
+
+// Settings of PlugParam::SetupDouble.
+struct DoubleParamSetup {
+  const char* name = "";
+  double defaultValue = 0.0;
+  double min = 0.0;
+  double max = 1.0;
+  double step = 1.0;
+  const char* label = "";
+  const char* group = "";
+  double curve = 1.0;
+};
+
+// One named value in a parameter row.
+struct DisplayTextRow {
+  int32_t value = 0;
+  const char* text = "";
+};
+
+// One parameter of a table, declared as data (`constexpr ParamRow kParams[] = {...}`) and set
+// up by PlugParam::Setup or IPlugBase::SetupParams. Bool, int and enum rows read their numbers
+// as integers (a bool default is on from 0.5); step and curve apply to doubles only.
+struct ParamRow {
+  const char* name = "";
+  ParamType type = kTypeDouble;
+  double defaultValue = 0.0;
+  double min = 0.0;
+  double max = 1.0;
+  double step = 1.0;
+  const char* label = "";
+  const char* group = "";
+  double curve = 1.0;
+  std::span<const DisplayTextRow> texts = {};
+  bool canAutomate = true;
 };
 
 // A double that a host's interface thread may read while the audio thread's parameter queue
@@ -46,14 +100,15 @@ public:
   PlugParam() = default;
 
   // Bool: range 0..1, step 1, value = default, display texts (0 "off") and (1 "on") appended.
-  void SetupBool(const char* name, bool defaultValue, const char* label = "", const char* group = "");
+  void SetupBool(const BoolParamSetup& setup);
   // Double: value = default; maximum raised to at least minimum + step; precision from the
   // step; a curve of 0 (or not finite) keeps the current curve.
-  void SetupDouble(const char* name, double defaultValue, double minimum, double maximum, double step,
-                   const char* label = "", const char* group = "", double curve = 1.0);
+  void SetupDouble(const DoubleParamSetup& setup);
   // Int: step 1, curve 1, precision 0; maximum raised to at least minimum + 1.
-  void SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label = "",
-                const char* group = "");
+  void SetupInt(const IntParamSetup& setup);
+  // The set-up of the row's kind (an enum row is an int set-up of type enum; a row of type
+  // none sets up a double), then the row's display texts appended and its automation flag.
+  void Setup(const ParamRow& row);
   // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable) with no display
   // texts; name, label and group are kept.
   void Clear();
