@@ -201,7 +201,7 @@ void IPlugBase::RunSlices(int frames, bool bypass) {
     } else {
       for (int offset = 0; offset < frames; offset += blockSize_) {
         const int n = std::min(blockSize_, frames - offset);
-        // Slices after the first: the Connect calls prepared the first one.
+        // The Connect calls read the inputs of the first slice.
         for (int i = 0; offset > 0 && i < NInChannels(); ++i) ReadInput(*inChannels_[i], offset, n);
         for (int i = 0; i < NOutChannels(); ++i) PointOutput(*outChannels_[i], offset);
         {

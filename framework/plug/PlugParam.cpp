@@ -37,72 +37,38 @@ void CopyBoundedText(char* out, int capacity, const char* text) {
   out[n] = '\0';
 }
 
-void PlugParam::SetTexts(const char* name, const char* label, const char* group) {
-  CopyBoundedText(name_, kTextSize, name);
-  CopyBoundedText(label_, kTextSize, label);
-  CopyBoundedText(group_, kTextSize, group);
-}
-
-void PlugParam::SetupBool(const BoolParamSetup& setup) {
-  if (type_ == kTypeNone) type_ = kTypeBool;
-  SetTexts(setup.name, setup.label, setup.group);
-  min_ = 0.0;
-  max_ = 1.0;
-  step_ = 1.0;
-  precision_ = 0;
-  value_ = default_ = setup.defaultValue ? 1.0 : 0.0;
-  curve_ = 1.0;
-  AddDisplayText(0, "off");
-  AddDisplayText(1, "on");
-}
-
-void PlugParam::SetupDouble(const DoubleParamSetup& setup) {
-  if (type_ == kTypeNone) type_ = kTypeDouble;
-  SetTexts(setup.name, setup.label, setup.group);
-  min_ = setup.min;
-  value_ = default_ = setup.defaultValue;
-  SetStep(setup.step);
-  max_ = std::max(setup.max, setup.min + setup.step);
-  SetCurve(setup.curve);
-}
-
-void PlugParam::SetupInt(const IntParamSetup& setup) {
-  if (type_ == kTypeNone) type_ = kTypeInt;
-  SetTexts(setup.name, setup.label, setup.group);
-  min_ = setup.min;
-  value_ = default_ = setup.defaultValue;
-  SetStep(1.0);
-  max_ = std::max<double>(setup.max, static_cast<double>(setup.min) + 1.0);
-  curve_ = 1.0;
-}
-
-void PlugParam::Setup(const ParamRow& row) {
-  switch (row.type) {
+void PlugParam::SetupAs(ParamType kind, const ParamRow& row) {
+  if (type_ == kTypeNone) type_ = kind;
+  CopyBoundedText(name_, kTextSize, row.name);
+  CopyBoundedText(label_, kTextSize, row.label);
+  CopyBoundedText(group_, kTextSize, row.group);
+  switch (kind) {
   case kTypeBool:
-    SetupBool({.name = row.name, .defaultValue = row.defaultValue >= 0.5, .label = row.label, .group = row.group});
+    min_ = 0.0;
+    max_ = 1.0;
+    default_ = row.defaultValue >= 0.5 ? 1.0 : 0.0;
+    SetStep(1.0);
+    curve_ = 1.0;
+    AddDisplayText(0, "off");
+    AddDisplayText(1, "on");
     break;
-  case kTypeEnum:
-    if (type_ == kTypeNone) type_ = kTypeEnum;
-    [[fallthrough]];
   case kTypeInt:
-    SetupInt({.name = row.name,
-              .defaultValue = static_cast<int>(row.defaultValue),
-              .min = static_cast<int>(row.min),
-              .max = static_cast<int>(row.max),
-              .label = row.label,
-              .group = row.group});
+  case kTypeEnum:
+    min_ = std::trunc(row.min);
+    max_ = std::max(std::trunc(row.max), min_ + 1.0);
+    default_ = std::trunc(row.defaultValue);
+    SetStep(1.0);
+    curve_ = 1.0;
     break;
-  default: // double, or none
-    SetupDouble({.name = row.name,
-                 .defaultValue = row.defaultValue,
-                 .min = row.min,
-                 .max = row.max,
-                 .step = row.step,
-                 .label = row.label,
-                 .group = row.group,
-                 .curve = row.curve});
+  default:
+    min_ = row.min;
+    max_ = std::max(row.max, row.min + row.step);
+    default_ = row.defaultValue;
+    SetStep(row.step);
+    SetCurve(row.curve);
     break;
   }
+  value_ = default_;
   for (const DisplayTextRow& text : row.texts) AddDisplayText(text.value, text.text);
   canAutomate_ = row.canAutomate;
 }

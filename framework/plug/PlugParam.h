@@ -15,45 +15,16 @@ struct DisplayText {
   char text[kTextSize] = {};
 };
 
-// Settings of PlugParam::SetupBool.
-struct BoolParamSetup {
-  const char* name = "";
-  bool defaultValue = false;
-  const char* label = "";
-  const char* group = "";
-};
-
-// Settings of PlugParam::SetupInt.
-struct IntParamSetup {
-  const char* name = "";
-  int defaultValue = 0;
-  int min = 0;
-  int max = 1;
-  const char* label = "";
-  const char* group = "";
-};
-
-// Settings of PlugParam::SetupDouble.
-struct DoubleParamSetup {
-  const char* name = "";
-  double defaultValue = 0.0;
-  double min = 0.0;
-  double max = 1.0;
-  double step = 1.0;
-  const char* label = "";
-  const char* group = "";
-  double curve = 1.0;
-};
-
 // One named value in a parameter row.
 struct DisplayTextRow {
   int32_t value = 0;
   const char* text = "";
 };
 
-// One parameter of a table, declared as data (`constexpr ParamRow kParams[] = {...}`) and set
-// up by PlugParam::Setup or IPlugBase::SetupParams. Bool, int and enum rows read their numbers
-// as integers (a bool default is on from 0.5); step and curve apply to doubles only.
+// One parameter as data: a module declares its table (`constexpr ParamRow kParams[] = {...}`)
+// and IPlugBase::SetupParams or PlugParam::Setup sets it up. Int and enum set-ups truncate the
+// numbers to integers, a bool one reads the default as on from 0.5; step and curve apply to
+// doubles only.
 struct ParamRow {
   const char* name = "";
   ParamType type = kTypeDouble;
@@ -99,16 +70,18 @@ public:
 
   PlugParam() = default;
 
-  // Bool: range 0..1, step 1, value = default, display texts (0 "off") and (1 "on") appended.
-  void SetupBool(const BoolParamSetup& setup);
-  // Double: value = default; maximum raised to at least minimum + step; precision from the
-  // step; a curve of 0 (or not finite) keeps the current curve.
-  void SetupDouble(const DoubleParamSetup& setup);
+  // Every set-up takes the row's name, label and group, sets value = default, appends the row's
+  // display texts and takes its automation flag; the kind's own numbers follow. SetupBool,
+  // SetupDouble and SetupInt do not read the row's type.
+  // Bool: range 0..1, step 1, display texts (0 "off") and (1 "on") before the row's.
+  void SetupBool(const ParamRow& row) { SetupAs(kTypeBool, row); }
+  // Double: maximum raised to at least minimum + step; precision from the step; a curve of 0
+  // (or not finite) keeps the current curve.
+  void SetupDouble(const ParamRow& row) { SetupAs(kTypeDouble, row); }
   // Int: step 1, curve 1, precision 0; maximum raised to at least minimum + 1.
-  void SetupInt(const IntParamSetup& setup);
-  // The set-up of the row's kind (an enum row is an int set-up of type enum; a row of type
-  // none sets up a double), then the row's display texts appended and its automation flag.
-  void Setup(const ParamRow& row);
+  void SetupInt(const ParamRow& row) { SetupAs(kTypeInt, row); }
+  // The set-up of the row's type: an enum is an int of type enum, none is a double.
+  void Setup(const ParamRow& row) { SetupAs(row.type == kTypeNone ? kTypeDouble : row.type, row); }
   // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable) with no display
   // texts; name, label and group are kept.
   void Clear();
@@ -181,7 +154,8 @@ public:
   bool CanAutomate() const { return canAutomate_; }
 
 private:
-  void SetTexts(const char* name, const char* label, const char* group);
+  // The kind becomes the type unless a type was chosen before.
+  void SetupAs(ParamType kind, const ParamRow& row);
   // The value a position (clamped to 0..1) sets: curve, range, step unless double, maximum.
   double ValueAtPosition(double x) const;
 

@@ -33,9 +33,9 @@ TEST(PlugParamTest, EveryTypeRoundTripsAndFormats) {
     const char* number;  // without
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  auto asBool = [](BoolParamSetup s) { return [s](PlugParam& p) { p.SetupBool(s); }; };
-  auto asInt = [](IntParamSetup s) { return [s](PlugParam& p) { p.SetupInt(s); }; };
-  auto asDouble = [](DoubleParamSetup s) { return [s](PlugParam& p) { p.SetupDouble(s); }; };
+  auto asBool = [](ParamRow row) { return [row](PlugParam& p) { p.SetupBool(row); }; };
+  auto asInt = [](ParamRow row) { return [row](PlugParam& p) { p.SetupInt(row); }; };
+  auto asDouble = [](ParamRow row) { return [row](PlugParam& p) { p.SetupDouble(row); }; };
   const Case cases[] = {
       {"bool on", asBool({.name = "On", .defaultValue = false}), kTypeBool, 1, 1, 0.4, 0, "on", "1"},
       {"bool off", asBool({.name = "On", .defaultValue = true}), kTypeBool, 0, 0, 0.6, 1, "off", "0"},
@@ -166,12 +166,12 @@ TEST(PlugParamTest, SetupFieldsAndPrecision) {
   EXPECT_EQ(b.DisplayTextCount(), 0);
 }
 
-// Every field a set-up touches, as one text, so that two parameters compare whole.
+// Every field a set-up touches, as one text, so that a case reads as its known answer.
 std::string State(const PlugParam& p) {
   std::ostringstream s;
-  s << std::setprecision(17) << p.Name() << "|" << p.Label() << "|" << p.Group() << " type " << p.Type()
+  s << std::setprecision(15) << p.Name() << "|" << p.Label() << "|" << p.Group() << " type " << p.Type()
     << " value " << p.Value() << " default " << p.Default() << " range " << p.Min() << ".." << p.Max() << " step "
-    << p.Step() << " precision " << p.Precision() << " curve " << p.Curve() << " automate " << p.CanAutomate();
+    << p.Step() << " precision " << p.Precision() << " curve " << p.Curve() << (p.CanAutomate() ? "" : " fixed");
   for (int i = 0; i < p.DisplayTextCount(); ++i) {
     int value = 0;
     const char* text = p.DisplayTextAt(i, &value);
@@ -180,71 +180,57 @@ std::string State(const PlugParam& p) {
   return s.str();
 }
 
-// A module declares its parameters as a constexpr table: each row must give the parameter the
-// kind's set-up call would, edges included.
-TEST(PlugParamTest, ARowSetsUpWhatTheKindsSetUpGives) {
+// A module declares its parameters as a constexpr table: each row gives the parameter the
+// numbers its kind's set-up did before, edges included.
+TEST(PlugParamTest, ARowSetsUpItsKindWithTheKindsRules) {
   static constexpr DisplayTextRow kShapes[] = {{0, "Sine"}, {1, ""}, {2, "Square"}};
   static constexpr DisplayTextRow kExtra[] = {{2, "auto"}};
-  struct Case {
+  static constexpr struct Case {
     const char* what;
     ParamRow row;
-    std::function<void(PlugParam&)> calls;
-  };
-  const Case cases[] = {
+    const char* state;
+  } kCases[] = {
       {"double with unit, group and curve",
        {.name = "Time", .defaultValue = 5, .min = 0, .max = 10, .step = 0.01, .label = "ms", .group = "Env", .curve = 2},
-       [](PlugParam& p) {
-         p.SetupDouble({.name = "Time", .defaultValue = 5, .min = 0, .max = 10, .step = 0.01, .label = "ms",
-                        .group = "Env", .curve = 2});
-       }},
+       "Time|ms|Env type 4 value 5 default 5 range 0..10 step 0.01 precision 2 curve 2"},
       {"double maximum raised to minimum + step",
        {.name = "Tiny", .min = 0, .max = 0.05, .step = 0.1},
-       [](PlugParam& p) { p.SetupDouble({.name = "Tiny", .min = 0, .max = 0.05, .step = 0.1}); }},
+       "Tiny|| type 4 value 0 default 0 range 0..0.1 step 0.1 precision 1 curve 1"},
       {"double curve 0 keeps the curve",
        {.name = "x", .min = 0, .max = 1, .step = 0.25, .curve = 0},
-       [](PlugParam& p) { p.SetupDouble({.name = "x", .min = 0, .max = 1, .step = 0.25, .curve = 0}); }},
+       "x|| type 4 value 0 default 0 range 0..1 step 0.25 precision 2 curve 1"},
       {"a row of no type is a double",
        {.name = "x", .type = kTypeNone, .defaultValue = -3, .min = -6, .max = 6, .step = 0.5},
-       [](PlugParam& p) { p.SetupDouble({.name = "x", .defaultValue = -3, .min = -6, .max = 6, .step = 0.5}); }},
+       "x|| type 4 value -3 default -3 range -6..6 step 0.5 precision 1 curve 1"},
       {"int ignores step and curve, maximum raised to minimum + 1",
        {.name = "One", .type = kTypeInt, .defaultValue = 3, .min = 3, .max = 3, .step = 0.1, .curve = 3},
-       [](PlugParam& p) { p.SetupInt({.name = "One", .defaultValue = 3, .min = 3, .max = 3}); }},
+       "One|| type 2 value 3 default 3 range 3..4 step 1 precision 0 curve 1"},
+      {"int numbers are whole",
+       {.name = "Steps", .type = kTypeInt, .defaultValue = 1.7, .min = -2.5, .max = 4.9},
+       "Steps|| type 2 value 1 default 1 range -2..4 step 1 precision 0 curve 1"},
       {"bool on lists off and on",
-       {.name = "Bypass", .type = kTypeBool, .defaultValue = 1, .label = "sw", .group = "Main"},
-       [](PlugParam& p) { p.SetupBool({.name = "Bypass", .defaultValue = true, .label = "sw", .group = "Main"}); }},
+       {.name = "Bypass", .type = kTypeBool, .defaultValue = 1, .min = 5, .max = 9, .label = "sw", .group = "Main"},
+       "Bypass|sw|Main type 1 value 1 default 1 range 0..1 step 1 precision 0 curve 1 0=off 1=on"},
       {"bool default below one half is off",
        {.name = "On", .type = kTypeBool, .defaultValue = 0.4},
-       [](PlugParam& p) { p.SetupBool({.name = "On", .defaultValue = false}); }},
+       "On|| type 1 value 0 default 0 range 0..1 step 1 precision 0 curve 1 0=off 1=on"},
       {"bool texts of the row follow off and on",
        {.name = "On", .type = kTypeBool, .defaultValue = 0.5, .texts = kExtra},
-       [](PlugParam& p) {
-         p.SetupBool({.name = "On", .defaultValue = true});
-         p.AddDisplayText(2, "auto");
-       }},
+       "On|| type 1 value 1 default 1 range 0..1 step 1 precision 0 curve 1 0=off 1=on 2=auto"},
       {"enum with its named values",
        {.name = "Shape", .type = kTypeEnum, .defaultValue = 2, .min = 0, .max = 2, .texts = kShapes},
-       [](PlugParam& p) {
-         p.SetType(kTypeEnum);
-         p.SetupInt({.name = "Shape", .defaultValue = 2, .min = 0, .max = 2});
-         p.AddDisplayText(0, "Sine");
-         p.AddDisplayText(1, "");
-         p.AddDisplayText(2, "Square");
-       }},
+       "Shape|| type 3 value 2 default 2 range 0..2 step 1 precision 0 curve 1 0=Sine 1= 2=Square"},
       {"not automatable",
        {.name = "Mode", .type = kTypeInt, .defaultValue = 1, .min = 1, .max = 4, .canAutomate = false},
-       [](PlugParam& p) {
-         p.SetupInt({.name = "Mode", .defaultValue = 1, .min = 1, .max = 4});
-         p.SetCanAutomate(false);
-       }},
+       "Mode|| type 2 value 1 default 1 range 1..4 step 1 precision 0 curve 1 fixed"},
   };
-  for (const Case& c : cases) {
-    PlugParam fromRow, fromCalls;
-    fromRow.Setup(c.row);
-    c.calls(fromCalls);
-    EXPECT_EQ(State(fromRow), State(fromCalls)) << c.what;
+  for (const Case& c : kCases) {
+    PlugParam p;
+    p.Setup(c.row);
+    EXPECT_EQ(State(p), c.state) << c.what;
   }
 
-  // A kind chosen before the set-up stays, as with the kind's own call.
+  // A type chosen before the set-up stays, as with the kind's own call.
   PlugParam chosen;
   chosen.SetType(kTypeEnum);
   chosen.Setup({.name = "Mode", .type = kTypeInt, .max = 3, .texts = kShapes, .canAutomate = false});
@@ -252,9 +238,7 @@ TEST(PlugParamTest, ARowSetsUpWhatTheKindsSetUpGives) {
   // A cleared slot set up from the next module's row shows nothing of the old set-up.
   chosen.Clear();
   chosen.Setup({.name = "Gain", .min = -12, .max = 12, .step = 0.1, .label = "dB"});
-  PlugParam fresh;
-  fresh.SetupDouble({.name = "Gain", .min = -12, .max = 12, .step = 0.1, .label = "dB"});
-  EXPECT_EQ(State(chosen), State(fresh));
+  EXPECT_EQ(State(chosen), "Gain|dB| type 4 value 0 default 0 range -12..12 step 0.1 precision 1 curve 1");
 }
 
 // A deleted module's parameters are cleared and handed to the next module, which sets them up
@@ -332,7 +316,7 @@ TEST(PlugParamTest, TextOfAPositionNamesTheValueItSets) {
   // hair below k after scaling) and from positions a little off the steps.
   for (int n = 1; n <= 100; ++n) {
     PlugParam p;
-    p.SetupInt({.name = "Steps", .defaultValue = 0, .min = -3, .max = n - 3});
+    p.SetupInt({.name = "Steps", .defaultValue = 0, .min = -3, .max = n - 3.0});
     for (int k = 0; k <= n; ++k) {
       for (double x : {double(k) / n, (k + 0.3) / n, (k - 0.3) / n}) {
         if (x < 0.0 || x > 1.0) continue;
