@@ -1,6 +1,7 @@
 // The plug-in base's audio path: host float blocks to double scratch blocks, the base process
-// or the latency bypass, and back. Reports seconds per stereo sample and the real-time factor
-// at 48 kHz.
+// or the latency bypass, and back; and a recursive filter's process after long silence, with
+// and without the block float mode, beside the same filter as a plain loop. Reports seconds per
+// stereo sample and the real-time factor at 48 kHz.
 #include "PerSample.h"
 #include "framework/plug/BlockFloatMode.h"
 #include "framework/plug/IPlugBase.h"
@@ -16,9 +17,10 @@ constexpr double kRate = 48000.0;
 // The control word of a host thread that leaves denormals alone.
 constexpr uint32_t kHostControl = 0x1F80;
 
-// Four 100 Hz low-pass biquads per channel (direct form I), as an equaliser's recursive stages.
-// Fed silence after a sound, their state decays into denormals within two seconds and then
-// cycles there for good unless denormals are flushed.
+// Four 100 Hz low-pass biquads per channel (direct form I), as an equaliser's recursive stages,
+// into a one-pole whose feedback saturates (x / (1 + |x|)) as an analog-style stage does. Fed
+// silence after a sound, their state decays into denormals within two seconds and then cycles
+// there for good unless denormals are flushed.
 class LowPassCascade {
 public:
   static constexpr int kStages = 4;
@@ -44,7 +46,9 @@ public:
         s.y1 = y;
         x = y;
       }
-      output[i] = x;
+      double& s = saturated_[channel];
+      s += 0.05 * (x - s / (1.0 + std::fabs(s)));
+      output[i] = s;
     }
   }
 
@@ -54,6 +58,7 @@ private:
   };
   double b0_, b1_, b2_, a1_, a2_;
   Stage stages_[2][kStages];
+  double saturated_[2] = {0.0, 0.0};
 };
 
 class BenchPlug : public IPlugBase {
@@ -113,27 +118,19 @@ private:
   LowPassCascade cascade_;
 };
 
-// Host blocks of a decaying noise burst (0.1 s) and then `silence` seconds of silence.
-class SilenceAfterSound {
-public:
-  explicit SilenceAfterSound(double silence) : samples_(static_cast<size_t>((0.1 + silence) * kRate)) {
-    uint32_t seed = 1;
-    for (size_t n = 0; n < static_cast<size_t>(0.1 * kRate); ++n) {
-      seed = seed * 1664525u + 1013904223u;
-      const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-      samples_[n] = static_cast<float>(0.5 * noise * std::exp(-static_cast<double>(n) / (0.02 * kRate)));
-    }
+// Hands `run` the blocks of a decaying noise burst (0.1 s) and then 2.5 s of silence.
+template <typename Run>
+void FeedSoundThenSilence(Run run) {
+  std::vector<float> sound(static_cast<size_t>(2.6 * kRate), 0.0f);
+  uint32_t seed = 1;
+  for (size_t n = 0; n < static_cast<size_t>(0.1 * kRate); ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    sound[n] = static_cast<float>(0.5 * noise * std::exp(-static_cast<double>(n) / (0.02 * kRate)));
   }
-  // Calls run(block pointer, frames) for each block of kBenchBlock frames.
-  template <typename Run>
-  void ForEachBlock(Run run) {
-    for (size_t done = 0; done < samples_.size(); done += kBenchBlock)
-      run(samples_.data() + done, static_cast<int>(std::min<size_t>(kBenchBlock, samples_.size() - done)));
-  }
-
-private:
-  std::vector<float> samples_;
-};
+  for (size_t done = 0; done < sound.size(); done += kBenchBlock)
+    run(sound.data() + done, static_cast<int>(std::min<size_t>(kBenchBlock, sound.size() - done)));
+}
 
 void RunPath(benchmark::State& state, bool bypass) {
   const int frames = static_cast<int>(state.range(0));
@@ -157,7 +154,7 @@ void BM_SilenceAudioPath(benchmark::State& state) {
   FilterPlug plug(state.range(0) != 0);
   std::vector<float> out(kBenchBlock * 2);
   float* outs[] = {out.data(), out.data() + kBenchBlock};
-  SilenceAfterSound(2.5).ForEachBlock([&](float* block, int frames) {
+  FeedSoundThenSilence([&](float* block, int frames) {
     float* ins[] = {block, block};
     plug.RunFloat(ins, outs, frames, false);
   });
@@ -181,7 +178,7 @@ void BM_SilencePlainLoop(benchmark::State& state) {
     for (int c = 0; c < 2; ++c) cascade.Run(c, in.data(), out.data(), frames);
     _mm_setcsr(host);
   };
-  SilenceAfterSound(2.5).ForEachBlock([&](float* block, int frames) {
+  FeedSoundThenSilence([&](float* block, int frames) {
     for (int i = 0; i < frames; ++i) in[i] = block[i];
     run(frames);
   });
