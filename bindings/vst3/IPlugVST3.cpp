@@ -69,11 +69,12 @@ bool ReadFramedState(IBStream* stream, ByteBuffer& chunk, bool& bypass) {
 
 } // namespace
 
-IPlugVST3::IPlugVST3(int nParams, const char* channelIOText, int nPresets, const char* effectName,
-                     const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
-                     int latency, bool takesMidi, bool stateInChunks, bool isInstrument)
-    : IPlugBase(nParams, channelIOText, nPresets, effectName, productName, makerName, versionWord, uniqueId, makerId,
-                latency, takesMidi, stateInChunks, isInstrument, kFormatVST3) {
+IPlugVST3::IPlugVST3(const PlugConfig& config)
+    : IPlugBase([&config] {
+        PlugConfig vst3 = config;
+        vst3.format = kFormatVST3;
+        return vst3;
+      }()) {
   MarkInputsConnected(0, NInChannels(), true);
   MarkOutputsConnected(0, NOutChannels(), true);
   if (NInChannels() > 0) CreateLatencyDelay();

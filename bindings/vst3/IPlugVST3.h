@@ -22,11 +22,9 @@ public:
   static constexpr vst3::ParamID kPresetParamId = vst3::FourCC("prst");
   static constexpr vst3::ParamID kBypassParamId = vst3::FourCC("bpas");
 
-  // The plug-in base's arguments (the format is VST3). Marks every channel connected, makes
-  // the latency delay line when there are inputs and names bus 0 of each direction.
-  IPlugVST3(int nParams, const char* channelIOText, int nPresets, const char* effectName, const char* productName,
-            const char* makerName, int versionWord, int uniqueId, int makerId, int latency, bool takesMidi,
-            bool stateInChunks, bool isInstrument);
+  // The plug-in base's record (its format is replaced by VST3). Marks every channel connected,
+  // makes the latency delay line when there are inputs and names bus 0 of each direction.
+  explicit IPlugVST3(const PlugConfig& config);
   ~IPlugVST3() override;
 
   // Speaker arrangement of a channel count: 1 mono, 2 stereo, 3 "3.0 music", 4 first-order

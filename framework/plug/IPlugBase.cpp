@@ -26,28 +26,26 @@ void FormatVersionWord(char* out, int capacity, int word) {
 
 } // namespace
 
-IPlugBase::IPlugBase(int nParams, const char* channelIOText, int nPresets, const char* effectName,
-                     const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
-                     int latency, bool takesMidi, bool stateInChunks, bool isInstrument, PluginFormat format)
-    : declaredParams_(std::max(nParams, 0)),
-      uniqueId_(uniqueId),
-      makerId_(makerId),
-      versionWord_(versionWord),
-      format_(format),
-      stateInChunks_(stateInChunks),
-      isInstrument_(isInstrument),
-      takesMidi_(takesMidi),
-      latency_(std::max(latency, 0)) {
+IPlugBase::IPlugBase(const PlugConfig& config)
+    : declaredParams_(std::max(config.params, 0)),
+      uniqueId_(config.uniqueId),
+      makerId_(config.makerId),
+      versionWord_(config.versionWord),
+      format_(config.format),
+      stateInChunks_(config.stateInChunks),
+      isInstrument_(config.isInstrument),
+      takesMidi_(config.takesMidi),
+      latency_(std::max(config.latency, 0)) {
   TraceLog("IPlugBase::IPlugBase", __LINE__, "");
   for (int i = 0; i < declaredParams_; ++i) params_.Add(new PlugParam);
-  for (int i = 0; i < nPresets; ++i) presets_.Add(new PresetSlot);
-  CopyBoundedText(effectName_, kNameSize, effectName);
-  CopyBoundedText(productName_, kNameSize, productName);
-  CopyBoundedText(makerName_, kNameSize, makerName);
+  for (int i = 0; i < config.presets; ++i) presets_.Add(new PresetSlot);
+  CopyBoundedText(effectName_, kNameSize, config.effectName);
+  CopyBoundedText(productName_, kNameSize, config.productName);
+  CopyBoundedText(makerName_, kNameSize, config.makerName);
 
   int maxInputs = 0;
   int maxOutputs = 0;
-  for (const char* p = channelIOText; p && *p;) {
+  for (const char* p = config.channelIO; p && *p;) {
     while (*p == ' ') ++p;
     if (!*p) break;
     auto* pair = new ChannelIOPair;
@@ -140,6 +138,13 @@ PlugParam* IPlugBase::AppendParam() {
     return nullptr;
   }
   return param;
+}
+
+bool IPlugBase::SetupParams(std::span<const ParamRow> rows, int first) {
+  ScopedLock lock(lock_);
+  if (first < 0 || static_cast<int64_t>(first) + static_cast<int64_t>(rows.size()) > NParams()) return false;
+  for (size_t i = 0; i < rows.size(); ++i) params_[first + static_cast<int>(i)]->Setup(rows[i]);
+  return true;
 }
 
 int IPlugBase::AddParamGroup(const char* name) {

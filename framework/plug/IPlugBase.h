@@ -9,6 +9,7 @@
 #include "framework/plug/ScopedLock.h"
 
 #include <cstdint>
+#include <span>
 
 // A four-character code as the number whose big-endian bytes spell it ("Q7Br").
 constexpr int32_t MakeFourCC(const char (&code)[5]) {
@@ -53,6 +54,26 @@ struct OutputChannel {
   ArrayBuffer<double> scratch{4096}; // block-size samples
 };
 
+// What a plug-in instance is: its counts, channel configuration, identity and traits.
+struct PlugConfig {
+  int params = 0;
+  // Channel pairs "%d-%d" separated by spaces ("1-1 2-2"); nullptr gives none.
+  const char* channelIO = nullptr;
+  int presets = 0;
+  const char* effectName = "";
+  const char* productName = "";
+  const char* makerName = "";
+  // major << 16 | minor << 8 | revision
+  int versionWord = 0;
+  int uniqueId = 0;
+  int makerId = 0;
+  int latency = 0;
+  bool takesMidi = false;
+  bool stateInChunks = false;
+  bool isInstrument = false;
+  PluginFormat format = kFormatVST;
+};
+
 struct MidiMessage {
   int32_t offset = 0;
   uint8_t status = 0;
@@ -83,12 +104,10 @@ public:
   static constexpr int kNameSize = 128;
   static constexpr int kVersionTextSize = 32;
 
-  // `nParams` default parameters, channel pairs from "%d-%d" items separated by spaces
-  // ("1-1 2-2"; nullptr gives none), `nPresets` slots named "empty"; names are cut to 127
-  // characters; version word = major << 16 | minor << 8 | revision.
-  IPlugBase(int nParams, const char* channelIOText, int nPresets, const char* effectName,
-            const char* productName, const char* makerName, int versionWord, int uniqueId, int makerId,
-            int latency, bool takesMidi, bool stateInChunks, bool isInstrument, PluginFormat format);
+  // `params` default parameters, one channel per input and output of the widest pair,
+  // `presets` slots named "empty"; names are cut to 127 characters; negative counts and
+  // latency count as 0.
+  explicit IPlugBase(const PlugConfig& config);
 
   // The 42 operations through which bindings and products cooperate, in their fixed order.
   // "Lock only" means: takes the plug lock and releases it at once.
@@ -190,6 +209,9 @@ public:
   int ExtraParamCount() const { return NParams() - declaredParams_; }
   // Appends one default parameter (index NParams() - 1); nullptr when the list cannot grow.
   PlugParam* AppendParam();
+  // Under the plug lock, parameter first + i is set up from row i (PlugParam::Setup). False,
+  // and nothing set up, when the rows do not fit in the parameter list from `first`.
+  bool SetupParams(std::span<const ParamRow> rows, int first = 0);
 
   // Parameter groups: one text per distinct group, in order of first use.
   // The index of the group (added when new); -1 for nullptr or when the list cannot grow.
@@ -258,19 +280,24 @@ public:
   // disconnected points its entry at its scratch block.
   void MarkInputsConnected(int first, int count, bool connected);
   void MarkOutputsConnected(int first, int count, bool connected);
-  // Each connected input of the range takes the next host block (disconnected ones take none)
-  // and converts its first min(frames, block size) samples into its scratch block; a
-  // disconnected input's scratch reads as zeros. A null host block reads as silence.
-  void ConnectInputsFromFloat(int first, int count, float** hostInputs, int frames);
-  // Each connected output of the range takes the next host block as its float destination.
-  void ConnectOutputsToFloat(int first, int count, float** hostOutputs);
-  // Double hosts: each connected input of the range uses the next host block in place.
-  void ConnectInputsFromDouble(int first, int count, double** hostInputs, int frames);
-  // Each connected output of the range writes the next host block in place.
-  void ConnectOutputsToDouble(int first, int count, double** hostOutputs);
+  // Each connected input of the range takes the next host block (disconnected ones take none):
+  // a float block's first min(frames, block size) samples are converted into the channel's
+  // scratch block, a double block is used in place. A disconnected input's scratch reads as
+  // zeros, and a null host block reads as silence.
+  void ConnectInputsFromFloat(int first, int count, float** hostInputs, int frames) {
+    ConnectInputs(first, count, hostInputs, frames);
+  }
+  void ConnectInputsFromDouble(int first, int count, double** hostInputs, int frames) {
+    ConnectInputs(first, count, hostInputs, frames);
+  }
+  // Each connected output of the range takes the next host block: a float block as the
+  // destination its scratch block is copied to, a double block written in place.
+  void ConnectOutputsToFloat(int first, int count, float** hostOutputs) { ConnectOutputs(first, count, hostOutputs); }
+  void ConnectOutputsToDouble(int first, int count, double** hostOutputs) { ConnectOutputs(first, count, hostOutputs); }
   // ProcessBlock, then the connected outputs are copied to their host blocks. A call longer
   // than the block size runs in block-size slices; with no block size the host outputs get
-  // silence.
+  // silence. ProcessBlock runs in the block float mode (denormals flushed and read as zero,
+  // rounding toward zero); the caller's mode is back on return.
   void RenderToFloat(int frames) { RunSlices(frames, false); }
   void RenderToDouble(int frames) { RunSlices(frames, false); }
   // The same through BypassWithLatency.
@@ -308,9 +335,15 @@ public:
   bool LoadFxpFile(const char* path);
 
 private:
+  template <typename Sample>
+  void ConnectInputs(int first, int count, Sample** hostInputs, int frames);
+  template <typename Sample>
+  void ConnectOutputs(int first, int count, Sample** hostOutputs);
   void RunSlices(int frames, bool bypass);
-  void PointInputsAt(int offset, int frames);
-  void PointOutputsAt(int offset);
+  // Points the channel's entry at its host block from offset, or at its scratch block filled
+  // from the host's float block (or silence) for `frames` samples.
+  void ReadInput(InputChannel& channel, int offset, int frames);
+  void PointOutput(OutputChannel& channel, int offset);
   void CopyOutputs(int offset, int frames);
   void SilenceHostOutputs(int frames);
   void PointAtScratch();

@@ -3,17 +3,35 @@
 // lock held by the binding, and must not allocate.
 #include "framework/plug/IPlugBase.h"
 
+#include "framework/plug/BlockFloatMode.h"
+
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
-void CopySamplesToFloat(float* destination, const double* source, int frames) {
-  for (int i = 0; i < frames; ++i) destination[i] = static_cast<float>(source[i]);
+template <typename To, typename From>
+void ConvertSamples(To* destination, const From* source, int frames) {
+  for (int i = 0; i < frames; ++i) destination[i] = static_cast<To>(source[i]);
 }
 
-void ConvertFloatToDouble(double* destination, const float* source, int frames) {
-  for (int i = 0; i < frames; ++i) destination[i] = static_cast<double>(source[i]);
+template <typename Sample>
+void Silence(Sample* destination, int frames) {
+  if (destination && frames > 0) std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(Sample));
+}
+
+// The host block fields of a channel for one sample type.
+template <typename Sample>
+auto& HostSource(InputChannel& channel) {
+  if constexpr (std::is_same_v<Sample, float>) return channel.floatSource;
+  else return channel.doubleSource;
+}
+
+template <typename Sample>
+auto& HostDestination(OutputChannel& channel) {
+  if constexpr (std::is_same_v<Sample, float>) return channel.floatDest;
+  else return channel.doubleDest;
 }
 
 // Output i takes input i where one exists; the other outputs are silenced.
@@ -24,10 +42,6 @@ void CopyThrough(double* const* inputs, double* const* outputs, int nIn, int nOu
     if (i >= nIn) std::memset(outputs[i], 0, bytes);
     else if (outputs[i] != inputs[i]) std::memmove(outputs[i], inputs[i], bytes);
   }
-}
-
-void Silence(double* destination, int frames) {
-  if (destination && frames > 0) std::memset(destination, 0, static_cast<size_t>(frames) * sizeof(double));
 }
 
 // Cuts first .. first + count - 1 to 0 .. existing - 1; returns the end of the cut range.
@@ -117,90 +131,66 @@ void IPlugBase::MarkOutputsConnected(int first, int count, bool connected) {
   }
 }
 
-void IPlugBase::ConnectInputsFromFloat(int first, int count, float** hostInputs, int frames) {
+template <typename Sample>
+void IPlugBase::ConnectInputs(int first, int count, Sample** hostInputs, int frames) {
   const int end = ClipRange(first, count, NInChannels());
   const int n = std::clamp(frames, 0, blockSize_);
   int next = 0;
   for (int i = first; i < end; ++i) {
     InputChannel& channel = *inChannels_[i];
     DetachInput(channel);
-    if (channel.connected) channel.floatSource = hostInputs ? hostInputs[next++] : nullptr;
-    if (channel.floatSource) ConvertFloatToDouble(channel.scratch.Get(), channel.floatSource, n);
-    else Silence(channel.scratch.Get(), n);
+    if (channel.connected) HostSource<Sample>(channel) = hostInputs ? hostInputs[next++] : nullptr;
+    ReadInput(channel, 0, n);
   }
 }
 
-void IPlugBase::ConnectOutputsToFloat(int first, int count, float** hostOutputs) {
+template <typename Sample>
+void IPlugBase::ConnectOutputs(int first, int count, Sample** hostOutputs) {
   const int end = ClipRange(first, count, NOutChannels());
   int next = 0;
   for (int i = first; i < end; ++i) {
     OutputChannel& channel = *outChannels_[i];
     if (!channel.connected) continue;
     DetachOutput(channel);
-    channel.floatDest = hostOutputs ? hostOutputs[next++] : nullptr;
+    HostDestination<Sample>(channel) = hostOutputs ? hostOutputs[next++] : nullptr;
+    PointOutput(channel, 0);
   }
 }
 
-void IPlugBase::ConnectInputsFromDouble(int first, int count, double** hostInputs, int frames) {
-  const int end = ClipRange(first, count, NInChannels());
-  const int n = std::clamp(frames, 0, blockSize_);
-  int next = 0;
-  for (int i = first; i < end; ++i) {
-    InputChannel& channel = *inChannels_[i];
-    DetachInput(channel);
-    if (channel.connected) channel.doubleSource = hostInputs ? hostInputs[next++] : nullptr;
-    if (channel.doubleSource) inPointers_[channel.index] = const_cast<double*>(channel.doubleSource);
-    else Silence(channel.scratch.Get(), n);
+template void IPlugBase::ConnectInputs(int, int, float**, int);
+template void IPlugBase::ConnectInputs(int, int, double**, int);
+template void IPlugBase::ConnectOutputs(int, int, float**);
+template void IPlugBase::ConnectOutputs(int, int, double**);
+
+// A double host block is used in place; a float one is converted into the scratch block.
+void IPlugBase::ReadInput(InputChannel& channel, int offset, int frames) {
+  double* scratch = channel.scratch.Get();
+  if (channel.doubleSource) {
+    inPointers_[channel.index] = const_cast<double*>(channel.doubleSource) + offset;
+    return;
   }
+  if (channel.floatSource) ConvertSamples(scratch, channel.floatSource + offset, frames);
+  else Silence(scratch, frames);
+  inPointers_[channel.index] = scratch;
 }
 
-void IPlugBase::ConnectOutputsToDouble(int first, int count, double** hostOutputs) {
-  const int end = ClipRange(first, count, NOutChannels());
-  int next = 0;
-  for (int i = first; i < end; ++i) {
-    OutputChannel& channel = *outChannels_[i];
-    if (!channel.connected) continue;
-    DetachOutput(channel);
-    channel.doubleDest = hostOutputs ? hostOutputs[next++] : nullptr;
-    if (channel.doubleDest) outPointers_[channel.index] = channel.doubleDest;
-  }
-}
-
-// Slices after the first: the first one was prepared by the Connect calls.
-void IPlugBase::PointInputsAt(int offset, int frames) {
-  for (int i = 0; i < NInChannels(); ++i) {
-    InputChannel* channel = inChannels_[i];
-    double* scratch = channel->scratch.Get();
-    if (channel->doubleSource) {
-      inPointers_[channel->index] = const_cast<double*>(channel->doubleSource) + offset;
-      continue;
-    }
-    if (channel->floatSource) ConvertFloatToDouble(scratch, channel->floatSource + offset, frames);
-    else Silence(scratch, frames);
-    inPointers_[channel->index] = scratch;
-  }
-}
-
-void IPlugBase::PointOutputsAt(int offset) {
-  for (int i = 0; i < NOutChannels(); ++i) {
-    OutputChannel* channel = outChannels_[i];
-    outPointers_[channel->index] = channel->doubleDest ? channel->doubleDest + offset : channel->scratch.Get();
-  }
+// A double host block is written in place; a float one is filled from the scratch block.
+void IPlugBase::PointOutput(OutputChannel& channel, int offset) {
+  outPointers_[channel.index] = channel.doubleDest ? channel.doubleDest + offset : channel.scratch.Get();
 }
 
 void IPlugBase::CopyOutputs(int offset, int frames) {
   for (int i = 0; i < NOutChannels(); ++i) {
     OutputChannel* channel = outChannels_[i];
     if (channel->connected && channel->floatDest)
-      CopySamplesToFloat(channel->floatDest + offset, outPointers_[channel->index], frames);
+      ConvertSamples(channel->floatDest + offset, outPointers_[channel->index], frames);
   }
 }
 
 void IPlugBase::SilenceHostOutputs(int frames) {
   for (int i = 0; i < NOutChannels(); ++i) {
-    OutputChannel* channel = outChannels_[i];
-    if (channel->floatDest) std::memset(channel->floatDest, 0, static_cast<size_t>(frames) * sizeof(float));
-    Silence(channel->doubleDest, frames);
+    Silence(outChannels_[i]->floatDest, frames);
+    Silence(outChannels_[i]->doubleDest, frames);
   }
 }
 
@@ -211,10 +201,16 @@ void IPlugBase::RunSlices(int frames, bool bypass) {
     } else {
       for (int offset = 0; offset < frames; offset += blockSize_) {
         const int n = std::min(blockSize_, frames - offset);
-        if (offset > 0) PointInputsAt(offset, n);
-        PointOutputsAt(offset);
-        if (bypass) BypassWithLatency(n);
-        else ProcessBlock(InputPointers(), OutputPointers(), n);
+        // The Connect calls read the inputs of the first slice.
+        for (int i = 0; offset > 0 && i < NInChannels(); ++i) ReadInput(*inChannels_[i], offset, n);
+        for (int i = 0; i < NOutChannels(); ++i) PointOutput(*outChannels_[i], offset);
+        {
+          // The block's own arithmetic flushes denormals in every binding; the conversions
+          // around it keep the host's rounding.
+          BlockFloatMode mode;
+          if (bypass) BypassWithLatency(n);
+          else ProcessBlock(InputPointers(), OutputPointers(), n);
+        }
         CopyOutputs(offset, n);
       }
     }

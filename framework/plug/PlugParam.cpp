@@ -37,47 +37,40 @@ void CopyBoundedText(char* out, int capacity, const char* text) {
   out[n] = '\0';
 }
 
-void PlugParam::SetTexts(const char* name, const char* label, const char* group) {
-  CopyBoundedText(name_, kTextSize, name);
-  CopyBoundedText(label_, kTextSize, label);
-  CopyBoundedText(group_, kTextSize, group);
-}
-
-void PlugParam::SetupBool(const char* name, bool defaultValue, const char* label, const char* group) {
-  if (type_ == kTypeNone) type_ = kTypeBool;
-  SetTexts(name, label, group);
-  min_ = 0.0;
-  max_ = 1.0;
-  step_ = 1.0;
-  precision_ = 0;
-  value_ = default_ = defaultValue ? 1.0 : 0.0;
-  curve_ = 1.0;
-  AddDisplayText(0, "off");
-  AddDisplayText(1, "on");
-}
-
-void PlugParam::SetupDouble(const char* name, double defaultValue, double minimum, double maximum, double step,
-                            const char* label, const char* group, double curve) {
-  if (type_ == kTypeNone) type_ = kTypeDouble;
-  SetTexts(name, label, group);
-  min_ = minimum;
-  value_ = default_ = defaultValue;
-  step_ = step;
-  precision_ = PrecisionFromStep(step);
-  max_ = std::max(maximum, minimum + step);
-  SetCurve(curve);
-}
-
-void PlugParam::SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label,
-                         const char* group) {
-  if (type_ == kTypeNone) type_ = kTypeInt;
-  SetTexts(name, label, group);
-  min_ = minimum;
-  value_ = default_ = defaultValue;
-  step_ = 1.0;
-  precision_ = 0;
-  max_ = std::max<double>(maximum, static_cast<double>(minimum) + 1.0);
-  curve_ = 1.0;
+void PlugParam::SetupAs(ParamType kind, const ParamRow& row) {
+  if (type_ == kTypeNone) type_ = kind;
+  CopyBoundedText(name_, kTextSize, row.name);
+  CopyBoundedText(label_, kTextSize, row.label);
+  CopyBoundedText(group_, kTextSize, row.group);
+  switch (kind) {
+  case kTypeBool:
+    min_ = 0.0;
+    max_ = 1.0;
+    default_ = row.defaultValue >= 0.5 ? 1.0 : 0.0;
+    SetStep(1.0);
+    curve_ = 1.0;
+    AddDisplayText(0, "off");
+    AddDisplayText(1, "on");
+    break;
+  case kTypeInt:
+  case kTypeEnum:
+    min_ = std::trunc(row.min);
+    max_ = std::max(std::trunc(row.max), min_ + 1.0);
+    default_ = std::trunc(row.defaultValue);
+    SetStep(1.0);
+    curve_ = 1.0;
+    break;
+  default:
+    min_ = row.min;
+    max_ = std::max(row.max, row.min + row.step);
+    default_ = row.defaultValue;
+    SetStep(row.step);
+    SetCurve(row.curve);
+    break;
+  }
+  value_ = default_;
+  for (const DisplayTextRow& text : row.texts) AddDisplayText(text.value, text.text);
+  canAutomate_ = row.canAutomate;
 }
 
 void PlugParam::Clear() {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 // The kind of a parameter; a set-up operation chooses it unless a caller chose one first.
 enum ParamType : int32_t { kTypeNone = 0, kTypeBool = 1, kTypeInt = 2, kTypeEnum = 3, kTypeDouble = 4 };
@@ -12,6 +13,30 @@ struct DisplayText {
   static constexpr int kTextSize = 32;
   int32_t value = 0;
   char text[kTextSize] = {};
+};
+
+// One named value in a parameter row.
+struct DisplayTextRow {
+  int32_t value = 0;
+  const char* text = "";
+};
+
+// One parameter as data: a module declares its table (`constexpr ParamRow kParams[] = {...}`)
+// and IPlugBase::SetupParams or PlugParam::Setup sets it up. Int and enum set-ups truncate the
+// numbers to integers, a bool one reads the default as on from 0.5; step and curve apply to
+// doubles only.
+struct ParamRow {
+  const char* name = "";
+  ParamType type = kTypeDouble;
+  double defaultValue = 0.0;
+  double min = 0.0;
+  double max = 1.0;
+  double step = 1.0;
+  const char* label = "";
+  const char* group = "";
+  double curve = 1.0;
+  std::span<const DisplayTextRow> texts = {};
+  bool canAutomate = true;
 };
 
 // A double that a host's interface thread may read while the audio thread's parameter queue
@@ -45,15 +70,18 @@ public:
 
   PlugParam() = default;
 
-  // Bool: range 0..1, step 1, value = default, display texts (0 "off") and (1 "on") appended.
-  void SetupBool(const char* name, bool defaultValue, const char* label = "", const char* group = "");
-  // Double: value = default; maximum raised to at least minimum + step; precision from the
-  // step; a curve of 0 (or not finite) keeps the current curve.
-  void SetupDouble(const char* name, double defaultValue, double minimum, double maximum, double step,
-                   const char* label = "", const char* group = "", double curve = 1.0);
+  // Every set-up takes the row's name, label and group, sets value = default, appends the row's
+  // display texts and takes its automation flag; the kind's own numbers follow. SetupBool,
+  // SetupDouble and SetupInt do not read the row's type.
+  // Bool: range 0..1, step 1, display texts (0 "off") and (1 "on") before the row's.
+  void SetupBool(const ParamRow& row) { SetupAs(kTypeBool, row); }
+  // Double: maximum raised to at least minimum + step; precision from the step; a curve of 0
+  // (or not finite) keeps the current curve.
+  void SetupDouble(const ParamRow& row) { SetupAs(kTypeDouble, row); }
   // Int: step 1, curve 1, precision 0; maximum raised to at least minimum + 1.
-  void SetupInt(const char* name, int defaultValue, int minimum, int maximum, const char* label = "",
-                const char* group = "");
+  void SetupInt(const ParamRow& row) { SetupAs(kTypeInt, row); }
+  // The set-up of the row's type: an enum is an int of type enum, none is a double.
+  void Setup(const ParamRow& row) { SetupAs(row.type == kTypeNone ? kTypeDouble : row.type, row); }
   // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable) with no display
   // texts; name, label and group are kept.
   void Clear();
@@ -126,7 +154,8 @@ public:
   bool CanAutomate() const { return canAutomate_; }
 
 private:
-  void SetTexts(const char* name, const char* label, const char* group);
+  // The kind becomes the type unless a type was chosen before.
+  void SetupAs(ParamType kind, const ParamRow& row);
   // The value a position (clamped to 0..1) sets: curve, range, step unless double, maximum.
   double ValueAtPosition(double x) const;
 

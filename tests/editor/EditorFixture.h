@@ -17,18 +17,26 @@ public:
   // Parameters: 0 gain -12..12 dB, 1 bool "off"/"on", 2 list whose texts carry the values 10, 20,
   // 30, 3 int -50..50, 4 double 0..10, 5 double with a negated display.
   explicit EditPlug(PluginFormat format = kFormatVST3)
-      : StubHostPlug(6, "2-2", 1, "EditTest", "", "Quill-Audio", 0x10000, MakeFourCC("QeTs"), MakeFourCC("Qnlb"), 0,
-                  false, true, false, format) {
-    ParameterAt(0)->SetupDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
-    ParameterAt(1)->SetupBool("Power", false);  // "off" / "on"
-    ParameterAt(2)->SetType(kTypeEnum);
-    ParameterAt(2)->SetupInt("Mode", 10, 0, 40);
-    ParameterAt(2)->AddDisplayText(10, "Clean");
-    ParameterAt(2)->AddDisplayText(20, "Warm");
-    ParameterAt(2)->AddDisplayText(30, "Hot");
-    ParameterAt(3)->SetupInt("Steps", 0, -50, 50);
-    ParameterAt(4)->SetupDouble("Time", 1.0, 0.0, 10.0, 0.01, "s");
-    ParameterAt(5)->SetupDouble("Cut", 0.0, -10.0, 10.0, 0.1, "dB");
+      : StubHostPlug({.params = 6,
+                      .channelIO = "2-2",
+                      .presets = 1,
+                      .effectName = "EditTest",
+                      .makerName = "Quill-Audio",
+                      .versionWord = 0x10000,
+                      .uniqueId = MakeFourCC("QeTs"),
+                      .makerId = MakeFourCC("Qnlb"),
+                      .stateInChunks = true,
+                      .format = format}) {
+    static constexpr DisplayTextRow kModes[] = {{10, "Clean"}, {20, "Warm"}, {30, "Hot"}};
+    static constexpr ParamRow kParams[] = {
+        {.name = "Gain", .defaultValue = 0.0, .min = -12.0, .max = 12.0, .step = 0.1, .label = "dB"},
+        {.name = "Power", .type = kTypeBool}, // "off" / "on"
+        {.name = "Mode", .type = kTypeEnum, .defaultValue = 10, .min = 0, .max = 40, .texts = kModes},
+        {.name = "Steps", .type = kTypeInt, .defaultValue = 0, .min = -50, .max = 50},
+        {.name = "Time", .defaultValue = 1.0, .min = 0.0, .max = 10.0, .step = 0.01, .label = "s"},
+        {.name = "Cut", .defaultValue = 0.0, .min = -10.0, .max = 10.0, .step = 0.1, .label = "dB"},
+    };
+    SetupParams(kParams);
     ParameterAt(5)->SetNegateDisplay(true);
   }
   void SetParameterFromGUI(int paramIndex, double normalized) override {

@@ -13,16 +13,24 @@ public:
   // Parameters: 0 double -12..12 dB, 1 bool "off"/"on", 2 list of three modes, 3 double with
   // negated display, 4 and 5 plain.
   GuiPlug()
-      : StubHostPlug(6, "2-2", 1, "GuiTest", "", "Quill-Audio", 0x10000, MakeFourCC("QgTs"), MakeFourCC("Qnlb"), 0,
-                  false, true, false, kFormatVST3) {
-    ParameterAt(0)->SetupDouble("Gain", 0.0, -12.0, 12.0, 0.1, "dB");
-    ParameterAt(1)->SetupBool("Power", false);
-    ParameterAt(2)->SetType(kTypeEnum);
-    ParameterAt(2)->SetupInt("Mode", 0, 0, 2);
-    ParameterAt(2)->AddDisplayText(0, "Clean");
-    ParameterAt(2)->AddDisplayText(1, "Warm");
-    ParameterAt(2)->AddDisplayText(2, "Hot");
-    ParameterAt(3)->SetupDouble("Cut", 0.0, -10.0, 10.0, 0.1, "dB");
+      : StubHostPlug({.params = 6,
+                      .channelIO = "2-2",
+                      .presets = 1,
+                      .effectName = "GuiTest",
+                      .makerName = "Quill-Audio",
+                      .versionWord = 0x10000,
+                      .uniqueId = MakeFourCC("QgTs"),
+                      .makerId = MakeFourCC("Qnlb"),
+                      .stateInChunks = true,
+                      .format = kFormatVST3}) {
+    static constexpr DisplayTextRow kModes[] = {{0, "Clean"}, {1, "Warm"}, {2, "Hot"}};
+    static constexpr ParamRow kParams[] = {
+        {.name = "Gain", .defaultValue = 0.0, .min = -12.0, .max = 12.0, .step = 0.1, .label = "dB"},
+        {.name = "Power", .type = kTypeBool},
+        {.name = "Mode", .type = kTypeEnum, .defaultValue = 0, .min = 0, .max = 2, .texts = kModes},
+        {.name = "Cut", .defaultValue = 0.0, .min = -10.0, .max = 10.0, .step = 0.1, .label = "dB"},
+    };
+    SetupParams(kParams);
     ParameterAt(3)->SetNegateDisplay(true);
   }
   void SetParameterFromGUI(int paramIndex, double normalized) override {

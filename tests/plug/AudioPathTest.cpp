@@ -1,10 +1,13 @@
 #include "TestPlug.h"
 
+#include "framework/plug/BlockFloatMode.h"
+
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -198,6 +201,52 @@ TEST(AudioPathTest, NoBlockSizeGivesSilence) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(out[0][i], 0.0f);
 }
 
+// Records the floating-point mode each slice of a block runs in, and whether a denormal reads
+// as zero there.
+class ModeProbe : public TestPlug {
+public:
+  using TestPlug::TestPlug;
+  void ProcessBlock(double** inputs, double** outputs, int frames) override {
+    volatile double denormal = 1e-310;
+    modes.push_back(BlockFloatMode::Current());
+    readsAsZero.push_back(denormal * 1.0 == 0.0);
+    TestPlug::ProcessBlock(inputs, outputs, frames);
+  }
+  std::vector<uint32_t> modes;
+  std::vector<bool> readsAsZero;
+};
+
+// Every binding's blocks flush denormals, so a recursive filter fed silence never goes slow,
+// whatever mode the host's thread runs in; the host gets its own mode back.
+TEST(AudioPathTest, BlocksRunInTheBlockFloatModeAndTheHostsModeReturns) {
+  const uint32_t hostDefault = BlockFloatMode::Current();
+  // A host thread rounding upward with denormals kept.
+  const uint32_t roundingUp = (hostDefault & ~0xE040u) | 0x4000u;
+  for (uint32_t hostMode : {hostDefault, roundingUp}) {
+    for (bool useDouble : {false, true}) {
+      SCOPED_TRACE(std::to_string(hostMode) + (useDouble ? " double" : " float"));
+      PlugSetup s;
+      s.blockSize = 16;
+      ModeProbe plug(s);
+      std::vector<float> floats(40, 0.5f);
+      std::vector<double> doubles(40, 0.5);
+      float* floatIo[] = {floats.data(), floats.data()};
+      double* doubleIo[] = {doubles.data(), doubles.data()};
+      _mm_setcsr(hostMode);
+      if (useDouble) plug.RunDouble(doubleIo, 2, doubleIo, 2, 40, false);
+      else plug.RunFloat(floatIo, 2, floatIo, 2, 40, false);
+      const uint32_t after = BlockFloatMode::Current();
+      _mm_setcsr(hostDefault);
+      EXPECT_EQ(after & 0xFFC0u, hostMode & 0xFFC0u);
+      ASSERT_EQ(plug.modes.size(), 3u); // 16 + 16 + 8
+      for (size_t i = 0; i < plug.modes.size(); ++i) {
+        EXPECT_EQ(plug.modes[i] & 0xFFC0u, BlockFloatMode::kBlockControl) << i;
+        EXPECT_TRUE(plug.readsAsZero[i]) << i;
+      }
+    }
+  }
+}
+
 // A process with memory across calls, so slicing and block order show in the result.
 class Shaper : public TestPlug {
 public:
@@ -279,7 +328,7 @@ TEST(AudioPathRaceTest, EditorChangesNeverLandInsideABlock) {
   s.blockSize = 64;
   SteadyCheck plug(s);
   plug.recording = false;
-  plug.ParameterAt(0)->SetupDouble("Gain", 0.0, 0.0, 1.0, 0.001);
+  plug.ParameterAt(0)->SetupDouble({.name = "Gain", .defaultValue = 0.0, .min = 0.0, .max = 1.0, .step = 0.001});
 
   constexpr int kEdits = 2000;
   std::atomic<bool> editing{true};

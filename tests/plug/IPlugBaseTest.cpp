@@ -103,7 +103,7 @@ TEST(IPlugBaseTest, NamesAreCutToTheirFields) {
   class LongNamed : public IPlugBase {
   public:
     explicit LongNamed(const char* name)
-        : IPlugBase(0, nullptr, 0, name, name, name, 0, 0, 0, 0, false, false, false, kFormatAAX) {}
+        : IPlugBase({.effectName = name, .productName = name, .makerName = name, .format = kFormatAAX}) {}
     void BeginParamEdit(int) override {}
     void ReportParamValue(int, double) override {}
     void EndParamEdit(int) override {}
@@ -215,6 +215,38 @@ TEST(IPlugBaseTest, GroupsAndBusNames) {
   EXPECT_EQ(plug.GetTailSize(), 300);
   plug.SetTailSize(-5);
   EXPECT_EQ(plug.GetTailSize(), 0);
+}
+
+// A module's table lands in its slots from an offset; a table that would run past the list is
+// refused whole, so no module ends up half set up.
+TEST(IPlugBaseTest, ParameterTablesSetUpSlotsFromAnOffset) {
+  static constexpr ParamRow kModule[] = {
+      {.name = "Drive", .defaultValue = 6, .min = 0, .max = 24, .step = 0.5, .label = "dB"},
+      {.name = "Mode", .type = kTypeEnum, .defaultValue = 1, .max = 2},
+  };
+  PlugSetup s;
+  s.params = 4;
+  TestPlug plug(s);
+  SetupThree(plug);
+  ASSERT_TRUE(plug.SetupParams(kModule, 2));
+  EXPECT_STREQ(plug.ParameterAt(1)->Name(), "Mode");
+  EXPECT_EQ(plug.ParameterAt(1)->Type(), kTypeInt);
+  EXPECT_STREQ(plug.ParameterAt(2)->Name(), "Drive");
+  EXPECT_EQ(plug.ParameterAt(2)->Value(), 6.0);
+  EXPECT_EQ(plug.ParameterAt(2)->Precision(), 1);
+  EXPECT_EQ(plug.ParameterAt(3)->Type(), kTypeEnum);
+  EXPECT_EQ(plug.ParameterAt(3)->Value(), 1.0);
+
+  EXPECT_FALSE(plug.SetupParams(kModule, 3));
+  EXPECT_FALSE(plug.SetupParams(kModule, -1));
+  EXPECT_STREQ(plug.ParameterAt(0)->Name(), "Gain");
+  EXPECT_STREQ(plug.ParameterAt(3)->Name(), "Mode");
+
+  // Appended parameters take tables as the declared ones do.
+  ASSERT_NE(plug.AppendParam(), nullptr);
+  EXPECT_TRUE(plug.SetupParams(kModule, 3));
+  EXPECT_STREQ(plug.ParameterAt(3)->Name(), "Drive");
+  EXPECT_STREQ(plug.ParameterAt(4)->Name(), "Mode");
 }
 
 TEST(IPlugBaseTest, BaseHooks) {

@@ -54,8 +54,17 @@ struct PlugSetup {
 class TestPlug : public IPlugBase {
 public:
   explicit TestPlug(const PlugSetup& s = PlugSetup())
-      : IPlugBase(s.params, s.channels, s.presets, "TestEffect", "", "Quill-Audio", 0x10200, MakeFourCC("Q7Br"),
-                  MakeFourCC("Qnlb"), s.latency, false, s.chunks, false, kFormatVST3) {
+      : IPlugBase({.params = s.params,
+                   .channelIO = s.channels,
+                   .presets = s.presets,
+                   .effectName = "TestEffect",
+                   .makerName = "Quill-Audio",
+                   .versionWord = 0x10200,
+                   .uniqueId = MakeFourCC("Q7Br"),
+                   .makerId = MakeFourCC("Qnlb"),
+                   .latency = s.latency,
+                   .stateInChunks = s.chunks,
+                   .format = kFormatVST3}) {
     MarkInputsConnected(0, NInChannels(), true);
     MarkOutputsConnected(0, NOutChannels(), true);
     if (NInChannels() > 0) CreateLatencyDelay();
@@ -117,9 +126,10 @@ public:
   std::vector<std::string> calls;
 };
 
-// Three parameters as a small product sets them up: a double, an int and a bool.
-inline void SetupThree(IPlugBase& plug) {
-  plug.ParameterAt(0)->SetupDouble("Gain", 1.5, -24.0, 24.0, 0.1, "dB");
-  plug.ParameterAt(1)->SetupInt("Mode", 3, 0, 4);
-  plug.ParameterAt(2)->SetupBool("Bypass", true);
-}
+// Three parameters as a small product declares them: a double, an int and a bool.
+constexpr ParamRow kThreeParams[] = {
+    {.name = "Gain", .defaultValue = 1.5, .min = -24.0, .max = 24.0, .step = 0.1, .label = "dB"},
+    {.name = "Mode", .type = kTypeInt, .defaultValue = 3, .min = 0, .max = 4},
+    {.name = "Bypass", .type = kTypeBool, .defaultValue = 1},
+};
+inline void SetupThree(IPlugBase& plug) { plug.SetupParams(kThreeParams); }

@@ -43,6 +43,15 @@ struct EditorImages {
 
 void InstallEditorImages() { static const EditorImages images; }
 
+constexpr ParamRow kParamRows[] = {
+    {.name = "Gain", .defaultValue = 0.0, .min = -24.0, .max = 24.0, .step = 0.1, .label = "dB", .group = "Level"},
+    {.name = "Mode", .type = kTypeInt, .defaultValue = 1, .min = 1, .max = 4, .canAutomate = false},
+    {.name = "Invert", .type = kTypeBool, .group = "Level"},
+    {.name = "Tone", .defaultValue = 50.0, .min = 0.0, .max = 100.0, .step = 1.0, .label = "%", .group = "Color",
+     .curve = 2.0},
+};
+static_assert(std::size(kParamRows) == TestPlugin::kNumParams);
+
 // A knob drawn from a strip: the frame follows the value as in a bitmap control.
 class StripKnob : public IKnobControl {
 public:
@@ -59,13 +68,17 @@ private:
 } // namespace
 
 TestPlugin::TestPlugin()
-    : IPlugVST3(kNumParams, "1-1 2-2", kPresets, "QuillTest", "", "Quill-Audio", 0x10200, MakeFourCC("Q7Ts"),
-                MakeFourCC("Qnlb"), 4096, false, true, false) {
-  ParameterAt(kGain)->SetupDouble("Gain", 0.0, -24.0, 24.0, 0.1, "dB", "Level");
-  ParameterAt(kMode)->SetupInt("Mode", 1, 1, 4);
-  ParameterAt(kInvert)->SetupBool("Invert", false, "", "Level");
-  ParameterAt(kTone)->SetupDouble("Tone", 50.0, 0.0, 100.0, 1.0, "%", "Color", 2.0);
-  ParameterAt(kMode)->SetCanAutomate(false);
+    : IPlugVST3({.params = kNumParams,
+                 .channelIO = "1-1 2-2",
+                 .presets = kPresets,
+                 .effectName = "QuillTest",
+                 .makerName = "Quill-Audio",
+                 .versionWord = 0x10200,
+                 .uniqueId = MakeFourCC("Q7Ts"),
+                 .makerId = MakeFourCC("Qnlb"),
+                 .latency = 4096,
+                 .stateInChunks = true}) {
+  SetupParams(kParamRows);
 
   using namespace testeditor;
   InstallEditorImages();
