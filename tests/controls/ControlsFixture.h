@@ -19,13 +19,24 @@ public:
   enum Param { kLevel = 0, kPower, kLayout, kAmount, kSpare, kNumParams };
 
   explicit CtlPlug(PluginFormat format = kFormatVST3)
-      : StubHostPlug(kNumParams, "2-2", 1, "CtlTest", "", "Quill-Audio", 0x10200, MakeFourCC("QcTs"),
-                     MakeFourCC("Qnlb"), 0, false, true, false, format) {
-    ParameterAt(kLevel)->SetupDouble("Level", 0.0, -60.0, 12.0, 0.1, "dB");
-    ParameterAt(kPower)->SetupBool("Power", false);
-    ParameterAt(kLayout)->SetupInt("Layout", 4, 1, 4);
-    ParameterAt(kAmount)->SetupDouble("Amount", 50.0, 0.0, 100.0, 1.0, "%");
+      : StubHostPlug({.params = kNumParams,
+                      .channelIO = "2-2",
+                      .presets = 1,
+                      .effectName = "CtlTest",
+                      .makerName = "Quill-Audio",
+                      .versionWord = 0x10200,
+                      .uniqueId = MakeFourCC("QcTs"),
+                      .makerId = MakeFourCC("Qnlb"),
+                      .stateInChunks = true,
+                      .format = format}) {
+    SetupParams(kRows);
   }
+  static constexpr ParamRow kRows[] = {
+      {.name = "Level", .defaultValue = 0.0, .min = -60.0, .max = 12.0, .step = 0.1, .label = "dB"},
+      {.name = "Power", .type = kTypeBool},
+      {.name = "Layout", .type = kTypeInt, .defaultValue = 4, .min = 1, .max = 4},
+      {.name = "Amount", .defaultValue = 50.0, .min = 0.0, .max = 100.0, .step = 1.0, .label = "%"},
+  };
   void SetParameterFromGUI(int paramIndex, double normalized) override {
     pushes.push_back(normalized);
     pushedParams.push_back(paramIndex);
@@ -96,10 +107,16 @@ inline int FrameAt(const IGraphics& g, int x, int y) {
 class VstKnobPlug : public IPlugVST3 {
 public:
   VstKnobPlug()
-      : IPlugVST3(2, "1-1 2-2", 1, "CtlVst", "", "Quill-Audio", 0x10200, MakeFourCC("QcVs"), MakeFourCC("Qnlb"), 0,
-                  false, true, false) {
-    ParameterAt(0)->SetupDouble("Level", 0.0, -60.0, 12.0, 0.1, "dB");
-    ParameterAt(1)->SetupBool("Power", false);
+      : IPlugVST3({.params = 2,
+                   .channelIO = "1-1 2-2",
+                   .presets = 1,
+                   .effectName = "CtlVst",
+                   .makerName = "Quill-Audio",
+                   .versionWord = 0x10200,
+                   .uniqueId = MakeFourCC("QcVs"),
+                   .makerId = MakeFourCC("Qnlb"),
+                   .stateInChunks = true}) {
+    SetupParams(std::span(CtlPlug::kRows, 2));
   }
   void SetParameterFromGUI(int paramIndex, double normalized) override {
     ++guiSets;
