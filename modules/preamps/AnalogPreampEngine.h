@@ -1,0 +1,132 @@
+#pragma once
+#include <cstdint>
+
+#include "dsp/FilterBank.h"
+#include "dsp/GaussianNoiseTable.h"
+#include "dsp/NoiseSource.h"
+#include "dsp/TonePair.h"
+#include "dsp/Waveshaper.h"
+#include "modules/preamps/AnalogModel.h"
+
+struct StereoSample {
+  double left = 0.0;
+  double right = 0.0;
+};
+
+// What the set-up derives from the model, the rate and the drive; the process only reads it.
+struct AnalogEngineDesign {
+  int modelNumber = 25;        // the number last passed to SetModel
+  double sampleRate = 44100.0; // Hz
+  double drive = 1.0;          // linear drive gain
+  bool compensate = true;      // make-up requested
+  double makeUpGain = 1.0;
+  double highShaperDrive = 0.0; // drive^driveExponent
+  double lowShaperDrive = 0.0;  // highShaperDrive x lowDriveRatio
+  double tiltAWeight = 0.0;     // 0, or 1 - drive^(1 - exponent) above drive 1
+  double tiltBWeight = 0.0;
+  double biasWeight = 0.0;      // biasAmount x (drive - 1 limited to [0, 1])
+  double biasDriveTerm = 0.0;   // h(drive) of the bias ratio
+  double hissDrive = 1.0;       // drive from 1 up, drive^2 below
+  double lowBandGain = 1.0;     // 1.29^lowDrive
+  double highBandGain = 1.0;
+  double lowNegativeShare = 1.0;  // lowNegativeAmount limited to [0, 1]
+  double highNegativeShare = 1.0;
+  double lowCrossGain = 0.0;    // DbToGain(lowCrosstalkDb)
+  double highCrossGain = 0.0;
+  double sideGain = 0.0;        // DbToGain(sideLevelDb)
+  double feedback = 0.0;        // k = feedbackBase x (rate / 44100)^0.85
+  // Feedback weights of y1, y2, y3 per channel, with and without stereo variance.
+  double feedbackVariance[2][3] = {{1.0, 0.1, 0.01}, {1.0, 0.1, 0.01}};
+  double feedbackPlain[2][3] = {{1.0012, 0.1, 0.01003}, {0.9988, 0.1, 0.01003}};
+  double hissRelease = 0.0;     // FastExp(-200 / rate)
+  double biasRise = 0.0;        // FastExp(-21.766696787395535 / rate)
+  double biasFall = 0.0;        // FastExp(-1.7413357429916427 / rate)
+  double dcCoefficient = 0.9988888888888889; // 1 - 49 / rate
+  bool toneActive = false;      // a tone gain differs from 0 dB
+  bool hissActive = false;      // the model has a hiss level below 0 dB
+};
+
+// One channel's filters, hiss source and signal state.
+struct AnalogEngineChannel {
+  TonePair tone;
+  FilterBank split;    // first-order low-pass: the low band
+  FilterBank tiltA;    // first-order low-pass, added
+  FilterBank tiltB;    // first-order low-pass, its residual added
+  FilterBank side;     // first-order low-pass, its residual is the side band
+  FilterBank bell1;    // output peaking filters and high-pass
+  FilterBank bell2;
+  FilterBank highPass;
+  NoiseSource hiss;
+  double y1 = 0.0, y2 = 0.0, y3 = 0.0; // feedback history, newest first
+  double bias = 0.0;                   // bias envelope
+  double dcInput = 0.0, dcOutput = 0.0; // DC blocker memories
+};
+
+// A stereo analog preamp model run one sample at a time: tone pair, two-band split, four
+// drive-modulated shapers, polynomial clipper, drive-dependent tilt and side band, output
+// equaliser, signal-following hiss, a short feedback loop, a bias gain and a DC blocker.
+// Set-up runs under the owner's lock, never during ProcessSample; only the constructor
+// allocates. Nothing here locks except the filter banks' own design lock.
+class AnalogPreampEngine {
+public:
+  static constexpr double kJitterDeviation = 0.0022;
+  static constexpr int kJitterLength = 712;
+
+  // Builds every filter at its final order, the jitter table (mean 1; a deviation of 0 holds
+  // the jitter at exactly 1, for tests), loads model 25 at 44100 Hz and sets drive 1 with make-up.
+  explicit AnalogPreampEngine(double jitterDeviation = kJitterDeviation);
+  AnalogPreampEngine(const AnalogPreampEngine&) = delete;
+  AnalogPreampEngine& operator=(const AnalogPreampEngine&) = delete;
+
+  // One stereo sample. A non-finite input is taken as 0 and a finite one limited to +-65536,
+  // so no state can be poisoned by a stray value.
+  StereoSample ProcessSample(double inL, double inR);
+
+  // Loads the model (a number the table does not hold loads nothing and keeps the constants),
+  // re-derives the band gains, shares, cross-feed, curves and hiss switch, then SetSampleRate.
+  void SetModel(int model, double rate);
+  // Stores the rate and redoes every rate-dependent set-up, then ApplyFilters, SetDrive with the
+  // stored drive and UpdateNoise. Clears the output-EQ and tone filters, shaper envelopes,
+  // feedback history and hiss envelope; keeps split, tilt, side, bias and DC blocker states.
+  void SetSampleRate(double rate);
+  // Drive as a linear gain: make-up (1/(D + 2.22045e-15), numerator growing 2/95 per unit
+  // above 1), shaper drives, tilt and bias weights, and the band split (drive limited to 1..10).
+  void SetDrive(double drive, bool compensate);
+  // Redesigns the output equaliser, the band split (for the stored drive), tilt and side
+  // filters and the side gain.
+  void ApplyFilters();
+  // Output slot 1 is the high-pass (gain unused), slot 2 bell 2; other slots do nothing.
+  void SetFilter(int slot, double freqHz, double q, double gainDb);
+  // Hiss level and colour from the model, scaled; a level of 0 dB or more turns the hiss off.
+  void UpdateNoise(double levelScale, double colourScale);
+
+  // Reseeds the jitter table and both hiss sources so the output repeats (test hook).
+  void Seed(uint32_t seed);
+
+  // The owner's switches: channel mode (follow a change with SetSampleRate and ApplyFilters so
+  // the filters follow; the process takes it at once) and the noise switch.
+  bool stereoVariance = true;
+  bool hissEnabled = false;
+
+  const AnalogModel& Model() const { return model_; }
+  const AnalogEngineDesign& Design() const { return design_; }
+  const AnalogEngineChannel& Channel(int c) const { return channels_[c]; }
+  // Shapers in the order low left, low right, high left, high right.
+  const Waveshaper& Shaper(int i) const { return shapers_[i]; }
+  double HissEnvelope() const { return hissEnvelope_; }
+
+private:
+  template <bool kVariance>
+  StereoSample Run(double inL, double inR);
+  double Shape(Waveshaper& shaper, double u, double drive, double negativeShare);
+  double Clip(double p) const;
+  void DesignSplit();
+  double Clamp(double f) const;
+
+  AnalogModel model_;
+  AnalogEngineDesign design_;
+  AnalogEngineChannel channels_[2];
+  Waveshaper shapers_[4];
+  GaussianNoiseTable jitter_;
+  double hissEnvelope_ = 0.0;
+};
