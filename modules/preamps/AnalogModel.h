@@ -64,6 +64,8 @@ struct AnalogModel {
   double channelOffset = 0.0;
   // The default model leaves the tone constants and the clipper order as they were.
   bool keepsToneAndClipOrder = false;
+
+  bool operator==(const AnalogModel&) const = default;
 };
 
 inline constexpr AnalogModel kAnalogModels[] = {

@@ -58,9 +58,7 @@ double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double n
   return AsymmetricShapeMix(s.Shape(u), u, {.mix = w * drive, .negativeAmount = negativeShare, .positiveAmount = 1.0});
 }
 
-double AnalogPreampEngine::Clip(double p) const {
-  const double c = model_.clipCeiling;
-  const int n = model_.clipOrder;
+double AnalogPreampEngine::PolynomialClip(double p, double c, int n) {
   const double t = p / c;
   double v;
   if (std::fabs(t) > 1.0) {
@@ -109,6 +107,7 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
     sHigh[c] *= d.highBandGain;
   }
 
+  const auto Clip = [this](double p) { return PolynomialClip(p, model_.clipCeiling, model_.clipOrder); };
   double y[2];
   if constexpr (kVariance) {
     for (int c = 0; c < 2; ++c) y[c] = Clip(sLow[c]) + Clip(sHigh[c]);

@@ -100,6 +100,10 @@ public:
   // Hiss level and colour from the model, scaled; a level of 0 dB or more turns the hiss off.
   void UpdateNoise(double levelScale, double colourScale);
 
+  // The clipper: t = p / ceiling; beyond +-1 it gives +-(order - 1)/order, inside t - t^order/order
+  // limited to [-1, 1] (an even order bends both halves alike); times the ceiling.
+  static double PolynomialClip(double p, double ceiling, int order);
+
   // Reseeds the jitter table and both hiss sources so the output repeats (test hook).
   void Seed(uint32_t seed);
 
@@ -119,7 +123,6 @@ private:
   template <bool kVariance>
   StereoSample Run(double inL, double inR);
   double Shape(Waveshaper& shaper, double u, double drive, double negativeShare);
-  double Clip(double p) const;
   void DesignSplit();
   double Clamp(double f) const;
 

@@ -57,3 +57,131 @@ TEST(AnalogEngineProcess, KnownAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnalogEngineProcess, Model29RmsOverTheSecondHalfSecond) {
+  const Case c{"model 29", 29, 44100.0, false, 2.0, true,
+               [](int n) { return 0.5 * std::sin(kTwoPi * 1000.0 * n / 44100.0); },
+               [](int n) { return 0.8 * std::sin(kTwoPi * 110.0 * n / 44100.0); },
+               {}};
+  const std::vector<StereoSample> out = Render(c, 44100);
+  double l = 0.0, r = 0.0;
+  for (int n = 22050; n < 44100; ++n) {
+    l += out[n].left * out[n].left;
+    r += out[n].right * out[n].right;
+  }
+  EXPECT_NEAR(std::sqrt(l / 22050.0), 0.3541501015, 1e-9);
+  EXPECT_NEAR(std::sqrt(r / 22050.0), 0.5535095420, 1e-9);
+}
+
+TEST(AnalogEngineProcess, FreshEnginePassesASineWithTheOutputTrim) {
+  AnalogPreampEngine e;
+  std::vector<double> out;
+  for (int n = 0; n < 2 * 44100; ++n) {
+    const double x = std::sin(kTwoPi * 1000.0 * n / 44100.0);
+    const StereoSample y = e.ProcessSample(x, x);
+    if (n >= 44100) out.push_back(y.left);
+  }
+  // One second holds exactly 1000 periods: amplitude from the RMS about the mean.
+  double mean = 0.0;
+  for (double v : out) mean += v;
+  mean /= out.size();
+  double power = 0.0;
+  for (double v : out) power += (v - mean) * (v - mean);
+  EXPECT_NEAR(std::sqrt(2.0 * power / out.size()), 1.015533, 1e-6);
+}
+
+constexpr int kModels[] = {25, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
+
+// A seeded engine with hiss on, driven hard.
+void Configure(AnalogPreampEngine& e, int model, double rate, bool variance) {
+  e.Seed(7);
+  e.hissEnabled = true;
+  e.SetModel(model, rate);
+  e.stereoVariance = variance;
+  e.SetSampleRate(rate);
+  e.ApplyFilters();
+  e.SetDrive(4.0, true);
+}
+
+// Every model, rate and channel mode.
+template <typename Check>
+void ForEveryConfiguration(Check check) {
+  for (int model : kModels)
+    for (double rate : kRates)
+      for (bool variance : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "model " << model << ", rate " << rate << ", variance " << variance);
+        AnalogPreampEngine e;
+        Configure(e, model, rate, variance);
+        check(e, model, rate, variance);
+      }
+}
+
+double Programme(int n, double rate) { return 0.7 * std::sin(kTwoPi * 220.0 * n / rate) + 0.2 * std::sin(kTwoPi * 5000.0 * n / rate); }
+
+TEST(AnalogEngineProcess, SilenceInSilenceOutAndTheTailDies) {
+  ForEveryConfiguration([](AnalogPreampEngine& e, int model, double rate, bool) {
+    const int second = static_cast<int>(rate);
+    for (int n = 0; n < second / 10; ++n) {
+      const StereoSample y = e.ProcessSample(0.0, 0.0);
+      ASSERT_EQ(y.left, 0.0);
+      ASSERT_EQ(y.right, 0.0);
+    }
+    for (int n = 0; n < second / 2; ++n) e.ProcessSample(Programme(n, rate), -Programme(n + 17, rate));
+    double tail = 0.0;
+    for (int n = 0; n < second + second / 10; ++n) {
+      const StereoSample y = e.ProcessSample(0.0, 0.0);
+      if (n >= second) tail = std::max({tail, std::fabs(y.left), std::fabs(y.right)});
+    }
+    // The default model's 0.1 Hz output high-pass rings for far longer.
+    if (model != 25) {
+      EXPECT_LT(tail, 1e-6);
+    }
+  });
+}
+
+TEST(AnalogEngineProcess, NonFiniteSamplesActAsZeroAndHugeOnesStayFinite) {
+  constexpr double kBad[] = {std::nan(""), INFINITY, -INFINITY};
+  ForEveryConfiguration([&](AnalogPreampEngine& e, int model, double rate, bool variance) {
+    for (double bad : kBad) {
+      AnalogPreampEngine clean, dirty;
+      Configure(clean, model, rate, variance);
+      Configure(dirty, model, rate, variance);
+      for (int n = 0; n < 2000; ++n) {
+        const double x = Programme(n, rate);
+        const StereoSample a = clean.ProcessSample(n == 500 ? 0.0 : x, x);
+        const StereoSample b = dirty.ProcessSample(n == 500 ? bad : x, x);
+        ASSERT_EQ(a.left, b.left) << "n = " << n;
+        ASSERT_EQ(a.right, b.right) << "n = " << n;
+      }
+    }
+    e.ProcessSample(1e300, -1e300);
+    for (int n = 0; n < 2000; ++n) {
+      const StereoSample y = e.ProcessSample(Programme(n, rate), 0.0);
+      ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right)) << "n = " << n;
+    }
+  });
+}
+
+TEST(AnalogEngineProcess, SeedMakesTheOutputRepeat) {
+  auto run = [](uint32_t seed) {
+    AnalogPreampEngine e;
+    e.Seed(seed);
+    e.hissEnabled = true;
+    e.SetModel(36, 48000.0);
+    e.SetDrive(3.0, true);
+    std::vector<double> out;
+    for (int n = 0; n < 4000; ++n) {
+      const StereoSample y = e.ProcessSample(Programme(n, 48000.0), Programme(n + 3, 48000.0));
+      out.push_back(y.left);
+      out.push_back(y.right);
+    }
+    return out;
+  };
+  EXPECT_EQ(run(11), run(11));
+  EXPECT_NE(run(11), run(12));
+}
+
+}  // namespace

@@ -56,3 +56,175 @@ TEST(AnalogEngineSetup, Model31WithVarianceAt88200) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnalogEngineSetup, DriveSetsMakeUpTiltBiasAndSplit) {
+  struct Row {
+    double drive;
+    double makeUp;
+    double splitFactor;  // of splitHz
+    bool tiltAndBias;
+  } rows[] = {
+      {0.5, 2.0, 1.0, false},
+      {1.0, 1.0 / (1.0 + 2.22045e-15), 1.0, false},
+      {2.0, 0.5105263157894737, 1.0 + (3.005532 - 1.0) * 3.0 / 99.0, true},
+      {20.0, (40.0 / 95.0 + 93.0 / 95.0) / 20.0, 3.005532, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.drive);
+    AnalogPreampEngine e;
+    Load(e, 29, 44100.0, false);
+    e.SetDrive(r.drive, true);
+    const AnalogEngineDesign& d = e.Design();
+    EXPECT_NEAR(d.makeUpGain, r.makeUp, 1e-14);
+    EXPECT_NEAR(e.Channel(0).split.Frequency(), 40.0 * r.splitFactor, 1e-9);
+    EXPECT_EQ(d.tiltAWeight != 0.0, r.tiltAndBias);
+    EXPECT_EQ(d.tiltBWeight != 0.0, r.tiltAndBias);
+    EXPECT_EQ(d.biasWeight != 0.0, r.tiltAndBias);
+  }
+}
+
+TEST(AnalogEngineSetup, PolynomialClipperLimits) {
+  struct Row {
+    double p, ceiling;
+    int order;
+    double expected;
+  } rows[] = {
+      {50.0, 25.0, 5, 25.0 * 0.8},      // beyond the ceiling: (n - 1)/n
+      {-50.0, 25.0, 5, -25.0 * 0.8},
+      {12.5, 25.0, 5, 25.0 * (0.5 - 0.03125 / 5.0)},
+      {-12.5, 25.0, 5, 25.0 * (-0.5 + 0.03125 / 5.0)},
+      {-6.0, 6.0, 12, -6.0},            // even order at t = -1: -1 - 1/n, limited
+      {6.0, 6.0, 12, 6.0 * 11.0 / 12.0},
+      {-3.0, 6.0, 12, 6.0 * (-0.5 - 0.000244140625 / 12.0)},  // even order bends both halves down
+      {0.0, 6.0, 12, 0.0},
+  };
+  for (const Row& r : rows)
+    EXPECT_NEAR(AnalogPreampEngine::PolynomialClip(r.p, r.ceiling, r.order), r.expected, 1e-14) << r.p << " " << r.order;
+}
+
+TEST(AnalogEngineSetup, UnknownModelKeepsTheConstantsAndRedoesTheSetUp) {
+  for (int number : {41, -1, 0, 26}) {
+    SCOPED_TRACE(number);
+    AnalogPreampEngine e;
+    e.SetModel(31, 44100.0);
+    e.SetDrive(3.0, true);
+    const AnalogModel held = e.Model();
+    e.SetModel(number, 96000.0);
+    EXPECT_EQ(e.Model(), held);
+    EXPECT_EQ(e.Design().modelNumber, number);
+    EXPECT_EQ(e.Design().sampleRate, 96000.0);
+    EXPECT_EQ(e.Design().dcCoefficient, 1.0 - 49.0 / 96000.0);
+    EXPECT_EQ(e.Design().drive, 3.0);
+  }
+}
+
+TEST(AnalogEngineSetup, DefaultModelKeepsToneAndClipOrderAndHasNoHiss) {
+  AnalogPreampEngine e;
+  EXPECT_EQ(e.Model().clipOrder, 111);
+  EXPECT_FALSE(e.Design().toneActive);
+  e.SetModel(29, 44100.0);
+  EXPECT_TRUE(e.Design().hissActive);
+  e.SetModel(25, 44100.0);
+  EXPECT_EQ(e.Model().clipOrder, 5);
+  EXPECT_EQ(e.Model().toneBellGainDb, -4.38);
+  EXPECT_EQ(e.Model().shelfHz, 14494.0);
+  EXPECT_EQ(e.Model().splitHz, 20.0);
+  EXPECT_TRUE(e.Design().toneActive);
+  EXPECT_FALSE(e.Design().hissActive);
+}
+
+TEST(AnalogEngineSetup, Model39ShaperDrivesIgnoreTheDrive) {
+  AnalogPreampEngine e;
+  e.SetModel(39, 48000.0);
+  e.SetDrive(1.0, true);
+  const AnalogEngineDesign one = e.Design();
+  const double splitOne = e.Channel(1).split.Frequency();
+  e.SetDrive(7.0, true);
+  EXPECT_EQ(e.Design().highShaperDrive, one.highShaperDrive);
+  EXPECT_EQ(e.Design().lowShaperDrive, one.lowShaperDrive);
+  EXPECT_EQ(one.lowShaperDrive, 1.02882);
+  EXPECT_NE(e.Channel(1).split.Frequency(), splitOne);
+  EXPECT_NE(e.Design().tiltAWeight, 0.0);
+  EXPECT_NE(e.Design().biasWeight, 0.0);
+}
+
+TEST(AnalogEngineSetup, EqualInputsGiveEqualChannelsOnlyWithoutFeedback) {
+  struct Row {
+    int model;
+    bool variance;
+    bool equal;
+  } rows[] = {{30, false, true}, {29, false, false}, {30, true, false}, {31, false, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.model << " " << r.variance);
+    AnalogPreampEngine e;
+    e.hissEnabled = true;
+    Load(e, r.model, 44100.0, r.variance);
+    e.SetDrive(3.0, true);
+    bool equal = true;
+    for (int n = 0; n < 4410; ++n) {
+      const double x = 0.6 * std::sin(0.05 * n) + 0.1 * std::sin(0.9 * n);
+      const StereoSample y = e.ProcessSample(x, x);
+      equal = equal && y.left == y.right;
+    }
+    EXPECT_EQ(equal, r.equal);
+  }
+}
+
+TEST(AnalogEngineSetup, SetSampleRateClearsOnlyTheListedStates) {
+  AnalogPreampEngine e;
+  e.hissEnabled = true;
+  e.SetModel(31, 44100.0);
+  e.SetDrive(4.0, true);
+  for (int n = 0; n < 1000; ++n) e.ProcessSample(0.5 * std::sin(0.03 * n), 0.4 * std::cos(0.07 * n));
+  struct Kept {
+    double split, tiltA, tiltB, side, bias, dcInput, dcOutput;
+  } before[2];
+  for (int c = 0; c < 2; ++c) {
+    const AnalogEngineChannel& ch = e.Channel(c);
+    before[c] = {ch.split.Stage(0).s1, ch.tiltA.Stage(0).s1, ch.tiltB.Stage(0).s1, ch.side.Stage(0).s1,
+                 ch.bias, ch.dcInput, ch.dcOutput};
+    EXPECT_NE(ch.side.Stage(0).s1, 0.0);
+    EXPECT_NE(ch.y1, 0.0);
+  }
+  EXPECT_GT(e.HissEnvelope(), 0.0);
+  e.SetSampleRate(48000.0);
+  for (int c = 0; c < 2; ++c) {
+    const AnalogEngineChannel& ch = e.Channel(c);
+    const Kept& k = before[c];
+    EXPECT_EQ(ch.split.Stage(0).s1, k.split);
+    EXPECT_EQ(ch.tiltA.Stage(0).s1, k.tiltA);
+    EXPECT_EQ(ch.tiltB.Stage(0).s1, k.tiltB);
+    EXPECT_EQ(ch.side.Stage(0).s1, k.side);
+    EXPECT_EQ(ch.bias, k.bias);
+    EXPECT_EQ(ch.dcInput, k.dcInput);
+    EXPECT_EQ(ch.dcOutput, k.dcOutput);
+    for (const FilterBank* b : {&ch.bell1, &ch.bell2, &ch.highPass, &ch.tone.Bell(), &ch.tone.HighShelf()}) {
+      EXPECT_EQ(b->Stage(0).s1, 0.0);
+      EXPECT_EQ(b->Stage(0).ic1, 0.0);
+    }
+    EXPECT_EQ(ch.y1, 0.0);
+    EXPECT_EQ(ch.y2, 0.0);
+    EXPECT_EQ(ch.y3, 0.0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.Shaper(i).envelope, 0.0);
+    EXPECT_EQ(e.Shaper(i).lastLevel, 0.0);
+  }
+  EXPECT_EQ(e.HissEnvelope(), 0.0);
+}
+
+TEST(AnalogEngineSetup, ModelsWithoutSideBandLeaveItsFilterIdle) {
+  for (int model : {25, 29, 30, 34, 37, 38, 39}) {
+    SCOPED_TRACE(model);
+    AnalogPreampEngine e;
+    e.SetModel(model, 44100.0);
+    e.SetDrive(3.0, true);
+    for (int n = 0; n < 500; ++n) e.ProcessSample(0.5 * std::sin(0.03 * n), 0.5);
+    EXPECT_EQ(e.Channel(0).side.Stage(0).s1, 0.0);
+    EXPECT_GT(e.Design().sideGain, 0.0);  // a level is set, yet nothing is added
+  }
+}
+
+}  // namespace
