@@ -22,18 +22,16 @@ const TestSignal kSignal;
 
 // Arguments: type, factor, drive (0 off, 1 the presence bands' 0.035), input.
 void BM_AnalogBank(benchmark::State& state) {
-  const int type = static_cast<int>(state.range(0));
-  const int factor = static_cast<int>(state.range(1));
-  AnalogFilterBank left, right;
-  for (AnalogFilterBank* b : {&left, &right}) {
-    b->Set(2, type, 4500, kRate, 0.45, 4.0, false, factor);
-    b->SetNoise(-85, 1.5);
-    b->SetSaturation(state.range(2) != 0 ? 0.035 : 0.0);
-  }
-  RunStereo(state, InputArgument(state, 3), [&](double& l, double& r) {
-    l = left.Process(l);
-    r = right.Process(r);
-  });
+  AnalogFilterBank bank;
+  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))),
+            .freq = 4500,
+            .rate = kRate,
+            .q = 0.45,
+            .gainDb = 4.0,
+            .factor = static_cast<int>(state.range(1))});
+  bank.SetNoise(-85, 1.5);
+  bank.SetSaturation(state.range(2) != 0 ? 0.035 : 0.0);
+  RunStereo(state, InputArgument(state, 3), [&](double& l, double& r) { bank.ProcessStereo(l, r); });
 }
 BENCHMARK(BM_AnalogBank)
     ->ArgsProduct({{14, 19, 21}, {1, 2}, {0, 1}, {0, 1}})

@@ -112,7 +112,9 @@ struct PlainStateVariable {
   }
   // passes ticks on a held input: the last output, or their mean.
   double Run(double x, int passes, bool mean) {
-    double y = Tick(x), sum = y;
+    double y = Tick(x);
+    if (passes == 1) return y;
+    double sum = y;
     for (int i = 1; i < passes; ++i) sum += y = Tick(x);
     return mean ? sum / passes : y;
   }

@@ -7,19 +7,16 @@
 #include <cmath>
 
 // Each filter figure sits beside its plain-loop anchor (FilterAnchors.h) with the same input,
-// both channels of a stereo pair per sample.
+// both channels of a stereo pair per sample through one stereo call.
 namespace {
 
 constexpr double kRate = 48000.0;
 
 // Biquad low-pass cascades of order 1..8 (odd orders end in a first-order section).
 void BM_FilterBankOrder(benchmark::State& state) {
-  FilterBank left, right;
-  for (FilterBank* b : {&left, &right}) b->Set(static_cast<int>(state.range(0)), 0, 2000.0, kRate, 0.707, 0.0, false);
-  RunStereo(state, InputArgument(state, 1), [&](double& l, double& r) {
-    l = left.Process(l);
-    r = right.Process(r);
-  });
+  FilterBank bank;
+  bank.Set({.order = static_cast<int>(state.range(0)), .freq = 2000.0, .rate = kRate});
+  RunStereo(state, InputArgument(state, 1), [&](double& l, double& r) { bank.ProcessStereo(l, r); });
 }
 
 void BM_BiquadAnchor(benchmark::State& state) {
@@ -33,13 +30,14 @@ void BM_BiquadAnchor(benchmark::State& state) {
 
 // Order-2 state-variable types 14..23 at oversampling factors 1..3.
 void BM_StateVariable(benchmark::State& state) {
-  FilterBank left, right;
-  for (FilterBank* b : {&left, &right})
-    b->SetOversampled(2, static_cast<int>(state.range(0)), 3000.0, kRate, 0.7, 4.0, false, static_cast<int>(state.range(1)));
-  RunStereo(state, InputArgument(state, 2), [&](double& l, double& r) {
-    l = left.Process(l);
-    r = right.Process(r);
-  });
+  FilterBank bank;
+  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))),
+            .freq = 3000.0,
+            .rate = kRate,
+            .q = 0.7,
+            .gainDb = 4.0,
+            .factor = static_cast<int>(state.range(1))});
+  RunStereo(state, InputArgument(state, 2), [&](double& l, double& r) { bank.ProcessStereo(l, r); });
 }
 
 // One state-variable section run factor times per sample, keeping the last output or the mean.
@@ -56,14 +54,12 @@ void BM_StateVariableAnchor(benchmark::State& state) {
 // The preamp's tone pair (bell then shelf, both twice per sample at 48 kHz); its anchor is two
 // state-variable sections averaging two passes each.
 void BM_TonePair(benchmark::State& state) {
-  TonePair left, right;
-  for (TonePair* t : {&left, &right}) {
-    t->SetBell(kRate, 12000.0, 1.5, -3.0);
-    t->SetHighShelf(kRate, 10000.0, 0.7, 2.0);
-  }
+  TonePair pair;
+  pair.SetBell(kRate, 12000.0, 1.5, -3.0);
+  pair.SetHighShelf(kRate, 10000.0, 0.7, 2.0);
   RunStereo(state, InputArgument(state, 0), [&](double& l, double& r) {
-    l = left.HighShelf().Process(left.Bell().Process(l));
-    r = right.HighShelf().Process(right.Bell().Process(r));
+    pair.Bell().ProcessStereo(l, r);
+    pair.HighShelf().ProcessStereo(l, r);
   });
 }
 
@@ -79,14 +75,10 @@ void BM_TonePairAnchor(benchmark::State& state) {
 // The matched low-pass at its smallest factor for a 20 kHz cut-off (order 4, factor 2); its
 // anchor is two biquads run twice per sample.
 void BM_OversampledLowPass(benchmark::State& state) {
-  OversampledLowPass left, right;
-  left.Set(kRate, 50.0, 0.8, 4);
-  right.Set(kRate, 50.0, 0.8, 4);
-  RunStereo(state, InputArgument(state, 0), [&](double& l, double& r) {
-    l = left.Process(l);
-    r = right.Process(r);
-  });
-  state.counters["factor"] = left.Factor();
+  OversampledLowPass lowPass;
+  lowPass.Set(kRate, 50.0, 0.8, 4);
+  RunStereo(state, InputArgument(state, 0), [&](double& l, double& r) { lowPass.ProcessStereo(l, r); });
+  state.counters["factor"] = lowPass.Factor();
 }
 
 void BM_OversampledLowPassAnchor(benchmark::State& state) {
@@ -103,7 +95,12 @@ void BM_OversampledLowPassAnchor(benchmark::State& state) {
 // One curve column of a display (200 points) through MagnitudeAt.
 void BM_MagnitudeCurve(benchmark::State& state) {
   FilterBank bank;
-  bank.SetOversampled(2, 21, 3000.0, kRate, 0.7, 6.0, false, static_cast<int>(state.range(0)));
+  bank.Set({.type = FilterType::StateVariableHighShelf,
+            .freq = 3000.0,
+            .rate = kRate,
+            .q = 0.7,
+            .gainDb = 6.0,
+            .factor = static_cast<int>(state.range(0))});
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < 200; ++i) sum += bank.MagnitudeAt(20.0 * std::pow(1000.0, i / 199.0));
