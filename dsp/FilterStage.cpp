@@ -133,57 +133,6 @@ bool MatchedLowPass(double w0, double Q, Biquad& out) {
   return std::fabs(pa2) < 1.0 && std::fabs(pa1) < 1.0 + pa2; // both poles inside the unit circle
 }
 
-// The state-variable design at the design rate fs, with f as given.
-void StateVariable(StageDesign& d, FilterType t, double f, double fs, double q, double g) {
-  if (!(q > kMinQ)) q = kMinQ;
-  d.rate = fs;
-  d.freq = f;
-  d.Q = q;
-  d.gainDb = g;
-  d.type = t;
-  if (t > FilterType::StateVariableHighShelfVariant || t < FilterType::StateVariableLowPass || !(fs > 0.0)) {
-    d.MakePassThrough(t, fs);
-    return;
-  }
-  d.tick = &StateVariableTick;
-  d.tickStereo = &StereoTick<&StateVariableTick>;
-  const double k = 1.0 / q;
-  const double A = std::pow(10.0, g * 0.025);
-  const double gw = std::tan(kPi * f / fs);
-  double gp = gw, kp = k;
-  switch (t) {
-  case FilterType::StateVariableLowPass: d.m0 = 0; d.m1 = 0; d.m2 = 1; break;
-  case FilterType::StateVariableHighPass: d.m0 = 1; d.m1 = -k; d.m2 = -1; break;
-  case FilterType::StateVariableBandPass: d.m0 = 0; d.m1 = 1; d.m2 = 0; break;
-  case FilterType::StateVariableNotch: d.m0 = 1; d.m1 = -k; d.m2 = 0; break;
-  case FilterType::StateVariableBell2AMinus1: kp = 1.0 / (A * q); d.m0 = 1; d.m1 = 2 * (A - 1) * kp; d.m2 = 0; break;
-  case FilterType::StateVariableBell: kp = 1.0 / (A * q); d.m0 = 1; d.m1 = (A * A - 1) * kp; d.m2 = 0; break;
-  case FilterType::StateVariableLowShelf: gp = gw / std::sqrt(A); d.m0 = 1; d.m1 = (A - 1) * k; d.m2 = A * A - 1; break;
-  case FilterType::StateVariableHighShelf: gp = gw * std::sqrt(A); d.m0 = A * A; d.m1 = (1 - A) * k * A; d.m2 = 1 - A * A; break;
-  case FilterType::StateVariableLowShelfQuarterMid: gp = gw / std::sqrt(A); d.m0 = 1; d.m1 = (A - 1) * k / 4; d.m2 = A * A - 1; break;
-  case FilterType::StateVariableHighShelfVariant:
-    gp = gw * std::sqrt(A);
-    if (g >= 0) kp = k / std::sqrt(A);
-    d.m0 = A * A;
-    d.m1 = g >= 0 ? (A - 1) * kp * A : (1 - A) * k * A / 4;
-    d.m2 = 1 - A * A;
-    break;
-  default: break;
-  }
-  d.sv1 = 1.0 / (1.0 + gp * (gp + kp));
-  d.sv2 = gp * d.sv1;
-  d.sv3 = gp * d.sv2;
-
-  // The tick is the bilinear transform of m0 + m1*g*s/D + m2*g^2/D, D = s^2 + g*k*s + g^2.
-  const double gg = gp * gp;
-  const double d0 = 1.0 + gp * kp + gg, d1 = 2.0 * (gg - 1.0), d2 = 1.0 - gp * kp + gg;
-  d.rb0 = (d.m0 * d0 + d.m1 * gp + d.m2 * gg) / d0;
-  d.rb1 = (d.m0 * d1 + 2.0 * d.m2 * gg) / d0;
-  d.rb2 = (d.m0 * d2 - d.m1 * gp + d.m2 * gg) / d0;
-  d.ra1 = d1 / d0;
-  d.ra2 = d2 / d0;
-}
-
 } // namespace
 
 double FilterStageDesign::PassThroughTick(const StageDesign&, State&, double x) { return x; }
@@ -229,7 +178,10 @@ void FilterStageDesign::Design(const FilterDesign& d) {
     f = std::min(f, 0.5 * fs);
   if (!(q > kMinQ)) q = kMinQ;
   if (t >= FilterType::StateVariableLowPass) {
-    StateVariable(*this, t, f, fs, q, g);
+    FilterDesign clamped = d;
+    clamped.freq = f;
+    clamped.q = q;
+    DesignStateVariable(clamped);
     return;
   }
   rate = fs;
@@ -266,7 +218,8 @@ void FilterStageDesign::Design(const FilterDesign& d) {
     const double W = kPi * f;
     const double P = W / std::tan(kPi * f / fs);
     const double a0 = (P + W) * (P + W), a1c = 2 * (W * W - P * P), a2c = (P - W) * (P - W);
-    c = t == FilterType::CriticalLowPass ? Biquad{W * W, 2 * W * W, W * W, a0, a1c, a2c} : Biquad{P * P, -2 * P * P, P * P, a0, a1c, a2c};
+    c = t == FilterType::CriticalLowPass ? Biquad{W * W, 2 * W * W, W * W, a0, a1c, a2c}
+                                         : Biquad{P * P, -2 * P * P, P * P, a0, a1c, a2c};
     break;
   }
   case FilterType::Bell: c = {1 + alpha * A, -2 * cs, 1 - alpha * A, 1 + alpha / A, -2 * cs, 1 - alpha / A}; break;
@@ -304,8 +257,72 @@ void FilterStageDesign::Design(const FilterDesign& d) {
   ra2 = a2;
 }
 
-void FilterStageDesign::DesignStateVariable(const FilterDesign& d) {
-  StateVariable(*this, d.type, d.freq, DesignRate(d), d.q, d.gainDb);
+void FilterStageDesign::DesignStateVariable(const FilterDesign& design) {
+  const FilterType t = design.type;
+  const double f = design.freq, fs = DesignRate(design), g = design.gainDb;
+  double q = design.q;
+  if (!(q > kMinQ)) q = kMinQ;
+  rate = fs;
+  freq = f;
+  Q = q;
+  gainDb = g;
+  type = t;
+  if (t > FilterType::StateVariableHighShelfVariant || t < FilterType::StateVariableLowPass || !(fs > 0.0)) {
+    MakePassThrough(t, fs);
+    return;
+  }
+  tick = &StateVariableTick;
+  tickStereo = &StereoTick<&StateVariableTick>;
+  const double k = 1.0 / q;
+  const double A = std::pow(10.0, g * 0.025);
+  const double gw = std::tan(kPi * f / fs);
+  double gp = gw, kp = k;
+  switch (t) {
+  case FilterType::StateVariableLowPass: m0 = 0; m1 = 0; m2 = 1; break;
+  case FilterType::StateVariableHighPass: m0 = 1; m1 = -k; m2 = -1; break;
+  case FilterType::StateVariableBandPass: m0 = 0; m1 = 1; m2 = 0; break;
+  case FilterType::StateVariableNotch: m0 = 1; m1 = -k; m2 = 0; break;
+  case FilterType::StateVariableBell2AMinus1:
+    kp = 1.0 / (A * q);
+    m0 = 1, m1 = 2 * (A - 1) * kp, m2 = 0;
+    break;
+  case FilterType::StateVariableBell:
+    kp = 1.0 / (A * q);
+    m0 = 1, m1 = (A * A - 1) * kp, m2 = 0;
+    break;
+  case FilterType::StateVariableLowShelf:
+    gp = gw / std::sqrt(A);
+    m0 = 1, m1 = (A - 1) * k, m2 = A * A - 1;
+    break;
+  case FilterType::StateVariableHighShelf:
+    gp = gw * std::sqrt(A);
+    m0 = A * A, m1 = (1 - A) * k * A, m2 = 1 - A * A;
+    break;
+  case FilterType::StateVariableLowShelfQuarterMid:
+    gp = gw / std::sqrt(A);
+    m0 = 1, m1 = (A - 1) * k / 4, m2 = A * A - 1;
+    break;
+  case FilterType::StateVariableHighShelfVariant:
+    gp = gw * std::sqrt(A);
+    if (g >= 0) kp = k / std::sqrt(A);
+    m0 = A * A;
+    m1 = g >= 0 ? (A - 1) * kp * A : (1 - A) * k * A / 4;
+    m2 = 1 - A * A;
+    break;
+  default: break;
+  }
+  sv1 = 1.0 / (1.0 + gp * (gp + kp));
+  sv2 = gp * sv1;
+  sv3 = gp * sv2;
+
+  // The tick is the bilinear transform of m0 + m1*g*s/D + m2*g^2/D, D = s^2 + g*k*s + g^2.
+  const double gg = gp * gp;
+  const double d0 = 1.0 + gp * kp + gg, d1 = 2.0 * (gg - 1.0), d2 = 1.0 - gp * kp + gg;
+  rb0 = (m0 * d0 + m1 * gp + m2 * gg) / d0;
+  rb1 = (m0 * d1 + 2.0 * m2 * gg) / d0;
+  rb2 = (m0 * d2 - m1 * gp + m2 * gg) / d0;
+  ra1 = d1 / d0;
+  ra2 = d2 / d0;
 }
 
 void FilterStageDesign::DesignFirstOrder(double f, double fs, bool low) {

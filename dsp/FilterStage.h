@@ -32,8 +32,8 @@ struct FilterStageDesign {
   // low-pass falls back to the plain low-pass where no stable match exists (analog gain near
   // or above 1 at the Nyquist frequency). A design rate not above 0 designs a pass-through.
   void Design(const FilterDesign& d);
-  // State-variable design of types 14..23 with the frequency as given (no clamping); the
-  // owner keeps it below half the design rate. Other types design a pass-through.
+  // State-variable design of types 14..23 at rate x factor with the frequency as given (no
+  // clamping); the owner keeps it below half the design rate. Other types pass through.
   void DesignStateVariable(const FilterDesign& d);
   // One-pole section: low-pass for lowPass, else high-pass (x minus the low-pass). The
   // frequency is clamped to [1, rate/2] (NaN gives 1) for both the pole and the response.
