@@ -22,13 +22,9 @@ const TestSignal kSignal;
 
 // Arguments: type, factor, drive (0 off, 1 the presence bands' 0.035), input.
 void BM_AnalogBank(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0)), factor = static_cast<int>(state.range(1));
   AnalogFilterBank bank;
-  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))),
-            .freq = 4500,
-            .rate = kRate,
-            .q = 0.45,
-            .gainDb = 4.0,
-            .factor = static_cast<int>(state.range(1))});
+  bank.Set({.type = *FilterTypeFromInt(type), .freq = 4500, .rate = kRate, .q = 0.45, .gainDb = 4.0, .factor = factor});
   bank.SetNoise(-85, 1.5);
   bank.SetSaturation(state.range(2) != 0 ? 0.035 : 0.0);
   RunStereo(state, InputArgument(state, 3), [&](double& l, double& r) { bank.ProcessStereo(l, r); });

@@ -30,13 +30,9 @@ void BM_BiquadAnchor(benchmark::State& state) {
 
 // Order-2 state-variable types 14..23 at oversampling factors 1..3.
 void BM_StateVariable(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0)), factor = static_cast<int>(state.range(1));
   FilterBank bank;
-  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))),
-            .freq = 3000.0,
-            .rate = kRate,
-            .q = 0.7,
-            .gainDb = 4.0,
-            .factor = static_cast<int>(state.range(1))});
+  bank.Set({.type = *FilterTypeFromInt(type), .freq = 3000.0, .rate = kRate, .q = 0.7, .gainDb = 4.0, .factor = factor});
   RunStereo(state, InputArgument(state, 2), [&](double& l, double& r) { bank.ProcessStereo(l, r); });
 }
 
@@ -95,12 +91,9 @@ void BM_OversampledLowPassAnchor(benchmark::State& state) {
 // One curve column of a display (200 points) through MagnitudeAt.
 void BM_MagnitudeCurve(benchmark::State& state) {
   FilterBank bank;
-  bank.Set({.type = FilterType::StateVariableHighShelf,
-            .freq = 3000.0,
-            .rate = kRate,
-            .q = 0.7,
-            .gainDb = 6.0,
-            .factor = static_cast<int>(state.range(0))});
+  const int factor = static_cast<int>(state.range(0));
+  bank.Set({.type = FilterType::StateVariableHighShelf, .freq = 3000.0, .rate = kRate, .q = 0.7, .gainDb = 6.0,
+            .factor = factor});
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < 200; ++i) sum += bank.MagnitudeAt(20.0 * std::pow(1000.0, i / 199.0));
