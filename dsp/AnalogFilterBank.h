@@ -34,7 +34,6 @@ public:
 
   int AnalogStageCount() const { return static_cast<int>(analogStages.size()); }
   const AnalogFilterStage& AnalogStage(int i, int channel = 0) const { return analogStages[i][channel]; }
-  const AnalogStageDesign& AnalogDesign() const { return design_; }
 
 private:
   static double ProcessCascade(FilterBank* bank, const double* x);
