@@ -1,6 +1,6 @@
-// The analog filter bank as the preamps and EQs run it (order 2, factor 2, hiss and drive on),
-// stereo: one iteration is one stereo sample at the host rate.
-#include <benchmark/benchmark.h>
+// The analog filter bank as the preamps and EQs run it (order 2, hiss on, drive on or off),
+// beside a plain state-variable loop run as many times per sample.
+#include "FilterAnchors.h"
 
 #include <cmath>
 
@@ -20,30 +20,30 @@ struct TestSignal {
 };
 const TestSignal kSignal;
 
-void RealTimeFactor(benchmark::State& state) {
-  state.counters["realtime_x"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / kRate, benchmark::Counter::kIsRate);
-}
-
+// Arguments: type, factor, drive (0 off, 1 the presence bands' 0.035), input.
 void BM_AnalogBank(benchmark::State& state) {
-  const int type = static_cast<int>(state.range(0));
-  const int factor = static_cast<int>(state.range(1));
-  AnalogFilterBank left, right;
-  for (AnalogFilterBank* b : {&left, &right}) {
-    b->Set(2, type, 4500, kRate, 0.45, 4.0, false, factor);
-    b->SetNoise(-85, 1.5);
-    b->SetSaturation(0.035);
-  }
-  int i = 0;
-  double sink = 0;
-  for (auto _ : state) {
-    double x = kSignal.v[i++ & 4095];
-    sink += left.Process(x) + right.Process(-x);
-  }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  const int type = static_cast<int>(state.range(0)), factor = static_cast<int>(state.range(1));
+  AnalogFilterBank bank;
+  bank.Set({.type = *FilterTypeFromInt(type), .freq = 4500, .rate = kRate, .q = 0.45, .gainDb = 4.0, .factor = factor});
+  bank.SetNoise(-85, 1.5);
+  bank.SetSaturation(state.range(2) != 0 ? 0.035 : 0.0);
+  RunStereo(state, InputArgument(state, 3), [&](double& l, double& r) { bank.ProcessStereo(l, r); });
 }
-BENCHMARK(BM_AnalogBank)->ArgsProduct({{14, 19, 21}, {1, 2}})->ArgNames({"type", "factor"});
+BENCHMARK(BM_AnalogBank)
+    ->ArgsProduct({{14, 19, 21}, {1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"type", "factor", "drive", "noise"})
+    ->Apply(Repeated);
+
+// Arguments: factor, input; the mean of the passes, as the bell and shelves keep.
+void BM_AnalogAnchor(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(0));
+  PlainStateVariable left(4500, factor * kRate, 0.45), right(4500, factor * kRate, 0.45);
+  RunStereo(state, InputArgument(state, 1), [&](double& l, double& r) {
+    l = left.Run(l, factor, true);
+    r = right.Run(r, factor, true);
+  });
+}
+BENCHMARK(BM_AnalogAnchor)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"factor", "noise"})->Apply(Repeated);
 
 void BM_NoiseSource(benchmark::State& state) {
   NoiseSource noise;

@@ -1,12 +1,14 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "dsp/AnalogFilterStage.h"
 #include "dsp/FilterBank.h"
 
-// A FilterBank whose sections are analog state-variable stages (types 14-23, even orders).
-// Its own FilterBank stage list stays empty; Process runs the analog stages.
+// A FilterBank whose sections are analog state-variable stages (types 14-23, even orders),
+// all of one design, each with a left and a right channel. Its own FilterBank stage list
+// stays empty; processing runs the analog stages.
 class AnalogFilterBank : public FilterBank {
 public:
   AnalogFilterBank();
@@ -14,16 +16,7 @@ public:
   // Stores the design, resizes the analog stages under the lock when the order changes, and
   // designs order / 2 stages at rate x factor (the frequency is not clamped; an odd order's
   // last stage stays out of the signal path). Factor below 1 is taken as 1.
-  void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth, int factor);
-  // The same with the bank's current factor.
-  void Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth) override {
-    Set(order, type, freq, rate, Q, gainDb, bandwidth, factor_);
-  }
-  // The same as Set: the analog stages always take the factor.
-  void SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth,
-                      int factor) override {
-    Set(order, type, freq, rate, Q, gainDb, bandwidth, factor);
-  }
+  void Set(const FilterDesign& design) override;
   // A disabled bank passes its input through.
   void SetEnabled(bool enabled) override;
   // Every stage takes the noise level (dB) and colour and is retuned.
@@ -35,17 +28,19 @@ public:
   // Product of the stages' state-variable responses at freq (Hz), as run factor times per
   // sample; 1 without stages or when disabled. Safe while another thread sets the bank.
   double MagnitudeAt(double freq) const override;
-  // Reseeds every stage's generators (the test seed hook).
+  // Reseeds every stage's generators (the test seed hook): stage i of channel c takes
+  // seed + 101 i + c, so the right channel repeats a left channel seeded with seed + 1.
   void Seed(uint32_t seed);
 
   int AnalogStageCount() const { return static_cast<int>(analogStages.size()); }
-  const AnalogFilterStage& AnalogStage(int i) const { return analogStages[i]; }
+  const AnalogFilterStage& AnalogStage(int i, int channel = 0) const { return analogStages[i][channel]; }
 
 private:
-  static double ProcessSingle(FilterBank* bank, const double* x);
   static double ProcessCascade(FilterBank* bank, const double* x);
+  static void StereoCascade(FilterBank* bank, double& left, double& right);
   void ChooseAnalogProcess();
 
-  std::vector<AnalogFilterStage> analogStages;
+  AnalogStageDesign design_;
+  std::vector<std::array<AnalogFilterStage, 2>> analogStages;
   int designed = 0;
 };

@@ -1,8 +1,8 @@
 #include "dsp/AnalogFilterStage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <limits>
 
 #include "dsp/FastMath.h"
 #include "framework/plug/Utilities.h"
@@ -15,10 +15,17 @@ uint32_t ClockSeed() {
   return s != 0 ? s : 0x9e3779b9u;
 }
 
-// The drive envelope and the shaped node (zero for vanishing or non-finite nodes).
-inline double Shape(Waveshaper& w, double node, double drive) {
+// Which node the drive bends: the low node after the last sub-step (the low-pass), the low
+// node of every sub-step (the shelves), or the band node of every sub-step (the rest).
+enum class Node { FinalLow, Low, Band };
+
+// The drive envelope and the shaped node; vanishing or non-finite nodes are cleaned to zero.
+// Without drive the curve would be mixed in at 0, and (1 - 0) node + 0 x curve is the node
+// itself wherever the curve is finite (|node| below about 1e100), so it is skipped.
+template <bool kDriven>
+inline double Bend(Waveshaper& w, double node, double drive) {
   double g = 1.0;
-  if (drive > kDriveFloor) {
+  if (kDriven && drive > kDriveFloor) {
     const double a = std::fabs(node);
     if (a >= w.lastLevel && a >= w.floor)
       w.envelope = 1.0 + (w.envelope - 1.0) * w.riseCoefficient;
@@ -31,14 +38,101 @@ inline double Shape(Waveshaper& w, double node, double drive) {
     w.lastLevel = 0.0;
     return 0.0;
   }
+  if constexpr (!kDriven) return node;
   return AsymmetricShapeMix(w.curve(node, w.parameter), node, {.mix = g * drive});
 }
-}  // namespace
+
+// Lcg::Uniform less 3, kept inline: the rectangular dither of one step below the grid.
+inline double DitherNoise(Lcg& g) {
+  g.state = g.state * 196314165u + 907633515u;
+  return std::bit_cast<float>((g.state >> 9) | 0x40000000u) - 3.0f;
+}
+
+template <Node kNode, bool kDriven>
+[[gnu::always_inline]] inline double Step(const AnalogStageDesign& d, AnalogFilterStage& st, double x) {
+  const FilterStageDesign& f = d.filter;
+  const int n = d.factor;
+  const int length = static_cast<int>(st.delayLine.size());
+  const double hiss = st.delayLine[st.readCursor];
+  if (++st.readCursor >= length) {
+    st.cursorRandom.Uniform();
+    st.readCursor = static_cast<int>((st.cursorRandom.state >> 9) % static_cast<uint32_t>(std::max(length / 2, 1)));
+    st.delayLine[st.writeCursor] = st.noise.Next();
+    if (++st.writeCursor >= length) st.writeCursor = 0;
+  }
+
+  double band = 0.0, low = 0.0, sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    f.StateVariableNodes(st.filter, x, band, low);
+    if constexpr (kNode == Node::Low)
+      sum += f.m0 * x + f.m1 * band + f.m2 * Bend<kDriven>(st.shaper, low, d.drive);
+    else if constexpr (kNode == Node::Band)
+      sum += f.m0 * x + f.m1 * Bend<kDriven>(st.shaper, band, d.drive) + f.m2 * low;
+  }
+
+  st.noiseState = (1.0 - d.noiseCoef) * hiss + d.noiseCoef * st.noiseState;
+  st.filter.ic1 += (st.noiseState + hiss) * 0.5;
+  st.filter.ic2 -= st.noiseState;
+  st.filter.ic1 = AnalogFilterStage::RoundTo24Bits(st.filter.ic1 + DitherNoise(st.ditherNoise) * 0x1p-24);
+
+  if constexpr (kNode == Node::FinalLow)
+    return f.m1 * band + f.m0 * x + f.m2 * Bend<kDriven>(st.shaper, low, d.drive) + 0.01 * st.noiseState;
+  // sum / 1 is sum, bit for bit: a single sub-step skips the division.
+  return (n == 1 ? sum : sum / n) + 0.01 * st.noiseState;
+}
+
+template <Node kNode, bool kDriven>
+double Process(const AnalogStageDesign& d, AnalogFilterStage& st, double x) {
+  return Step<kNode, kDriven>(d, st, x);
+}
+
+// Both channels in one call, so their independent chains overlap.
+template <Node kNode, bool kDriven>
+void ProcessStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double& left, double& right) {
+  left = Step<kNode, kDriven>(d, pair[0], left);
+  right = Step<kNode, kDriven>(d, pair[1], right);
+}
+
+template <Node kNode, bool kDriven>
+void Choose(AnalogStageDesign& d) {
+  d.process = &Process<kNode, kDriven>;
+  d.processStereo = &ProcessStereo<kNode, kDriven>;
+}
+
+template <Node kNode>
+void Choose(AnalogStageDesign& d, bool driven) {
+  if (driven)
+    Choose<kNode, true>(d);
+  else
+    Choose<kNode, false>(d);
+}
+} // namespace
+
+void AnalogStageDesign::Design(const FilterDesign& d) {
+  filter.DesignStateVariable(d);
+  factor = std::max(d.factor, 1);
+  noiseCoef = FastExp(-1.7413357429916427 / filter.rate);
+  ChooseProcess();
+}
+
+void AnalogStageDesign::SetSaturation(double amount) {
+  saturation = amount;
+  ChooseProcess();
+}
+
+void AnalogStageDesign::ChooseProcess() {
+  drive = saturation * filter.gainDb / factor;
+  const bool driven = drive != 0.0;
+  if (filter.type == FilterType::StateVariableLowPass)
+    Choose<Node::FinalLow>(*this, driven);
+  else if (filter.type >= FilterType::StateVariableLowShelf && filter.type <= FilterType::StateVariableHighShelfVariant)
+    Choose<Node::Low>(*this, driven);
+  else
+    Choose<Node::Band>(*this, driven);
+}
 
 AnalogFilterStage::AnalogFilterStage() {
-  dither.SetBitDepth(24, true);
-  dither.SetNoiseKind(DitherNoiseKind::Rectangular);
-  dither.SetShaping(DitherShapingPreset::None);
+  ditherNoise.state = NonZeroClockSeed();
   delayLine.reserve(kMaxDelay);
   shaper.riseCoefficient = 0.9556615326900152;
   shaper.fallCoefficient = 0.9954751208601006;
@@ -49,18 +143,19 @@ AnalogFilterStage::AnalogFilterStage() {
   shaper.SetShape(CurveKind::RationalC);
   shaper.parameter = 1.0;
   cursorRandom.state = ClockSeed();
-  Retune();
+  Retune(AnalogStageDesign{});
 }
 
 void AnalogFilterStage::Seed(uint32_t seed) {
   noise.Seed(seed);
-  dither.Seed(seed + 7);
+  ditherNoise = Lcg{MixRandomSeed(seed + 7), 1};
   cursorRandom = Lcg{MixRandomSeed(seed + 13), 1};
 }
 
-void AnalogFilterStage::Retune() {
-  noiseLevelDb = rate / 44100.0 * levelSetting;
-  noiseColour = colourSetting;
+void AnalogFilterStage::Retune(const AnalogStageDesign& design) {
+  const double rate = design.filter.rate;
+  noiseLevelDb = rate / 44100.0 * design.levelSetting;
+  noiseColour = design.colourSetting;
   cursorRandom.Uniform();
   // Compared before the conversion, so a rate that is not a number gives the shortest line.
   const double hundredth = rate * 0.01;
@@ -75,41 +170,4 @@ void AnalogFilterStage::Retune() {
   shaper.rate = kHz;
   shaper.riseCoefficient = std::exp(-2e7 / kHz);
   shaper.fallCoefficient = std::exp(-40.0 / kHz);
-}
-
-double AnalogFilterStage::Process(double x, int n) {
-  if (n < 1) n = 1;
-  const int length = static_cast<int>(delayLine.size());
-  const double hiss = delayLine[readCursor];
-  if (++readCursor >= length) {
-    cursorRandom.Uniform();
-    readCursor = static_cast<int>((cursorRandom.state >> 9) % static_cast<uint32_t>(std::max(length / 2, 1)));
-    delayLine[writeCursor] = noise.Next();
-    if (++writeCursor >= length) writeCursor = 0;
-  }
-
-  const double drive = saturation * gainDb / n;
-  const bool shelf = type >= 20 && type <= 23;
-  double band = 0.0, low = 0.0, sum = 0.0;
-  if (type == 14) {
-    for (int i = 0; i < n; ++i) StateVariableNodes(x, band, low);
-  } else if (shelf) {
-    for (int i = 0; i < n; ++i) {
-      StateVariableNodes(x, band, low);
-      sum += m0 * x + m1 * band + m2 * Shape(shaper, low, drive);
-    }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      StateVariableNodes(x, band, low);
-      sum += m0 * x + m1 * Shape(shaper, band, drive) + m2 * low;
-    }
-  }
-
-  noiseState = (1.0 - noiseCoef) * hiss + noiseCoef * noiseState;
-  ic1 += (noiseState + hiss) * 0.5;
-  ic2 -= noiseState;
-  dither.Process(&ic1);
-
-  if (type == 14) return m1 * band + m0 * x + m2 * Shape(shaper, low, drive) + 0.01 * noiseState;
-  return sum / n + 0.01 * noiseState;
 }

@@ -6,42 +6,41 @@
 
 FilterBank::FilterBank() {
   // Room for order 8, so the orders in use never re-allocate.
-  stages_.reserve(4);
+  states_.reserve(4);
 }
 
-void FilterBank::Set(int order, int type, double freq, double rate, double Q, double gainDb, bool bandwidth) {
-  order = std::clamp(order, 1, kMaxOrder);
-  rate_ = rate;
-  gainDb_ = gainDb;
-  freq_ = freq;
-  q_ = Q;
-  type_ = type;
-  bandwidth_ = bandwidth;
-  odd_ = (order & 1) != 0;
+void FilterBank::StoreSettings(const FilterDesign& d) {
+  factor_ = std::max(d.factor, 1);
+  rate_ = d.rate * factor_;
+  freq_ = d.freq;
+  q_ = d.q;
+  gainDb_ = d.gainDb;
+  type_ = d.type;
+  bandwidth_ = d.bandwidth;
+  odd_ = (std::clamp(d.order, 1, kMaxOrder) & 1) != 0;
+}
+
+void FilterBank::Set(const FilterDesign& d) {
+  StoreSettings(d);
+  const int order = std::clamp(d.order, 1, kMaxOrder);
   if (order != order_) {
     // A new structure starts from silence, even when the stage count stays (3 to 4).
     order_ = order;
     ResizeStages((order + 1) / 2);
     Reset();
   }
-  // Identical second-order sections: design once, copy.
-  const int sections = order / 2;
-  if (sections > 0) {
-    stages_[0].Design(type, freq, rate, Q, gainDb, bandwidth);
-    for (int i = 1; i < sections; ++i) stages_[i].CopyDesign(stages_[0]);
-  }
-  if (odd_) stages_.back().DesignFirstOrder(freq, rate, type == 0 || type == 12);
+  // Identical second-order sections share one design.
+  sections_ = order / 2;
+  if (sections_ > 0) section_.Design(d);
+  if (odd_) firstOrder_.DesignFirstOrder(d.freq, rate_, type_ == FilterType::LowPass || type_ == FilterType::PassThrough);
   ChooseProcess();
 }
 
-void FilterBank::SetOversampled(int order, int type, double freq, double rate, double Q, double gainDb,
-                                bool bandwidth, int factor) {
-  factor_ = std::max(factor, 1);
-  Set(order, type, freq, rate * factor_, Q, gainDb, bandwidth);
-}
-
 void FilterBank::Reset() {
-  for (FilterStage& s : stages_) s.Reset();
+  for (StagePair& pair : states_) {
+    pair[0].Reset();
+    pair[1].Reset();
+  }
 }
 
 void FilterBank::SetEnabled(bool enabled) {
@@ -54,52 +53,77 @@ double FilterBank::GetGain(bool inDb) const { return inDb ? gainDb_ : DbToGain(g
 double FilterBank::MagnitudeAt(double freq) const {
   ScopedLock lock(lock_);
   if (!enabled_) return 1.0;
+  const int count = StageCount();
+  const int sections = std::min(sections_, count);
   double magnitude = 1.0;
-  for (const FilterStage& s : stages_) magnitude *= s.MagnitudeAt(freq);
+  if (sections > 0) {
+    const double section = section_.MagnitudeAt(freq);
+    for (int i = 0; i < sections; ++i) magnitude *= section;
+  }
+  if (count > sections) magnitude *= firstOrder_.MagnitudeAt(freq);
   return magnitude;
 }
 
 void FilterBank::ResizeStages(int count) {
   if (count == StageCount()) return;
   ScopedLock lock(lock_);
-  stages_.resize(count);
+  states_.resize(count);
 }
 
 void FilterBank::ChooseProcess() {
-  if (!enabled_ || stages_.empty()) {
+  if (!enabled_ || states_.empty()) {
     process_ = &ProcessBypass;
+    stereo_ = &StereoBypass;
     return;
   }
-  if (order_ <= 2) {
-    // A lone state-variable bell or shelf averages its passes; everything else keeps the last.
-    stages_[0].SetPasses(factor_, order_ == 2 && type_ >= 18);
-    process_ = factor_ == 1 ? &ProcessSingle : &ProcessSingleOversampled;
-    return;
+  // A lone state-variable bell or shelf averages its passes from type 18, a cascade from 20;
+  // everything else keeps the last.
+  const FilterType meanFrom = order_ == 2 ? FilterType::StateVariableBell2AMinus1 : FilterType::StateVariableLowShelf;
+  section_.SetPasses(factor_, type_ >= meanFrom);
+  firstOrder_.SetPasses(factor_, false);
+  if (factor_ == 1) {
+    process_ = odd_ ? &ProcessCascade<false, true> : &ProcessCascade<false, false>;
+    stereo_ = odd_ ? &StereoCascade<false, true> : &StereoCascade<false, false>;
+  } else {
+    process_ = odd_ ? &ProcessCascade<true, true> : &ProcessCascade<true, false>;
+    stereo_ = odd_ ? &StereoCascade<true, true> : &StereoCascade<true, false>;
   }
-  for (FilterStage& s : stages_) s.SetPasses(factor_, s.type >= 20);
-  process_ = factor_ == 1 ? &ProcessCascade : &ProcessCascadeOversampled;
 }
 
 double FilterBank::ProcessBypass(FilterBank*, const double* x) { return *x; }
 
-double FilterBank::ProcessSingle(FilterBank* bank, const double* x) {
-  FilterStage& s = bank->stages_[0];
-  return s.tick(s, *x);
-}
+void FilterBank::StereoBypass(FilterBank*, double&, double&) {}
 
-double FilterBank::ProcessSingleOversampled(FilterBank* bank, const double* x) {
-  FilterStage& s = bank->stages_[0];
-  return s.run(s, *x);
-}
-
+template <bool kOversampled, bool kOdd>
 double FilterBank::ProcessCascade(FilterBank* bank, const double* x) {
+  StagePair* states = bank->states_.data();
   double y = *x;
-  for (FilterStage& s : bank->stages_) y = s.tick(s, y);
+  const FilterStageDesign& s = bank->section_;
+  for (int i = 0; i < bank->sections_; ++i) y = kOversampled ? s.run(s, states[i][0], y) : s.tick(s, states[i][0], y);
+  if constexpr (kOdd) {
+    const FilterStageDesign& f = bank->firstOrder_;
+    FilterStageState& last = states[bank->sections_][0];
+    y = kOversampled ? f.run(f, last, y) : f.tick(f, last, y);
+  }
   return y;
 }
 
-double FilterBank::ProcessCascadeOversampled(FilterBank* bank, const double* x) {
-  double y = *x;
-  for (FilterStage& s : bank->stages_) y = s.run(s, y);
-  return y;
+template <bool kOversampled, bool kOdd>
+void FilterBank::StereoCascade(FilterBank* bank, double& left, double& right) {
+  StagePair* states = bank->states_.data();
+  const FilterStageDesign& s = bank->section_;
+  for (int i = 0; i < bank->sections_; ++i) {
+    if constexpr (kOversampled)
+      s.runStereo(s, states[i].data(), left, right);
+    else
+      s.tickStereo(s, states[i].data(), left, right);
+  }
+  if constexpr (kOdd) {
+    const FilterStageDesign& f = bank->firstOrder_;
+    FilterStageState* last = states[bank->sections_].data();
+    if constexpr (kOversampled)
+      f.runStereo(f, last, left, right);
+    else
+      f.tickStereo(f, last, left, right);
+  }
 }

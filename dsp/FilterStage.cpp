@@ -12,27 +12,74 @@ constexpr double kInvSqrt2 = 0.7071067811865476;
 constexpr double kMinQ = 1e-6; // keeps 1/Q and sin/(2Q) finite
 constexpr double kMaxSinhArgument = 300.0;
 
-double BiquadTick(FilterStage& s, double x) {
-  const double y = s.b0 * x + s.s1;
-  s.s1 = s.b1 * x + s.s2 - s.a1 * y;
-  s.s2 = s.b2 * x - s.a2 * y;
+double DesignRate(const FilterDesign& d) { return d.rate * std::max(d.factor, 1); }
+
+using StageDesign = FilterStageDesign;
+using State = FilterStageState;
+
+double BiquadTick(const StageDesign& d, State& s, double x) {
+  const double y = d.b0 * x + s.s1;
+  s.s1 = d.b1 * x + s.s2 - d.a1 * y;
+  s.s2 = d.b2 * x - d.a2 * y;
   return y;
 }
 
-double FirstOrderLowTick(FilterStage& s, double x) {
-  s.s1 = s.a1 * x + s.b0 * s.s1;
+double FirstOrderLowTick(const StageDesign& d, State& s, double x) {
+  s.s1 = d.a1 * x + d.b0 * s.s1;
   return s.s1;
 }
 
-double FirstOrderHighTick(FilterStage& s, double x) {
-  s.s1 = s.a1 * x + s.b0 * s.s1;
+double FirstOrderHighTick(const StageDesign& d, State& s, double x) {
+  s.s1 = d.a1 * x + d.b0 * s.s1;
   return x - s.s1;
 }
 
-double StateVariableTick(FilterStage& s, double x) {
+double StateVariableTick(const StageDesign& d, State& s, double x) {
   double band, low;
-  s.StateVariableNodes(x, band, low);
-  return s.m0 * x + s.m1 * band + s.m2 * low;
+  d.StateVariableNodes(s, x, band, low);
+  return d.m0 * x + d.m1 * band + d.m2 * low;
+}
+
+// The two channels of a pair through the same tick, inlined, each on its own state.
+template <StageDesign::TickFunction kTick>
+void StereoTick(const StageDesign& d, State* s, double& left, double& right) {
+  left = kTick(d, s[0], left);
+  right = kTick(d, s[1], right);
+}
+
+double RunLast(const StageDesign& d, State& s, double x) {
+  double y = d.tick(d, s, x);
+  for (int i = 1; i < d.passes; ++i) y = d.tick(d, s, x);
+  return y;
+}
+
+double RunMean(const StageDesign& d, State& s, double x) {
+  double sum = d.tick(d, s, x);
+  for (int i = 1; i < d.passes; ++i) sum += d.tick(d, s, x);
+  return sum / d.passes;
+}
+
+void RunLastStereo(const StageDesign& d, State* s, double& left, double& right) {
+  const double x = left, y = right;
+  d.tickStereo(d, s, left, right);
+  for (int i = 1; i < d.passes; ++i) {
+    left = x, right = y;
+    d.tickStereo(d, s, left, right);
+  }
+}
+
+void RunMeanStereo(const StageDesign& d, State* s, double& left, double& right) {
+  const double x = left, y = right;
+  d.tickStereo(d, s, left, right);
+  double sumLeft = left, sumRight = right;
+  for (int i = 1; i < d.passes; ++i) {
+    left = x, right = y;
+    d.tickStereo(d, s, left, right);
+    sumLeft += left;
+    sumRight += right;
+  }
+  left = sumLeft / d.passes;
+  right = sumRight / d.passes;
 }
 
 struct Biquad {
@@ -88,32 +135,28 @@ bool MatchedLowPass(double w0, double Q, Biquad& out) {
 
 } // namespace
 
-double FilterStage::PassThroughTick(FilterStage&, double x) { return x; }
+double FilterStageDesign::PassThroughTick(const StageDesign&, State&, double x) { return x; }
 
-double FilterStage::RunOnce(FilterStage& s, double x) { return s.tick(s, x); }
+void FilterStageDesign::PassThroughStereo(const StageDesign&, State*, double&, double&) {}
 
-double FilterStage::RunLast(FilterStage& s, double x) {
-  double y = s.tick(s, x);
-  for (int i = 1; i < s.passes; ++i) y = s.tick(s, x);
-  return y;
+double FilterStageDesign::RunOnce(const StageDesign& d, State& s, double x) { return d.tick(d, s, x); }
+
+void FilterStageDesign::RunOnceStereo(const StageDesign& d, State* s, double& left, double& right) {
+  d.tickStereo(d, s, left, right);
 }
 
-double FilterStage::RunMean(FilterStage& s, double x) {
-  double sum = s.tick(s, x);
-  for (int i = 1; i < s.passes; ++i) sum += s.tick(s, x);
-  return sum / s.passes;
-}
-
-void FilterStage::SetPasses(int n, bool mean) {
+void FilterStageDesign::SetPasses(int n, bool mean) {
   passes = n < 1 ? 1 : n;
   averaged = mean;
   run = passes == 1 ? &RunOnce : mean ? &RunMean : &RunLast;
+  runStereo = passes == 1 ? &RunOnceStereo : mean ? &RunMeanStereo : &RunLastStereo;
 }
 
-void FilterStage::MakePassThrough(int t, double fs) {
+void FilterStageDesign::MakePassThrough(FilterType t, double fs) {
   rate = fs;
   type = t;
   tick = &PassThroughTick;
+  tickStereo = &PassThroughStereo;
   b0 = b1 = b2 = a1 = a2 = 1.0;
   m0 = 1.0;
   m1 = m2 = 0.0;
@@ -121,7 +164,10 @@ void FilterStage::MakePassThrough(int t, double fs) {
   rb1 = rb2 = ra1 = ra2 = 0.0;
 }
 
-void FilterStage::Design(int t, double f, double fs, double q, double g, bool bandwidth) {
+void FilterStageDesign::Design(const FilterDesign& d) {
+  const FilterType t = d.type;
+  const double fs = DesignRate(d), g = d.gainDb;
+  double f = d.freq, q = d.q;
   if (!(fs > 0.0)) {
     MakePassThrough(t, fs);
     return;
@@ -131,8 +177,11 @@ void FilterStage::Design(int t, double f, double fs, double q, double g, bool ba
   else
     f = std::min(f, 0.5 * fs);
   if (!(q > kMinQ)) q = kMinQ;
-  if (t >= 14) {
-    DesignStateVariable(t, f, fs, q, g);
+  if (t >= FilterType::StateVariableLowPass) {
+    FilterDesign clamped = d;
+    clamped.freq = f;
+    clamped.q = q;
+    DesignStateVariable(clamped);
     return;
   }
   rate = fs;
@@ -141,11 +190,12 @@ void FilterStage::Design(int t, double f, double fs, double q, double g, bool ba
   gainDb = g;
   type = t;
 
-  if (t < 0 || t == 12 || t == 13) {
+  if (t < FilterType::LowPass || t == FilterType::PassThrough || t == FilterType::PassThroughHigh) {
     MakePassThrough(t, fs);
     return;
   }
   tick = &BiquadTick;
+  tickStereo = &StereoTick<&BiquadTick>;
   const double w0 = kTwoPi * f / fs;
   const double sn = std::sin(w0);
   const double cs = std::cos(w0);
@@ -153,37 +203,38 @@ void FilterStage::Design(int t, double f, double fs, double q, double g, bool ba
   // Near the Nyquist frequency w0 / sn grows without bound; past sinh(300) alpha swamps every
   // other term already, and a larger argument would overflow to infinity and NaN coefficients.
   const double alpha =
-      bandwidth ? sn * std::sinh(std::min(kHalfLn2 * q * w0 / sn, kMaxSinhArgument)) : sn / (2.0 * q);
+      d.bandwidth ? sn * std::sinh(std::min(kHalfLn2 * q * w0 / sn, kMaxSinhArgument)) : sn / (2.0 * q);
 
   Biquad c{};
   switch (t) {
-  case 0: c = {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
-  case 1: c = {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
-  case 2: c = {sn / 2, 0, -sn / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
-  case 3: c = {alpha, 0, -alpha, 1 + alpha, -2 * cs, 1 - alpha}; break;
-  case 4: c = {1, -2 * cs, 1, 1 + alpha, -2 * cs, 1 - alpha}; break;
-  case 5: c = {1 - alpha, -2 * cs, 1 + alpha, 1 + alpha, -2 * cs, 1 - alpha}; break;
-  case 6:
-  case 7: {
+  case FilterType::LowPass: c = {(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case FilterType::HighPass: c = {(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case FilterType::BandPassPeakQ: c = {sn / 2, 0, -sn / 2, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case FilterType::BandPass: c = {alpha, 0, -alpha, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case FilterType::Notch: c = {1, -2 * cs, 1, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case FilterType::AllPass: c = {1 - alpha, -2 * cs, 1 + alpha, 1 + alpha, -2 * cs, 1 - alpha}; break;
+  case FilterType::CriticalLowPass:
+  case FilterType::CriticalHighPass: {
     const double W = kPi * f;
     const double P = W / std::tan(kPi * f / fs);
     const double a0 = (P + W) * (P + W), a1c = 2 * (W * W - P * P), a2c = (P - W) * (P - W);
-    c = t == 6 ? Biquad{W * W, 2 * W * W, W * W, a0, a1c, a2c} : Biquad{P * P, -2 * P * P, P * P, a0, a1c, a2c};
+    c = t == FilterType::CriticalLowPass ? Biquad{W * W, 2 * W * W, W * W, a0, a1c, a2c}
+                                         : Biquad{P * P, -2 * P * P, P * P, a0, a1c, a2c};
     break;
   }
-  case 8: c = {1 + alpha * A, -2 * cs, 1 - alpha * A, 1 + alpha / A, -2 * cs, 1 - alpha / A}; break;
-  case 9:
-  case 10: {
+  case FilterType::Bell: c = {1 + alpha * A, -2 * cs, 1 - alpha * A, 1 + alpha / A, -2 * cs, 1 - alpha / A}; break;
+  case FilterType::LowShelf:
+  case FilterType::HighShelf: {
     const double C = (A + 1) - (A - 1) * cs;
     const double D = (A + 1) + (A - 1) * cs;
     const double B = std::sqrt(A) * sn / q;
-    if (t == 9)
+    if (t == FilterType::LowShelf)
       c = {A * (C + B), 2 * A * ((A - 1) - (A + 1) * cs), A * (C - B), D + B, -2 * ((A - 1) + (A + 1) * cs), D - B};
     else
       c = {A * (D + B), -2 * A * ((A - 1) + (A + 1) * cs), A * (D - B), C + B, 2 * ((A - 1) - (A + 1) * cs), C - B};
     break;
   }
-  case 11:
+  case FilterType::MatchedLowPass:
     if (!MatchedLowPass(w0, q, c)) {
       // The plain low-pass, kept off the Nyquist frequency where its poles would reach the
       // unit circle.
@@ -192,6 +243,7 @@ void FilterStage::Design(int t, double f, double fs, double q, double g, bool ba
       c = {(1 - cf) / 2, 1 - cf, (1 - cf) / 2, 1 + plain, -2 * cf, 1 - plain};
     }
     break;
+  default: break;
   }
   b0 = c.b0 / c.a0;
   b1 = c.b1 / c.a0;
@@ -205,39 +257,59 @@ void FilterStage::Design(int t, double f, double fs, double q, double g, bool ba
   ra2 = a2;
 }
 
-void FilterStage::DesignStateVariable(int t, double f, double fs, double q, double g) {
+void FilterStageDesign::DesignStateVariable(const FilterDesign& design) {
+  const FilterType t = design.type;
+  const double f = design.freq, fs = DesignRate(design), g = design.gainDb;
+  double q = design.q;
   if (!(q > kMinQ)) q = kMinQ;
   rate = fs;
   freq = f;
   Q = q;
   gainDb = g;
   type = t;
-  if (t > 23 || t < 14 || !(fs > 0.0)) {
+  if (t > FilterType::StateVariableHighShelfVariant || t < FilterType::StateVariableLowPass || !(fs > 0.0)) {
     MakePassThrough(t, fs);
     return;
   }
   tick = &StateVariableTick;
+  tickStereo = &StereoTick<&StateVariableTick>;
   const double k = 1.0 / q;
   const double A = std::pow(10.0, g * 0.025);
   const double gw = std::tan(kPi * f / fs);
   double gp = gw, kp = k;
   switch (t) {
-  case 14: m0 = 0; m1 = 0; m2 = 1; break;
-  case 15: m0 = 1; m1 = -k; m2 = -1; break;
-  case 16: m0 = 0; m1 = 1; m2 = 0; break;
-  case 17: m0 = 1; m1 = -k; m2 = 0; break;
-  case 18: kp = 1.0 / (A * q); m0 = 1; m1 = 2 * (A - 1) * kp; m2 = 0; break;
-  case 19: kp = 1.0 / (A * q); m0 = 1; m1 = (A * A - 1) * kp; m2 = 0; break;
-  case 20: gp = gw / std::sqrt(A); m0 = 1; m1 = (A - 1) * k; m2 = A * A - 1; break;
-  case 21: gp = gw * std::sqrt(A); m0 = A * A; m1 = (1 - A) * k * A; m2 = 1 - A * A; break;
-  case 22: gp = gw / std::sqrt(A); m0 = 1; m1 = (A - 1) * k / 4; m2 = A * A - 1; break;
-  case 23:
+  case FilterType::StateVariableLowPass: m0 = 0; m1 = 0; m2 = 1; break;
+  case FilterType::StateVariableHighPass: m0 = 1; m1 = -k; m2 = -1; break;
+  case FilterType::StateVariableBandPass: m0 = 0; m1 = 1; m2 = 0; break;
+  case FilterType::StateVariableNotch: m0 = 1; m1 = -k; m2 = 0; break;
+  case FilterType::StateVariableBell2AMinus1:
+    kp = 1.0 / (A * q);
+    m0 = 1, m1 = 2 * (A - 1) * kp, m2 = 0;
+    break;
+  case FilterType::StateVariableBell:
+    kp = 1.0 / (A * q);
+    m0 = 1, m1 = (A * A - 1) * kp, m2 = 0;
+    break;
+  case FilterType::StateVariableLowShelf:
+    gp = gw / std::sqrt(A);
+    m0 = 1, m1 = (A - 1) * k, m2 = A * A - 1;
+    break;
+  case FilterType::StateVariableHighShelf:
+    gp = gw * std::sqrt(A);
+    m0 = A * A, m1 = (1 - A) * k * A, m2 = 1 - A * A;
+    break;
+  case FilterType::StateVariableLowShelfQuarterMid:
+    gp = gw / std::sqrt(A);
+    m0 = 1, m1 = (A - 1) * k / 4, m2 = A * A - 1;
+    break;
+  case FilterType::StateVariableHighShelfVariant:
     gp = gw * std::sqrt(A);
     if (g >= 0) kp = k / std::sqrt(A);
     m0 = A * A;
     m1 = g >= 0 ? (A - 1) * kp * A : (1 - A) * k * A / 4;
     m2 = 1 - A * A;
     break;
+  default: break;
   }
   sv1 = 1.0 / (1.0 + gp * (gp + kp));
   sv2 = gp * sv1;
@@ -253,10 +325,10 @@ void FilterStage::DesignStateVariable(int t, double f, double fs, double q, doub
   ra2 = d2 / d0;
 }
 
-void FilterStage::DesignFirstOrder(double f, double fs, bool low) {
+void FilterStageDesign::DesignFirstOrder(double f, double fs, bool low) {
   lowPass = low;
   if (!(fs > 0.0)) {
-    MakePassThrough(low ? 0 : 1, fs);
+    MakePassThrough(low ? FilterType::LowPass : FilterType::HighPass, fs);
     return;
   }
   if (!(f >= 1.0))
@@ -268,8 +340,9 @@ void FilterStage::DesignFirstOrder(double f, double fs, bool low) {
   freq = f;
   Q = 0.707;
   gainDb = 0.0;
-  type = low ? 0 : 1;
+  type = low ? FilterType::LowPass : FilterType::HighPass;
   tick = low ? &FirstOrderLowTick : &FirstOrderHighTick;
+  tickStereo = low ? &StereoTick<&FirstOrderLowTick> : &StereoTick<&FirstOrderHighTick>;
   b0 = p;
   a1 = 1.0 - p;
   b1 = b2 = a2 = 0.0;
@@ -285,26 +358,7 @@ void FilterStage::DesignFirstOrder(double f, double fs, bool low) {
   ra2 = 0.0;
 }
 
-void FilterStage::CopyDesign(const FilterStage& o) {
-  b0 = o.b0, b1 = o.b1, b2 = o.b2, a1 = o.a1, a2 = o.a2;
-  tick = o.tick;
-  rate = o.rate, freq = o.freq, Q = o.Q, gainDb = o.gainDb, type = o.type, lowPass = o.lowPass;
-  sv1 = o.sv1, sv2 = o.sv2, sv3 = o.sv3, m0 = o.m0, m1 = o.m1, m2 = o.m2;
-  rb0 = o.rb0, rb1 = o.rb1, rb2 = o.rb2, ra1 = o.ra1, ra2 = o.ra2;
-  run = o.run, passes = o.passes, averaged = o.averaged;
-}
-
-void FilterStage::Reset() { s1 = s2 = ic1 = ic2 = 0.0; }
-
-void FilterStage::StateVariableNodes(double x, double& band, double& low) {
-  const double u = x - ic2;
-  band = sv1 * ic1 + sv2 * u;
-  low = ic2 + sv2 * ic1 + sv3 * u;
-  ic1 = 2.0 * band - ic1;
-  ic2 = 2.0 * low - ic2;
-}
-
-std::complex<double> FilterStage::ResponseAt(double f, int passes, bool averaged) const {
+std::complex<double> FilterStageDesign::ResponseAt(double f, int passes, bool averaged) const {
   using C = std::complex<double>;
   const auto transfer = [this](double theta) {
     const C z1 = std::polar(1.0, -theta);
@@ -333,6 +387,6 @@ std::complex<double> FilterStage::ResponseAt(double f, int passes, bool averaged
   return sum;
 }
 
-double FilterStage::MagnitudeAt(double f, int passes, bool averaged) const {
+double FilterStageDesign::MagnitudeAt(double f, int passes, bool averaged) const {
   return std::abs(ResponseAt(f, passes, averaged));
 }

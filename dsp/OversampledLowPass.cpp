@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-OversampledLowPass::OversampledLowPass() { bank_.Set(4, 11, 2.999 * 44100.0, 6 * 44100.0, 1.0, 0.0, false); }
+OversampledLowPass::OversampledLowPass() {
+  bank_.Set({.order = 4, .type = FilterType::MatchedLowPass, .freq = 2.999 * 44100.0, .rate = 6 * 44100.0, .q = 1.0});
+}
 
 void OversampledLowPass::Set(double rate, double timeMicroseconds, double Q, int order) {
   order_ = order;
@@ -14,6 +16,6 @@ void OversampledLowPass::Set(double rate, double timeMicroseconds, double Q, int
     while (!(n * rate / 4 > cutoff) && n < 20) ++n;
   }
   factor_ = n;
-  bank_.Set(order, 11, cutoff, n * rate, Q, 0.0, false);
+  bank_.Set({.order = order, .type = FilterType::MatchedLowPass, .freq = cutoff, .rate = n * rate, .q = Q});
   bank_.Reset();
 }

@@ -22,7 +22,7 @@ public:
   const FilterBank& Bell() const { return bell_; }
 
 private:
-  static void Design(FilterBank& bank, int type, double rate, double freq, double Q, double gainDb);
+  static void Design(FilterBank& bank, FilterType type, double rate, double freq, double Q, double gainDb);
 
   FilterBank highShelf_;
   FilterBank bell_;

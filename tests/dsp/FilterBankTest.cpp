@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -30,131 +32,209 @@ double SineGain(FilterBank& bank, double freq) {
   return 2.0 / n * std::hypot(si, co);
 }
 
+// The types numbered first..last.
+std::vector<FilterType> Types(FilterType first, FilterType last) {
+  std::vector<FilterType> types;
+  for (int n = static_cast<int>(first); n <= static_cast<int>(last); ++n) types.push_back(*FilterTypeFromInt(n));
+  return types;
+}
+const std::vector<FilterType> kAllTypes = Types(FilterType::LowPass, FilterType::StateVariableHighShelfVariant);
+const std::vector<FilterType> kStateVariableTypes =
+    Types(FilterType::StateVariableLowPass, FilterType::StateVariableHighShelfVariant);
+
+int N(FilterType type) { return static_cast<int>(type); }
+
+// A bank's settings at kRate, as a compact table row.
 struct Design {
-  int order, type;
+  int order;
+  FilterType type;
   double freq, Q, gainDb;
   bool bandwidth;
   int factor;
+
+  FilterDesign At48k() const {
+    return {.order = order, .type = type, .freq = freq, .rate = kRate, .q = Q, .gainDb = gainDb,
+            .bandwidth = bandwidth, .factor = factor};
+  }
 };
+
+using FT = FilterType;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(FilterBankTest, TypesConvertFromStoredNumbersAndRefuseOthers) {
+  for (int n = 0; n <= 23; ++n) {
+    const std::optional<FilterType> type = FilterTypeFromInt(n);
+    ASSERT_TRUE(type.has_value()) << n;
+    EXPECT_EQ(static_cast<int>(*type), n);
+  }
+  for (int n : {-1, 24, 25, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+    EXPECT_FALSE(FilterTypeFromInt(n).has_value()) << n;
+}
+
+TEST(FilterBankTest, StereoRunsLikeTwoMonoBanks) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (FilterType type : kAllTypes)
+    for (int order : {1, 2, 3, 4, 5})
+      for (int factor : {1, 3}) {
+        FilterDesign d{.order = order, .type = type, .freq = 2500.0, .rate = kRate, .q = 0.8, .gainDb = 4.0,
+                       .factor = factor};
+        FilterBank stereo, left, right;
+        for (FilterBank* b : {&stereo, &left, &right}) b->Set(d);
+        for (int i = 0; i < 400; ++i) {
+          if (i == 200) { // a redesign keeps both channels' state
+            d.freq = 900.0;
+            for (FilterBank* b : {&stereo, &left, &right}) b->Set(d);
+          }
+          double l = uniform(random), r = uniform(random);
+          const double expectedLeft = left.Process(l), expectedRight = right.Process(r);
+          stereo.ProcessStereo(l, r);
+          ASSERT_TRUE(SameBits(l, expectedLeft) && SameBits(r, expectedRight))
+              << "type " << N(type) << " order " << order << " factor " << factor << " sample " << i;
+        }
+      }
+}
 
 TEST(FilterBankTest, SineThroughTheBankMatchesMagnitudeAt) {
   std::vector<Design> designs;
-  for (int type = 0; type <= 23; ++type) {
+  for (FilterType type : kAllTypes) {
     designs.push_back({2, type, 1000.0, 0.8, 6.0, false, 1});
     designs.push_back({2, type, 3000.0, 2.0, -9.0, false, 1});
   }
-  for (int type = 14; type <= 23; ++type)
+  for (FilterType type : kStateVariableTypes)
     for (int factor : {2, 3}) {
       designs.push_back({2, type, 2500.0, 0.7, 6.0, false, factor});
       designs.push_back({4, type, 9000.0, 1.3, -6.0, false, factor});
     }
   const Design more[] = {
-      {1, 0, 800.0, 0.7, 0.0, false, 1},    {1, 1, 800.0, 0.7, 0.0, false, 1},
-      {1, 12, 5000.0, 0.7, 0.0, false, 1},  {3, 1, 120.0, 0.71, 0.0, false, 1},
-      {3, 0, 4000.0, 0.9, 0.0, false, 1},   {4, 0, 2000.0, 0.707, 0.0, false, 1},
-      {5, 15, 300.0, 0.7, 0.0, false, 2},   {3, 21, 6000.0, 0.6, 4.0, false, 3},
-      {2, 8, 1500.0, 1.0, 5.0, true, 1},    {2, 4, 1500.0, 0.5, 0.0, true, 1},
-      {2, 8, 3000.0, 0.7, 6.0, false, 2},   {1, 0, 3000.0, 0.7, 0.0, false, 2},
-      {6, 11, 5000.0, 1.2, 0.0, false, 1},  {8, 6, 700.0, 0.7, 0.0, false, 1},
+      {1, FT::LowPass, 800.0, 0.7, 0.0, false, 1},
+      {1, FT::HighPass, 800.0, 0.7, 0.0, false, 1},
+      {1, FT::PassThrough, 5000.0, 0.7, 0.0, false, 1},
+      {3, FT::HighPass, 120.0, 0.71, 0.0, false, 1},
+      {3, FT::LowPass, 4000.0, 0.9, 0.0, false, 1},
+      {4, FT::LowPass, 2000.0, 0.707, 0.0, false, 1},
+      {5, FT::StateVariableHighPass, 300.0, 0.7, 0.0, false, 2},
+      {3, FT::StateVariableHighShelf, 6000.0, 0.6, 4.0, false, 3},
+      {2, FT::Bell, 1500.0, 1.0, 5.0, true, 1},
+      {2, FT::Notch, 1500.0, 0.5, 0.0, true, 1},
+      {2, FT::Bell, 3000.0, 0.7, 6.0, false, 2},
+      {1, FT::LowPass, 3000.0, 0.7, 0.0, false, 2},
+      {6, FT::MatchedLowPass, 5000.0, 1.2, 0.0, false, 1},
+      {8, FT::CriticalLowPass, 700.0, 0.7, 0.0, false, 1},
   };
   designs.insert(designs.end(), std::begin(more), std::end(more));
 
   for (const Design& d : designs) {
     FilterBank bank;
-    bank.SetOversampled(d.order, d.type, d.freq, kRate, d.Q, d.gainDb, d.bandwidth, d.factor);
+    bank.Set(d.At48k());
     for (double f : {50.0, 700.0, 2500.0, 9000.0, 17000.0}) {
       const double expected = bank.MagnitudeAt(f);
       EXPECT_NEAR(SineGain(bank, f), expected, 1e-7 + 1e-6 * expected)
-          << "order " << d.order << " type " << d.type << " factor " << d.factor << " at " << f << " Hz";
+          << "order " << d.order << " type " << N(d.type) << " factor " << d.factor << " at " << f << " Hz";
     }
   }
 }
 
 TEST(FilterBankTest, KnownMagnitudes) {
   struct Case {
-    int order, type;
+    int order;
+    FilterType type;
     double freq, Q, gainDb;
     double at, expected, tolerance;
   };
   const double A = std::pow(10.0, 6.0 / 40.0);
   const Case cases[] = {
-      {4, 0, 1000.0, 0.707, 0.0, 1000.0, 0.5, 1e-3},            // two sections, -6.02 dB
-      {2, 19, 1000.0, 1.0, 6.0, 1000.0, A * A, 1e-12},          // bell: A^2 at the centre
-      {2, 18, 1000.0, 1.0, 6.0, 1000.0, 2 * A - 1, 1e-12},      // bell: 2A - 1 at the centre
-      {2, 8, 1000.0, 1.0, 6.0, 1000.0, A * A, 1e-12},           // biquad bell
-      {2, 20, 1000.0, 0.7, 12.0, 0.0, std::pow(10.0, 0.6), 1e-12}, // low shelf: full gain at DC
-      {2, 20, 1000.0, 0.7, 12.0, 24000.0, 1.0, 1e-12},
-      {2, 21, 1000.0, 0.7, 12.0, 24000.0, std::pow(10.0, 0.6), 1e-9},
-      {2, 21, 1000.0, 0.7, 12.0, 0.0, 1.0, 1e-12},
-      {2, 14, 1000.0, 0.7, 0.0, 0.0, 1.0, 1e-12},
-      {2, 15, 1000.0, 0.7, 0.0, 0.0, 0.0, 1e-12},
-      {2, 12, 1000.0, 0.7, 0.0, 16000.0, 1.0, 0.0},             // pass-through, even at 2pi/3
-      {1, 0, 1000.0, 0.7, 0.0, 0.0, 1.0, 1e-12},
-      {1, 1, 1000.0, 0.7, 0.0, 0.0, 0.0, 1e-12},
+      {4, FT::LowPass, 1000.0, 0.707, 0.0, 1000.0, 0.5, 1e-3},                  // two sections, -6.02 dB
+      {2, FT::StateVariableBell, 1000.0, 1.0, 6.0, 1000.0, A * A, 1e-12},       // A^2 at the centre
+      {2, FT::StateVariableBell2AMinus1, 1000.0, 1.0, 6.0, 1000.0, 2 * A - 1, 1e-12},
+      {2, FT::Bell, 1000.0, 1.0, 6.0, 1000.0, A * A, 1e-12},                    // biquad bell
+      {2, FT::StateVariableLowShelf, 1000.0, 0.7, 12.0, 0.0, std::pow(10.0, 0.6), 1e-12}, // full gain at DC
+      {2, FT::StateVariableLowShelf, 1000.0, 0.7, 12.0, 24000.0, 1.0, 1e-12},
+      {2, FT::StateVariableHighShelf, 1000.0, 0.7, 12.0, 24000.0, std::pow(10.0, 0.6), 1e-9},
+      {2, FT::StateVariableHighShelf, 1000.0, 0.7, 12.0, 0.0, 1.0, 1e-12},
+      {2, FT::StateVariableLowPass, 1000.0, 0.7, 0.0, 0.0, 1.0, 1e-12},
+      {2, FT::StateVariableHighPass, 1000.0, 0.7, 0.0, 0.0, 0.0, 1e-12},
+      {2, FT::PassThrough, 1000.0, 0.7, 0.0, 16000.0, 1.0, 0.0}, // even at 2pi/3
+      {1, FT::LowPass, 1000.0, 0.7, 0.0, 0.0, 1.0, 1e-12},
+      {1, FT::HighPass, 1000.0, 0.7, 0.0, 0.0, 0.0, 1e-12},
   };
   for (const Case& c : cases) {
     FilterBank bank;
-    bank.Set(c.order, c.type, c.freq, kRate, c.Q, c.gainDb, false);
-    EXPECT_NEAR(bank.MagnitudeAt(c.at), c.expected, c.tolerance) << "type " << c.type << " at " << c.at;
+    bank.Set({.order = c.order, .type = c.type, .freq = c.freq, .rate = kRate, .q = c.Q, .gainDb = c.gainDb});
+    EXPECT_NEAR(bank.MagnitudeAt(c.at), c.expected, c.tolerance) << "type " << N(c.type) << " at " << c.at;
   }
 }
 
 TEST(FilterBankTest, StateVariableCurvesEqualTheCookbookOnes) {
   // The state-variable bell and shelves run the cookbook responses (the shelves at the
   // frequency warped by sqrt(A)); their curves must say so at every frequency.
-  const int pairs[][2] = {{19, 8}, {20, 9}, {21, 10}};
+  const FilterType pairs[][2] = {{FT::StateVariableBell, FT::Bell},
+                                  {FT::StateVariableLowShelf, FT::LowShelf},
+                                  {FT::StateVariableHighShelf, FT::HighShelf}};
   for (const auto& pair : pairs)
     for (double gain : {-12.0, 4.5, 15.0}) {
       FilterBank sv, cookbook;
-      sv.Set(2, pair[0], 1800.0, kRate, 0.6, gain, false);
-      cookbook.Set(2, pair[1], 1800.0, kRate, 0.6, gain, false);
+      sv.Set({.type = pair[0], .freq = 1800.0, .rate = kRate, .q = 0.6, .gainDb = gain});
+      cookbook.Set({.type = pair[1], .freq = 1800.0, .rate = kRate, .q = 0.6, .gainDb = gain});
       for (double f : {20.0, 500.0, 1272.0, 1800.0, 2546.0, 9000.0, 23000.0})
-        EXPECT_NEAR(sv.MagnitudeAt(f), cookbook.MagnitudeAt(f), 1e-9) << pair[0] << " " << gain << " " << f;
+        EXPECT_NEAR(sv.MagnitudeAt(f), cookbook.MagnitudeAt(f), 1e-9) << N(pair[0]) << " " << gain << " " << f;
     }
 }
 
 TEST(FilterBankTest, StructureFollowsTheOrder) {
   struct Case {
-    int order, type, stages;
+    int order;
+    FilterType type;
+    int stages;
     bool odd, lastLowPass;
-    int lastType;
+    FilterType lastType;
   };
   const Case cases[] = {
-      {1, 0, 1, true, true, 0},  {1, 12, 1, true, true, 0}, {1, 1, 1, true, false, 1},
-      {1, 9, 1, true, false, 1}, {2, 0, 1, false, false, 0}, {3, 0, 2, true, true, 0},
-      {3, 15, 2, true, false, 1}, {4, 10, 2, false, false, 10}, {7, 19, 4, true, false, 1},
-      {0, 0, 1, true, true, 0},  {-3, 1, 1, true, false, 1}, {99, 0, 16, false, false, 0},
+      {1, FT::LowPass, 1, true, true, FT::LowPass},
+      {1, FT::PassThrough, 1, true, true, FT::LowPass},
+      {1, FT::HighPass, 1, true, false, FT::HighPass},
+      {1, FT::LowShelf, 1, true, false, FT::HighPass},
+      {2, FT::LowPass, 1, false, false, FT::LowPass},
+      {3, FT::LowPass, 2, true, true, FT::LowPass},
+      {3, FT::StateVariableHighPass, 2, true, false, FT::HighPass},
+      {4, FT::HighShelf, 2, false, false, FT::HighShelf},
+      {7, FT::StateVariableBell, 4, true, false, FT::HighPass},
+      {0, FT::LowPass, 1, true, true, FT::LowPass},
+      {-3, FT::HighPass, 1, true, false, FT::HighPass},
+      {99, FT::LowPass, 16, false, false, FT::LowPass},
   };
   for (const Case& c : cases) {
     FilterBank bank;
-    bank.Set(c.order, c.type, 1000.0, kRate, 0.7, 0.0, false);
+    bank.Set({.order = c.order, .type = c.type, .freq = 1000.0, .rate = kRate, .q = 0.7});
     ASSERT_EQ(bank.StageCount(), c.stages) << c.order;
     EXPECT_EQ(bank.Odd(), c.odd) << c.order;
-    EXPECT_EQ(bank.Stage(c.stages - 1).lowPass, c.lastLowPass) << c.order;
-    EXPECT_EQ(bank.Stage(c.stages - 1).type, c.lastType) << c.order;
+    EXPECT_EQ(bank.StageDesign(c.stages - 1).lowPass, c.lastLowPass) << c.order;
+    EXPECT_EQ(bank.StageDesign(c.stages - 1).type, c.lastType) << c.order;
   }
   // Identical sections.
   FilterBank bank;
-  bank.Set(6, 8, 1234.0, kRate, 1.5, 3.0, false);
+  bank.Set({.order = 6, .type = FT::Bell, .freq = 1234.0, .rate = kRate, .q = 1.5, .gainDb = 3.0});
   for (int i = 1; i < 3; ++i) {
-    EXPECT_EQ(bank.Stage(i).b0, bank.Stage(0).b0);
-    EXPECT_EQ(bank.Stage(i).a2, bank.Stage(0).a2);
+    EXPECT_EQ(bank.StageDesign(i).b0, bank.StageDesign(0).b0);
+    EXPECT_EQ(bank.StageDesign(i).a2, bank.StageDesign(0).a2);
   }
 }
 
 TEST(FilterBankTest, DesignClampsFrequencyAndQ) {
   struct Case {
     double given, same; // designing at given equals designing at same
-    int type;
+    FilterType type;
   };
   const Case cases[] = {
-      {0.0, 0.1, 0},          {-50.0, 0.1, 8},         {std::nan(""), 0.1, 1},
-      {30000.0, 24000.0, 0},  {1e9, 24000.0, 14},      {0.0, 0.1, 20},
+      {0.0, 0.1, FT::LowPass},         {-50.0, 0.1, FT::Bell},
+      {std::nan(""), 0.1, FT::HighPass}, {30000.0, 24000.0, FT::LowPass},
+      {1e9, 24000.0, FT::StateVariableLowPass}, {0.0, 0.1, FT::StateVariableLowShelf},
   };
   for (const Case& c : cases) {
-    FilterStage a, b;
-    a.Design(c.type, c.given, kRate, 0.7, 3.0, false);
-    b.Design(c.type, c.same, kRate, 0.7, 3.0, false);
+    FilterStageDesign a, b;
+    a.Design({.type = c.type, .freq = c.given, .rate = kRate, .q = 0.7, .gainDb = 3.0});
+    b.Design({.type = c.type, .freq = c.same, .rate = kRate, .q = 0.7, .gainDb = 3.0});
     EXPECT_EQ(a.freq, c.same);
     EXPECT_EQ(a.b0, b.b0) << c.given;
     EXPECT_EQ(a.a1, b.a1) << c.given;
@@ -162,12 +242,12 @@ TEST(FilterBankTest, DesignClampsFrequencyAndQ) {
     EXPECT_EQ(a.sv1, b.sv1) << c.given;
   }
   // Q of 0, negative or NaN gives finite coefficients for every type.
-  for (int type = 0; type <= 23; ++type)
+  for (FilterType type : kAllTypes)
     for (double q : {0.0, -1.0, std::nan("")}) {
-      FilterStage s;
-      s.Design(type, 1000.0, kRate, q, 6.0, false);
+      FilterStageDesign s;
+      s.Design({.type = type, .freq = 1000.0, .rate = kRate, .q = q, .gainDb = 6.0});
       for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2, s.sv1, s.sv2, s.sv3, s.m0, s.m1, s.m2})
-        EXPECT_TRUE(std::isfinite(v)) << "type " << type << " Q " << q;
+        EXPECT_TRUE(std::isfinite(v)) << "type " << N(type) << " Q " << q;
     }
 }
 
@@ -178,8 +258,8 @@ TEST(FilterBankTest, FirstOrderPoleUsesTheClampedFrequency) {
   const Case cases[] = {{0.0, 1.0}, {-100.0, 1.0}, {std::nan(""), 1.0}, {0.5, 1.0}, {500.0, 500.0}, {1e6, 24000.0}};
   for (const Case& c : cases) {
     FilterBank bank;
-    bank.Set(1, 0, c.given, kRate, 0.7, 0.0, false);
-    const FilterStage& s = bank.Stage(0);
+    bank.Set({.order = 1, .type = FT::LowPass, .freq = c.given, .rate = kRate, .q = 0.7});
+    const FilterStageDesign& s = bank.StageDesign(0);
     EXPECT_EQ(s.freq, c.used);
     EXPECT_EQ(s.b0, std::exp(-2.0 * kPi * c.used / kRate)) << c.given;
     EXPECT_EQ(s.a1, 1.0 - s.b0);
@@ -196,20 +276,33 @@ TEST(FilterBankTest, PassThroughIsBitExact) {
   input[11] = 1e300;
 
   struct Case {
-    int order, type, factor;
+    int order;
+    FilterType type;
+    int factor;
     bool enabled;
   };
   const Case cases[] = {
-      {2, 12, 1, true}, {2, 13, 1, true}, {4, 12, 1, true}, {4, 13, 2, true}, {6, 12, 3, true},
-      {2, 0, 1, false}, {1, 1, 1, false}, {2, 21, 2, false}, {2, 14, 3, false}, {5, 20, 2, false}, {4, 8, 1, false},
+      {2, FT::PassThrough, 1, true},           {2, FT::PassThroughHigh, 1, true},
+      {4, FT::PassThrough, 1, true},           {4, FT::PassThroughHigh, 2, true},
+      {6, FT::PassThrough, 3, true},           {2, FT::LowPass, 1, false},
+      {1, FT::HighPass, 1, false},             {2, FT::StateVariableHighShelf, 2, false},
+      {2, FT::StateVariableLowPass, 3, false}, {5, FT::StateVariableLowShelf, 2, false},
+      {4, FT::Bell, 1, false},
   };
   for (const Case& c : cases) {
     FilterBank bank;
-    bank.SetOversampled(c.order, c.type, 1000.0, kRate, 0.7, 6.0, false, c.factor);
+    bank.Set({.order = c.order, .type = c.type, .freq = 1000.0, .rate = kRate, .q = 0.7, .gainDb = 6.0,
+              .factor = c.factor});
     bank.SetEnabled(c.enabled);
     for (double x : input) {
       const double y = bank.Process(x);
-      ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "order " << c.order << " type " << c.type;
+      ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "order " << c.order << " type " << N(c.type);
+    }
+    for (size_t i = 0; i + 1 < input.size(); ++i) {
+      double left = input[i], right = input[i + 1];
+      bank.ProcessStereo(left, right);
+      ASSERT_EQ(std::memcmp(&left, &input[i], sizeof left), 0) << "order " << c.order << " type " << N(c.type);
+      ASSERT_EQ(std::memcmp(&right, &input[i + 1], sizeof right), 0) << "order " << c.order << " type " << N(c.type);
     }
     if (!c.enabled) {
       EXPECT_EQ(bank.MagnitudeAt(1000.0), 1.0);
@@ -217,84 +310,98 @@ TEST(FilterBankTest, PassThroughIsBitExact) {
   }
   FilterBank empty;
   EXPECT_EQ(empty.Process(0.25), 0.25);
+  double left = 0.5, right = -0.75;
+  empty.ProcessStereo(left, right);
+  EXPECT_EQ(left, 0.5);
+  EXPECT_EQ(right, -0.75);
   EXPECT_EQ(empty.MagnitudeAt(100.0), 1.0);
 }
 
 TEST(FilterBankTest, OversampledSingleStageKeepsLastOrMean) {
   struct Case {
-    int type;
+    FilterType type;
     bool mean;
   };
-  const Case cases[] = {{14, false}, {15, false}, {17, false}, {18, true}, {19, true}, {21, true}};
+  const Case cases[] = {{FT::StateVariableLowPass, false},      {FT::StateVariableHighPass, false},
+                        {FT::StateVariableNotch, false},        {FT::StateVariableBell2AMinus1, true},
+                        {FT::StateVariableBell, true},          {FT::StateVariableHighShelf, true}};
   for (const Case& c : cases) {
     FilterBank bank;
-    bank.SetOversampled(2, c.type, 3000.0, kRate, 0.7, 6.0, false, 2);
+    bank.Set({.type = c.type, .freq = 3000.0, .rate = kRate, .q = 0.7, .gainDb = 6.0, .factor = 2});
     FilterStage reference;
-    reference.Design(c.type, 3000.0, 2 * kRate, 0.7, 6.0, false);
+    reference.design.Design({.type = c.type, .freq = 3000.0, .rate = 2 * kRate, .q = 0.7, .gainDb = 6.0});
     for (int i = 0; i < 50; ++i) {
       const double x = std::sin(0.3 * i) + (i == 0);
       const double t1 = reference.Tick(x), t2 = reference.Tick(x);
-      EXPECT_EQ(bank.Process(x), c.mean ? (t1 + t2) / 2 : t2) << c.type;
+      EXPECT_EQ(bank.Process(x), c.mean ? (t1 + t2) / 2 : t2) << N(c.type);
     }
   }
 }
 
 TEST(FilterBankTest, RedesignKeepsStateAndOrderChangeClearsIt) {
+  const FilterDesign third{.order = 3, .type = FT::HighPass, .freq = 200.0, .rate = kRate, .q = 0.7};
+  FilterDesign fourth = third;
+  fourth.order = 4;
   FilterBank a, b;
-  a.Set(3, 1, 200.0, kRate, 0.7, 0.0, false);
-  b.Set(3, 1, 200.0, kRate, 0.7, 0.0, false);
+  a.Set(third);
+  b.Set(third);
   for (int i = 0; i < 10; ++i) a.Process(1.0), b.Process(1.0);
-  b.Set(3, 1, 200.0, kRate, 0.7, 0.0, false); // same design again: nothing audible happens
+  b.Set(third); // same design again: nothing audible happens
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Process(0.5), b.Process(0.5));
 
-  b.Set(4, 1, 200.0, kRate, 0.7, 0.0, false);
+  b.Set(fourth);
   FilterBank fresh;
-  fresh.Set(4, 1, 200.0, kRate, 0.7, 0.0, false);
+  fresh.Set(fourth);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(b.Process(0.5), fresh.Process(0.5));
 }
 
 TEST(FilterBankTest, NoRateMeansPassThroughAndAFlatCurve) {
   // Before a host reports its rate the bank must neither sound nor draw anything strange.
   struct Case {
-    int order, type, factor;
+    int order;
+    FilterType type;
+    int factor;
     double rate;
   };
   const Case cases[] = {
-      {1, 0, 1, 0.0},  {2, 0, 1, 0.0},   {2, 8, 1, -1.0}, {3, 1, 1, 0.0},
-      {2, 12, 1, 0.0}, {2, 14, 2, 0.0}, {2, 19, 3, 0.0}, {4, 21, 2, -48000.0},
+      {1, FT::LowPass, 1, 0.0},     {2, FT::LowPass, 1, 0.0},
+      {2, FT::Bell, 1, -1.0},       {3, FT::HighPass, 1, 0.0},
+      {2, FT::PassThrough, 1, 0.0}, {2, FT::StateVariableLowPass, 2, 0.0},
+      {2, FT::StateVariableBell, 3, 0.0}, {4, FT::StateVariableHighShelf, 2, -48000.0},
   };
   for (const Case& c : cases) {
     FilterBank bank;
-    bank.SetOversampled(c.order, c.type, 1000.0, c.rate, 0.7, 6.0, false, c.factor);
-    EXPECT_EQ(bank.Process(0.25), 0.25) << "order " << c.order << " type " << c.type;
+    bank.Set({.order = c.order, .type = c.type, .freq = 1000.0, .rate = c.rate, .q = 0.7, .gainDb = 6.0,
+              .factor = c.factor});
+    EXPECT_EQ(bank.Process(0.25), 0.25) << "order " << c.order << " type " << N(c.type);
     for (double f : {0.0, 100.0, 1000.0})
-      EXPECT_NEAR(bank.MagnitudeAt(f), 1.0, 1e-12) << "order " << c.order << " type " << c.type << " at " << f;
+      EXPECT_NEAR(bank.MagnitudeAt(f), 1.0, 1e-12) << "order " << c.order << " type " << N(c.type) << " at " << f;
   }
 }
 
 TEST(FilterBankTest, GainInDbOrLinear) {
   FilterBank bank;
-  bank.Set(2, 8, 1000.0, kRate, 1.0, -6.0, false);
+  bank.Set({.type = FT::Bell, .rate = kRate, .q = 1.0, .gainDb = -6.0});
   EXPECT_EQ(bank.GetGain(true), -6.0);
   EXPECT_NEAR(bank.GetGain(false), 0.501187, 1e-6);
-  bank.Set(2, 8, 1000.0, kRate, 1.0, -300.0, false);
+  bank.Set({.type = FT::Bell, .rate = kRate, .q = 1.0, .gainDb = -300.0});
   EXPECT_EQ(bank.GetGain(false), 0.0);
 }
 
 TEST(FilterBankTest, BandwidthDesignsUpToNyquistStayFinite) {
   // A band in octaves around a centre near the Nyquist frequency must not turn into NaN.
-  for (int type = 0; type <= 8; ++type)
+  for (FilterType type : Types(FT::LowPass, FT::Bell))
     for (double f : {20000.0, 23000.0, 23999.0, 24000.0, 1e6})
       for (double octaves : {0.1, 1.0, 4.0}) {
         FilterBank bank;
-        bank.Set(2, type, f, kRate, octaves, 6.0, true);
-        const FilterStage& s = bank.Stage(0);
+        bank.Set({.type = type, .freq = f, .rate = kRate, .q = octaves, .gainDb = 6.0, .bandwidth = true});
+        const FilterStageDesign& s = bank.StageDesign(0);
         for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2})
-          ASSERT_TRUE(std::isfinite(v)) << "type " << type << " at " << f << " Hz, " << octaves << " octaves";
+          ASSERT_TRUE(std::isfinite(v)) << "type " << N(type) << " at " << f << " Hz, " << octaves << " octaves";
         double peak = 0.0;
         for (int i = 0; i < 2000; ++i) peak = std::max(peak, std::fabs(bank.Process(std::sin(0.3 * i))));
-        EXPECT_TRUE(peak < 1e3) << "type " << type << " at " << f << " Hz, " << octaves << " octaves";
-        EXPECT_TRUE(std::isfinite(bank.MagnitudeAt(1000.0))) << "type " << type << " at " << f << " Hz";
+        EXPECT_TRUE(peak < 1e3) << "type " << N(type) << " at " << f << " Hz, " << octaves << " octaves";
+        EXPECT_TRUE(std::isfinite(bank.MagnitudeAt(1000.0))) << "type " << N(type) << " at " << f << " Hz";
       }
 }
 
@@ -302,8 +409,8 @@ TEST(FilterBankTest, MatchedLowPassIsAlwaysFiniteAndStable) {
   int matched = 0;
   for (double q : {0.0, 1e-7, 0.1, 0.5, 0.7071067811865475, 0.7071067811865476, 0.70710678118655, 0.8, 1.0, 2.0, 30.0})
     for (double rel : {1e-6, 0.01, 0.2, 0.3, 0.35, 0.4, 0.45, 0.4999, 0.5, 0.7}) {
-      FilterStage s;
-      s.Design(11, rel * kRate, kRate, q, 0.0, false);
+      FilterStageDesign s;
+      s.Design({.type = FT::MatchedLowPass, .freq = rel * kRate, .rate = kRate, .q = q});
       for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2}) ASSERT_TRUE(std::isfinite(v)) << q << " " << rel;
       EXPECT_LT(std::fabs(s.a2), 1.0) << q << " " << rel;
       EXPECT_LT(std::fabs(s.a1), 1.0 + s.a2) << q << " " << rel;
@@ -337,7 +444,7 @@ TEST(OversampledLowPassTest, CutoffAndFactor) {
     EXPECT_EQ(lp.Factor(), c.factor) << c.time;
     EXPECT_EQ(lp.Bank().Frequency(), c.cutoff) << c.time;
     EXPECT_EQ(lp.Bank().Rate(), c.factor * c.rate);
-    EXPECT_EQ(lp.Bank().Type(), 11);
+    EXPECT_EQ(lp.Bank().Type(), FT::MatchedLowPass);
     EXPECT_EQ(lp.Bank().Factor(), 1);
   }
   OversampledLowPass fresh;
@@ -350,13 +457,25 @@ TEST(OversampledLowPassTest, RunsTheBankFactorTimes) {
   OversampledLowPass lp;
   lp.Set(44100.0, 50.0, 0.9, 2);
   FilterBank reference;
-  reference.Set(2, 11, 20000.0, 2 * 44100.0, 0.9, 0.0, false);
+  reference.Set({.type = FT::MatchedLowPass, .freq = 20000.0, .rate = 2 * 44100.0, .q = 0.9});
   ASSERT_EQ(lp.Factor(), 2);
   for (int i = 0; i < 40; ++i) {
     const double x = std::cos(0.1 * i);
     double expected = 0.0;
     for (int k = 0; k < 2; ++k) expected = reference.Process(x);
     EXPECT_EQ(lp.Process(x), expected);
+  }
+}
+
+TEST(OversampledLowPassTest, StereoRunsLikeTwoFilters) {
+  OversampledLowPass stereo, left, right;
+  for (OversampledLowPass* lp : {&stereo, &left, &right}) lp->Set(48000.0, 40.0, 0.8, 3);
+  ASSERT_EQ(stereo.Factor(), 3);
+  for (int i = 0; i < 300; ++i) {
+    double l = std::sin(0.2 * i), r = std::cos(0.07 * i) + (i == 0);
+    const double expectedLeft = left.Process(l), expectedRight = right.Process(r);
+    stereo.ProcessStereo(l, r);
+    ASSERT_TRUE(SameBits(l, expectedLeft) && SameBits(r, expectedRight)) << i;
   }
 }
 
@@ -380,8 +499,8 @@ TEST(TonePairTest, DesignsShelfAndBell) {
       EXPECT_EQ(bank->Frequency(), c.designFreq);
       EXPECT_EQ(bank->Order(), 2);
     }
-    EXPECT_EQ(pair.HighShelf().Type(), 21);
-    EXPECT_EQ(pair.Bell().Type(), 19);
+    EXPECT_EQ(pair.HighShelf().Type(), FT::StateVariableHighShelf);
+    EXPECT_EQ(pair.Bell().Type(), FT::StateVariableBell);
   }
   TonePair fresh;
   EXPECT_EQ(fresh.HighShelf().Rate(), 88200.0);
@@ -391,7 +510,7 @@ TEST(TonePairTest, DesignsShelfAndBell) {
 
 TEST(FilterBankTest, MagnitudeWhileAnotherThreadChangesTheOrder) {
   FilterBank bank;
-  bank.Set(2, 0, 1000.0, kRate, 0.7, 0.0, false);
+  bank.Set({.rate = kRate, .q = 0.7});
   std::atomic<bool> done{false};
   std::thread reader([&] {
     while (!done.load()) {
@@ -399,7 +518,7 @@ TEST(FilterBankTest, MagnitudeWhileAnotherThreadChangesTheOrder) {
       ASSERT_GE(m, 0.0);
     }
   });
-  for (int i = 0; i < 20000; ++i) bank.Set(i % 2 ? 2 : 24, 0, 1000.0, kRate, 0.7, 0.0, false);
+  for (int i = 0; i < 20000; ++i) bank.Set({.order = i % 2 ? 2 : 24, .rate = kRate, .q = 0.7});
   done = true;
   reader.join();
 }
