@@ -46,7 +46,8 @@ struct AnalogEngineDesign {
   bool hissActive = false;      // the model has a hiss level below 0 dB
 };
 
-// One channel's filters, hiss source and signal state.
+// One channel's filters, hiss source and signal state. With stereo variance the two channels'
+// designs differ, so each channel has banks of its own and runs their left-channel state.
 struct AnalogEngineChannel {
   TonePair tone;
   FilterBank split;    // first-order low-pass: the low band

@@ -10,12 +10,14 @@ namespace {
 constexpr double kTiny = 2.22045e-15;
 constexpr double kToneThreshold = 2.22045e-12;
 
-void LowPass1(FilterBank& bank, double freq, double rate) { bank.Set(1, 0, freq, rate, 0.7, 0.0, false); }
+void LowPass1(FilterBank& bank, double freq, double rate) {
+  bank.Set({.order = 1, .type = FilterType::LowPass, .freq = freq, .rate = rate, .q = 0.7});
+}
 void HighPass2(FilterBank& bank, double freq, double rate, double q, double gainDb) {
-  bank.Set(2, 1, freq, rate, q, gainDb, false);
+  bank.Set({.order = 2, .type = FilterType::HighPass, .freq = freq, .rate = rate, .q = q, .gainDb = gainDb});
 }
 void Peaking(FilterBank& bank, double freq, double rate, double q, double gainDb) {
-  bank.Set(2, 8, freq, rate, q, gainDb, false);
+  bank.Set({.order = 2, .type = FilterType::Bell, .freq = freq, .rate = rate, .q = q, .gainDb = gainDb});
 }
 
 }  // namespace

@@ -172,47 +172,56 @@ TEST(AnalogEngineSetup, EqualInputsGiveEqualChannelsOnlyWithoutFeedback) {
   }
 }
 
-TEST(AnalogEngineSetup, SetSampleRateClearsOnlyTheListedStates) {
-  AnalogPreampEngine e;
+// What a bank holds: its output for a zero input (0 exactly when its state is clear). Probing
+// moves the state on, so each bank is probed once.
+double Probe(const FilterBank& bank) { return const_cast<FilterBank&>(bank).Process(0.0); }
+
+void Warm(AnalogPreampEngine& e) {
   e.hissEnabled = true;
+  e.Seed(3);
   e.SetModel(31, 44100.0);
   e.SetDrive(4.0, true);
   for (int n = 0; n < 1000; ++n) e.ProcessSample(0.5 * std::sin(0.03 * n), 0.4 * std::cos(0.07 * n));
-  struct Kept {
-    double split, tiltA, tiltB, side, bias, dcInput, dcOutput;
-  } before[2];
+}
+
+TEST(AnalogEngineSetup, SetSampleRateClearsOnlyTheListedStates) {
+  AnalogPreampEngine reset, untouched;
+  Warm(reset);
+  Warm(untouched);
+  EXPECT_GT(reset.HissEnvelope(), 0.0);
+  reset.SetSampleRate(44100.0);  // the same rate: the designs stay, only states change
   for (int c = 0; c < 2; ++c) {
-    const AnalogEngineChannel& ch = e.Channel(c);
-    before[c] = {ch.split.Stage(0).s1, ch.tiltA.Stage(0).s1, ch.tiltB.Stage(0).s1, ch.side.Stage(0).s1,
-                 ch.bias, ch.dcInput, ch.dcOutput};
-    EXPECT_NE(ch.side.Stage(0).s1, 0.0);
-    EXPECT_NE(ch.y1, 0.0);
-  }
-  EXPECT_GT(e.HissEnvelope(), 0.0);
-  e.SetSampleRate(48000.0);
-  for (int c = 0; c < 2; ++c) {
-    const AnalogEngineChannel& ch = e.Channel(c);
-    const Kept& k = before[c];
-    EXPECT_EQ(ch.split.Stage(0).s1, k.split);
-    EXPECT_EQ(ch.tiltA.Stage(0).s1, k.tiltA);
-    EXPECT_EQ(ch.tiltB.Stage(0).s1, k.tiltB);
-    EXPECT_EQ(ch.side.Stage(0).s1, k.side);
-    EXPECT_EQ(ch.bias, k.bias);
-    EXPECT_EQ(ch.dcInput, k.dcInput);
-    EXPECT_EQ(ch.dcOutput, k.dcOutput);
-    for (const FilterBank* b : {&ch.bell1, &ch.bell2, &ch.highPass, &ch.tone.Bell(), &ch.tone.HighShelf()}) {
-      EXPECT_EQ(b->Stage(0).s1, 0.0);
-      EXPECT_EQ(b->Stage(0).ic1, 0.0);
+    SCOPED_TRACE(c);
+    const AnalogEngineChannel& a = reset.Channel(c);
+    const AnalogEngineChannel& b = untouched.Channel(c);
+    const FilterBank AnalogEngineChannel::*kept[] = {&AnalogEngineChannel::split, &AnalogEngineChannel::tiltA,
+                                                     &AnalogEngineChannel::tiltB, &AnalogEngineChannel::side};
+    for (auto bank : kept) {
+      const double held = Probe(b.*bank);
+      EXPECT_NE(held, 0.0);
+      EXPECT_EQ(Probe(a.*bank), held);
     }
-    EXPECT_EQ(ch.y1, 0.0);
-    EXPECT_EQ(ch.y2, 0.0);
-    EXPECT_EQ(ch.y3, 0.0);
+    const FilterBank AnalogEngineChannel::*cleared[] = {&AnalogEngineChannel::bell1, &AnalogEngineChannel::bell2,
+                                                        &AnalogEngineChannel::highPass};
+    for (auto bank : cleared) {
+      EXPECT_NE(Probe(b.*bank), 0.0);
+      EXPECT_EQ(Probe(a.*bank), 0.0);
+    }
+    for (const FilterBank* tone : {&a.tone.Bell(), &a.tone.HighShelf()}) EXPECT_EQ(Probe(*tone), 0.0);
+    EXPECT_NE(Probe(b.tone.Bell()), 0.0);
+    EXPECT_EQ(a.bias, b.bias);
+    EXPECT_EQ(a.dcInput, b.dcInput);
+    EXPECT_EQ(a.dcOutput, b.dcOutput);
+    EXPECT_NE(b.y1, 0.0);
+    EXPECT_EQ(a.y1, 0.0);
+    EXPECT_EQ(a.y2, 0.0);
+    EXPECT_EQ(a.y3, 0.0);
   }
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(e.Shaper(i).envelope, 0.0);
-    EXPECT_EQ(e.Shaper(i).lastLevel, 0.0);
+    EXPECT_EQ(reset.Shaper(i).envelope, 0.0);
+    EXPECT_EQ(reset.Shaper(i).lastLevel, 0.0);
   }
-  EXPECT_EQ(e.HissEnvelope(), 0.0);
+  EXPECT_EQ(reset.HissEnvelope(), 0.0);
 }
 
 TEST(AnalogEngineSetup, ModelsWithoutSideBandLeaveItsFilterIdle) {
@@ -222,7 +231,7 @@ TEST(AnalogEngineSetup, ModelsWithoutSideBandLeaveItsFilterIdle) {
     e.SetModel(model, 44100.0);
     e.SetDrive(3.0, true);
     for (int n = 0; n < 500; ++n) e.ProcessSample(0.5 * std::sin(0.03 * n), 0.5);
-    EXPECT_EQ(e.Channel(0).side.Stage(0).s1, 0.0);
+    EXPECT_EQ(Probe(e.Channel(0).side), 0.0);
     EXPECT_GT(e.Design().sideGain, 0.0);  // a level is set, yet nothing is added
   }
 }
