@@ -31,6 +31,24 @@ double IntPower(double t, int n) {
 
 }  // namespace
 
+ClipDesign ClipDesign::Of(double ceiling, int order) {
+  return {.ceiling = ceiling, .inverseCeiling = 1.0 / ceiling, .inverseOrder = 1.0 / order,
+          .limit = (order - 1.0) / order, .order = order};
+}
+
+// The clipper with its reciprocals formed at set-up: the process divides nowhere here.
+static double ClipWith(const ClipDesign& d, double p) {
+  const double t = p * d.inverseCeiling;
+  double v;
+  if (std::fabs(t) > 1.0) {
+    v = std::copysign(d.limit, t);
+  } else {
+    // An even order bends both halves the same way, so the curve is not odd.
+    v = std::clamp(t - IntPower(t, d.order) * d.inverseOrder, -1.0, 1.0);
+  }
+  return d.ceiling * v;
+}
+
 AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitterLength, 1.0, jitterDeviation) {
   SetModel(25, 44100.0);
   SetDrive(1.0, true);
@@ -58,16 +76,8 @@ double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double n
   return AsymmetricShapeMix(s.Shape(u), u, {.mix = w * drive, .negativeAmount = negativeShare, .positiveAmount = 1.0});
 }
 
-double AnalogPreampEngine::PolynomialClip(double p, double c, int n) {
-  const double t = p / c;
-  double v;
-  if (std::fabs(t) > 1.0) {
-    v = std::copysign((n - 1.0) / n, t);
-  } else {
-    // An even order bends both halves the same way, so the curve is not odd.
-    v = std::clamp(t - IntPower(t, n) / n, -1.0, 1.0);
-  }
-  return c * v;
+double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
+  return ClipWith(ClipDesign::Of(ceiling, order), p);
 }
 
 template <bool kVariance>
@@ -107,7 +117,7 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
     sHigh[c] *= d.highBandGain;
   }
 
-  const auto Clip = [this](double p) { return PolynomialClip(p, model_.clipCeiling, model_.clipOrder); };
+  const auto Clip = [&d](double p) { return ClipWith(d.clip, p); };
   double y[2];
   if constexpr (kVariance) {
     for (int c = 0; c < 2; ++c) y[c] = Clip(sLow[c]) + Clip(sHigh[c]);
@@ -161,7 +171,9 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
     const double m = std::fabs(f);
     const double coefficient = m >= std::fabs(previous) ? d.biasRise : d.biasFall;
     ch.bias = (1.0 - coefficient) * m + coefficient * ch.bias;
-    const double ratio = d.biasDriveTerm / (ch.bias - 1.1 / (kBiasPole - ch.bias));
+    // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
+    const double pole = kBiasPole - ch.bias;
+    const double ratio = d.biasDriveTerm * pole / (ch.bias * pole - 1.1);
     f *= ratio * d.biasWeight + (1.0 - d.biasWeight);
 
     const double o = (1.0 - k) * f * d.makeUpGain * kOutputTrim;

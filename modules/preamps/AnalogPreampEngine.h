@@ -13,6 +13,17 @@ struct StereoSample {
   double right = 0.0;
 };
 
+// The clipper t - t^n/n of the model, with the reciprocals the process multiplies by.
+struct ClipDesign {
+  double ceiling = 100.0;
+  double inverseCeiling = 0.01;
+  double inverseOrder = 1.0 / 111.0;
+  double limit = 110.0 / 111.0; // (n - 1)/n, the value beyond the ceiling
+  int order = 111;
+
+  static ClipDesign Of(double ceiling, int order);
+};
+
 // What the set-up derives from the model, the rate and the drive; the process only reads it.
 struct AnalogEngineDesign {
   int modelNumber = 25;        // the number last passed to SetModel
@@ -34,6 +45,7 @@ struct AnalogEngineDesign {
   double lowCrossGain = 0.0;    // DbToGain(lowCrosstalkDb)
   double highCrossGain = 0.0;
   double sideGain = 0.0;        // DbToGain(sideLevelDb)
+  ClipDesign clip;
   double feedback = 0.0;        // k = feedbackBase x (rate / 44100)^0.85
   // Feedback weights of y1, y2, y3 per channel, with and without stereo variance.
   double feedbackVariance[2][3] = {{1.0, 0.1, 0.01}, {1.0, 0.1, 0.01}};

@@ -45,6 +45,7 @@ void AnalogPreampEngine::SetModel(int model, double rate) {
   design_.highNegativeShare = std::clamp(model_.highNegativeAmount, 0.0, 1.0);
   design_.lowBandGain = std::pow(1.29, model_.lowDrive);
   design_.highBandGain = std::pow(1.29, model_.highDrive);
+  design_.clip = ClipDesign::Of(model_.clipCeiling, model_.clipOrder);
   design_.lowCrossGain = DbToGain(model_.lowCrosstalkDb);
   design_.highCrossGain = DbToGain(model_.highCrosstalkDb);
   shapers_[0].SetShape(model_.lowShape);
