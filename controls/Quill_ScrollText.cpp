@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+namespace {
+// The scroll fraction limited to 0..1; NaN gives 0.
+double Fraction(double v) { return v >= 0.0 ? std::min(v, 1.0) : 0.0; }
+} // namespace
+
 Quill_ScrollText::Quill_ScrollText(IPlugBase* plug, std::vector<PresetRow>* rows, PixelRect rect, TextStyle* rowStyle,
                                    ArgbColour thumbColour, ArgbColour barColour, IControl* owner)
     : IControl(plug, rect, -1, {BlendSpec::kAlpha, 1.0f}), rows(rows), rowStyle(rowStyle), owner(owner),
@@ -37,7 +42,7 @@ void Quill_ScrollText::Layout() {
 }
 
 void Quill_ScrollText::LayoutThumb() {
-  value = std::clamp(value, 0.0, 1.0);
+  value = Fraction(value);
   const int top = drawRect.top, bottom = drawRect.bottom;
   const int half = thumbLength / 2;
   const int c = top + half + static_cast<int>(((bottom - half) - (top + half)) * value);
@@ -47,7 +52,7 @@ void Quill_ScrollText::LayoutThumb() {
 }
 
 int Quill_ScrollText::FirstShownRow() const {
-  const int first = static_cast<int>((rowCount - visibleRows) * std::clamp(value, 0.0, 1.0));
+  const int first = static_cast<int>((rowCount - visibleRows) * Fraction(value));
   return std::max(first, 0);
 }
 

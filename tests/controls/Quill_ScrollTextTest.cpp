@@ -144,6 +144,18 @@ TEST_F(PresetList, AHoveredHalfTooLongForItsPlaceRunsAsAMarquee) {
   list->HandleMouseOver(40, RowY(1), {});
   EXPECT_EQ(list->hoverRightHalf, 0);
   EXPECT_EQ(list->marqueeOffset, 0) << "the other half starts again";
+  // A row without a name is left out while its name half is hovered.
+  rows[1].name.clear();
+  auto inked = [&](int k) {
+    int n = 0;
+    for (int y = RowY(k) - 2; y < RowY(k) + 8; ++y)
+      for (int x = 170; x < 290; ++x) n += editor.PixelAt(x, y) != 0;
+    return n;
+  };
+  editor.graphics->Surface().Fill(0);
+  editor.graphics->DrawAll();
+  EXPECT_EQ(inked(1), 0);
+  EXPECT_GT(inked(2), 0);
   list->HandleMouseLeave();
   EXPECT_EQ(list->hoverRow, -1);
   EXPECT_EQ(list->hoverRightHalf, -1);
