@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "dsp/FastMath.h"
-#include "framework/plug/Utilities.h"
+#include "platform/os/RandomSeed.h"
 
 namespace {
 constexpr double kDriveFloor = 2.22045e-15;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dsp/FastMath.h"
-#include "framework/plug/Utilities.h"
+#include "platform/os/RandomSeed.h"
 
 namespace {
 

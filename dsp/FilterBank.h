@@ -1,6 +1,6 @@
 #pragma once
 #include "dsp/FilterStage.h"
-#include "framework/plug/ScopedLock.h"
+#include "platform/os/ScopedLock.h"
 
 #include <array>
 #include <vector>

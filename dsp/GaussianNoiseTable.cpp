@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/plug/Utilities.h"
+#include "platform/os/RandomSeed.h"
 
 namespace {
 template <typename T>

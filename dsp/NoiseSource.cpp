@@ -1,12 +1,13 @@
 #include "dsp/NoiseSource.h"
 
 #include <algorithm>
+#include <iterator>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
 #include "dsp/FastMath.h"
-#include "framework/plug/Utilities.h"
+#include "platform/os/RandomSeed.h"
 
 namespace {
 constexpr float kPinkStepPerHz = 6.412699e-05f;

@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/graphics/GuiRecords.h"
 #include "framework/plug/PointerList.h"
-#include "framework/plug/ScopedLock.h"
+#include "platform/os/ScopedLock.h"
 
 #include <cstdint>
 

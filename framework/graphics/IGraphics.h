@@ -6,7 +6,7 @@
 #include "framework/plug/GrowString.h"
 #include "framework/plug/IGraphicsLink.h"
 #include "framework/plug/PointerList.h"
-#include "framework/plug/ScopedLock.h"
+#include "platform/os/ScopedLock.h"
 #include "platform/bitmapkit/Bitmap.h"
 #include "platform/bitmapkit/Font.h"
 

@@ -60,6 +60,11 @@ bool ITextScroll::Draw(IGraphics& graphics) {
   return graphics.DrawTextInRect(text, display.data(), drawRect, false, true);
 }
 
+void ITextScroll::ResetTextBuffer() {
+  if (IGraphics* g = Graphics()) Measure(*g);
+  else measured_ = false;
+}
+
 void ITextScroll::Rescale(double factor) {
   ITextControl::Rescale(factor);
   measured_ = false;

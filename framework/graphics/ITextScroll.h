@@ -21,6 +21,9 @@ public:
   bool Draw(IGraphics& graphics) override;
   // The font size changes, so the visible width is measured again at the next draw.
   void Rescale(double factor) override;
+  // Measures again how many characters fit the width (after the rectangle changed) and sizes
+  // the shown buffer to it; without the plug's graphics the next draw measures.
+  void ResetTextBuffer();
   // The characters the last draw showed.
   const char* Shown() const { return display.data(); }
 

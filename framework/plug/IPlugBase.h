@@ -6,7 +6,7 @@
 #include "framework/plug/LatencyDelay.h"
 #include "framework/plug/PlugParam.h"
 #include "framework/plug/PointerList.h"
-#include "framework/plug/ScopedLock.h"
+#include "platform/os/ScopedLock.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,6 @@
 #include "framework/plug/Utilities.h"
 
 #include "platform/os/Clipboard.h"
-#include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "platform/os/ModulePath.h"
 
@@ -54,15 +53,3 @@ int NextInstanceNumber() {
   static std::atomic<int> next{1};
   return next.fetch_add(1);
 }
-
-uint32_t MixRandomSeed(uint32_t t) {
-  uint32_t a = t * 4097u + 0x7ED55D16u;
-  a = (a ^ 0xC761C23Cu) ^ (a >> 19);
-  a = a * 33u + 0x165667B1u;
-  a = ((a << 9) + 0x0012A58Bu) ^ (a + 0xD3A2646Cu);
-  a = a * 9u + 0xFD82BB9Au;
-  a = (a ^ 0xB55A4F09u) ^ (a >> 16);
-  return a;
-}
-
-uint32_t MakeRandomSeed() { return MixRandomSeed(static_cast<uint32_t>(os::TimeStampCounter())); }

@@ -28,7 +28,3 @@ std::string NumberToText(double value);
 // A process-wide counter starting at 1; each call returns the next number.
 int NextInstanceNumber();
 
-// The seed mixer, a pure function of the low 32 bits of a counter value.
-uint32_t MixRandomSeed(uint32_t counter);
-// A seed mixed from the processor's time-stamp counter.
-uint32_t MakeRandomSeed();

@@ -1,5 +1,5 @@
 #include "framework/plug/Utilities.h"
-#include "framework/plug/ScopedLock.h"
+#include "platform/os/ScopedLock.h"
 
 #include "platform/os/Clipboard.h"
 
@@ -43,12 +43,6 @@ TEST(NumberTextTest, RoundTrips) {
   EXPECT_DOUBLE_EQ(TextToNumber("abc"), 0.0);
   EXPECT_DOUBLE_EQ(TextToNumber(""), 0.0);
   EXPECT_DOUBLE_EQ(TextToNumber(nullptr), 0.0);
-}
-
-TEST(RandomSeedTest, MixerIsAPureFunctionOfTheCounter) {
-  EXPECT_EQ(MixRandomSeed(0), 0x68D2AED1u);
-  EXPECT_EQ(MixRandomSeed(1), 0xB7EB3EDFu);
-  EXPECT_NE(MakeRandomSeed(), MakeRandomSeed());
 }
 
 TEST(InstanceNumberRace, CountsUpWithoutLosingNumbers) {
