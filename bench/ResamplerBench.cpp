@@ -1,8 +1,11 @@
-// FIR and half-band resamplers at the oversampling modules' designs, stereo: nanoseconds per
-// base-rate stereo sample (the per-iteration time, one iteration = one stereo sample).
-#include <benchmark/benchmark.h>
+// FIR and half-band resamplers at the oversampling modules' designs, stereo, per base-rate
+// stereo sample; beside each FIR figure a plain ring-buffer FIR doing the same multiplies.
+// The redesign cost is what a factor or quality change inside an audio block costs.
+#include "PerSample.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "dsp/FirDecimator.h"
 #include "dsp/FirInterpolator.h"
@@ -18,46 +21,78 @@ constexpr FirQuality kFir[2] = {{48, 5, 92, 5}, {24, 8, 40, 8}};
 constexpr double kAttenuation[2] = {196.0, 96.0};
 constexpr double kTransition[2] = {0.025, 0.25};
 
-// A precomputed test signal, so the loop times the filters and not the sine.
-struct TestSignal {
-  double v[4096];
-  TestSignal() {
-    for (int i = 0; i < 4096; ++i) v[i] = 0.5 * std::sin(0.01 * i);
+// Input 0 is a sine, 1 white noise; 16 blocks, so the loop times the filters and not the source.
+std::vector<double> Input(int64_t kind) {
+  std::vector<double> v(16 * kBenchBlock);
+  uint32_t r = 1;
+  for (size_t i = 0; i < v.size(); ++i) {
+    r = r * 1664525u + 1013904223u;
+    v[i] = kind == 0 ? 0.5 * std::sin(0.01 * static_cast<double>(i)) : static_cast<double>(r) / 4294967296.0 - 0.5;
   }
-};
-const TestSignal kSignal;
-double Input(int64_t i) { return kSignal.v[i & 4095]; }
-
-// Seconds of 48 kHz audio per second of processing.
-void RealTimeFactor(benchmark::State& state) {
-  state.counters["realtime_x"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / kRate, benchmark::Counter::kIsRate);
+  return v;
 }
 
-// One base-rate stereo sample per iteration: in(x, -x) once, then F high-rate pairs from out(k).
+// One block of base-rate stereo samples per iteration: in(x, -x), then F high-rate outputs.
 template <class In, class Out>
 void RunUp(benchmark::State& state, int F, In in, Out out) {
-  int64_t i = 0;
-  double sink = 0;
+  const std::vector<double> input = Input(state.range(2));
+  size_t i = 0;
   for (auto _ : state) {
-    in(Input(i++));
-    for (int k = 0; k < F; ++k) sink += out(k);
+    double sink = 0;
+    for (int n = 0; n < kBenchBlock; ++n) {
+      in(input[i++ & (input.size() - 1)]);
+      for (int k = 0; k < F; ++k) sink += out(k);
+    }
+    benchmark::DoNotOptimize(sink);
   }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  ReportPerStereoSample(state, kBenchBlock);
 }
 
-// One base-rate stereo sample per iteration: F high-rate pairs into push(x, -x), then out().
+// One block of base-rate stereo samples per iteration: F high-rate pushes, then out().
 template <class Push, class Out>
 void RunDown(benchmark::State& state, int F, Push push, Out out) {
-  int64_t i = 0;
-  double sink = 0;
+  const std::vector<double> input = Input(state.range(2));
+  size_t i = 0;
   for (auto _ : state) {
-    for (int k = 0; k < F; ++k) push(Input(i++));
-    sink += out();
+    double sink = 0;
+    for (int n = 0; n < kBenchBlock; ++n) {
+      for (int k = 0; k < F; ++k) push(input[i++ & (input.size() - 1)]);
+      sink += out();
+    }
+    benchmark::DoNotOptimize(sink);
   }
-  benchmark::DoNotOptimize(sink);
-  RealTimeFactor(state);
+  ReportPerStereoSample(state, kBenchBlock);
+}
+
+// The anchor: a plain FIR over a doubled ring buffer, the newest sample first, four partial sums.
+struct RingFir {
+  std::vector<double> ring;
+  int size, pos = 0;
+  explicit RingFir(int taps) : ring(2 * taps), size(taps) {}
+  void Push(double x) {
+    pos = pos == 0 ? size - 1 : pos - 1;
+    ring[pos] = ring[pos + size] = x;
+  }
+  double Dot(const double* c, int n) const {
+    const double* h = ring.data() + pos;
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+      s0 += c[j] * h[j];
+      s1 += c[j + 1] * h[j + 1];
+      s2 += c[j + 2] * h[j + 2];
+      s3 += c[j + 3] * h[j + 3];
+    }
+    for (; j < n; ++j) s0 += c[j] * h[j];
+    return (s0 + s1) + (s2 + s3);
+  }
+};
+
+// The taps per phase of the FIR design of that factor and quality, as the resamplers make it.
+int FirTapsPerPhase(int F, const FirQuality& q, bool up) {
+  FirDecimator d(2, kRate, 20000, 0, 1);
+  d.Design(F, F * kRate, 0.5 / F, (up ? q.upTaps : q.downTaps) * F, 5, 4.0);
+  return d.TapsPerPhase();
 }
 
 void BM_FirUp(benchmark::State& state) {
@@ -75,6 +110,21 @@ void BM_FirUp(benchmark::State& state) {
       [&](int) { return left.NextOutput() + right.NextOutput(); });
 }
 
+// F phases of L taps on one low-rate ring per channel.
+void BM_FirUpAnchor(benchmark::State& state) {
+  const int F = static_cast<int>(state.range(0));
+  const int L = FirTapsPerPhase(F, kFir[state.range(1)], true);
+  const std::vector<double> taps(F * L, 1.0 / (F * L));
+  RingFir left(L), right(L);
+  RunUp(
+      state, F,
+      [&](double x) {
+        left.Push(x);
+        right.Push(-x);
+      },
+      [&](int k) { return left.Dot(&taps[k * L], L) + right.Dot(&taps[k * L], L); });
+}
+
 void BM_FirDown(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
   const FirQuality& q = kFir[state.range(1)];
@@ -88,6 +138,21 @@ void BM_FirDown(benchmark::State& state) {
         right.Push(-x);
       },
       [&] { return left.Output() + right.Output(); });
+}
+
+// One dot product of F x L taps over a high-rate ring per channel and output.
+void BM_FirDownAnchor(benchmark::State& state) {
+  const int F = static_cast<int>(state.range(0));
+  const int N = F * FirTapsPerPhase(F, kFir[state.range(1)], false);
+  const std::vector<double> taps(N, 1.0 / N);
+  RingFir left(N), right(N);
+  RunDown(
+      state, F,
+      [&](double x) {
+        left.Push(x);
+        right.Push(-x);
+      },
+      [&] { return left.Dot(taps.data(), N) + right.Dot(taps.data(), N); });
 }
 
 void BM_HalfbandUp(benchmark::State& state) {
@@ -120,10 +185,56 @@ void BM_HalfbandDown(benchmark::State& state) {
       [&] { return left.Downsample() + right.Downsample(); });
 }
 
-#define RESAMPLER_ARGS ArgsProduct({{2, 4, 8, 16}, {0, 1}})->ArgNames({"factor", "quality"})
+// One stereo pair redesigned per iteration: an oversampling module's factor or quality change
+// inside an audio block (the up-sampler's interpolators, or with down = 1 the decimators).
+void BM_FirRedesign(benchmark::State& state) {
+  const int F = static_cast<int>(state.range(0));
+  const FirQuality& q = kFir[state.range(1)];
+  const bool down = state.range(2) != 0;
+  FirInterpolator left(2, kRate, 20000, 0, 1), right(2, kRate, 20000, 0, 1);
+  for (auto _ : state) {
+    for (FirInterpolator* u : {&left, &right}) {
+      if (down)
+        u->Design(F, F * kRate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
+      else
+        u->Design(F, F * kRate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_HalfbandRedesign(benchmark::State& state) {
+  const int F = static_cast<int>(state.range(0));
+  const int q = static_cast<int>(state.range(1));
+  Oversampler left, right;
+  for (auto _ : state) {
+    left.Setup(kAttenuation[q], kTransition[q], F, true);
+    right.Setup(kAttenuation[q], kTransition[q], F, true);
+    benchmark::ClobberMemory();
+  }
+}
+
+#define RESAMPLER_ARGS                                  \
+  ArgsProduct({{2, 4, 8, 16}, {0, 1}, {0, 1}})          \
+      ->ArgNames({"factor", "quality", "noise"})        \
+      ->Repetitions(3)                                  \
+      ->ReportAggregatesOnly(true)
 BENCHMARK(BM_FirUp)->RESAMPLER_ARGS;
+BENCHMARK(BM_FirUpAnchor)->RESAMPLER_ARGS;
 BENCHMARK(BM_FirDown)->RESAMPLER_ARGS;
+BENCHMARK(BM_FirDownAnchor)->RESAMPLER_ARGS;
 BENCHMARK(BM_HalfbandUp)->RESAMPLER_ARGS;
 BENCHMARK(BM_HalfbandDown)->RESAMPLER_ARGS;
+
+BENCHMARK(BM_FirRedesign)
+    ->ArgsProduct({{2, 4, 8, 16}, {0, 1}, {0, 1}})
+    ->ArgNames({"factor", "quality", "down"})
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HalfbandRedesign)
+    ->ArgsProduct({{2, 4, 8, 16}, {0, 1}})
+    ->ArgNames({"factor", "quality"})
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
