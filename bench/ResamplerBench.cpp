@@ -10,16 +10,13 @@
 #include "dsp/FirDecimator.h"
 #include "dsp/FirInterpolator.h"
 #include "dsp/Oversampler.h"
+#include "dsp/ResampleQuality.h"
 
 namespace {
 
-constexpr double kRate = 48000;
-struct FirQuality {
-  int upTaps, upWindow, downTaps, downWindow;
-};
-constexpr FirQuality kFir[2] = {{48, 5, 92, 5}, {24, 8, 40, 8}};
-constexpr double kAttenuation[2] = {196.0, 96.0};
-constexpr double kTransition[2] = {0.025, 0.25};
+// Arguments: the factor, the quality (0 High, 1 Light) and for the sample loops the input.
+OversampleFactor Factor(const benchmark::State& state) { return static_cast<OversampleFactor>(state.range(0)); }
+ResampleQuality Quality(const benchmark::State& state) { return static_cast<ResampleQuality>(state.range(1)); }
 
 // Input 0 is a sine, 1 white noise; 16 blocks, so the loop times the filters and not the source.
 std::vector<double> Input(int64_t kind) {
@@ -88,19 +85,10 @@ struct RingFir {
   }
 };
 
-// The taps per phase of the FIR design of that factor and quality, as the resamplers make it.
-int FirTapsPerPhase(int F, const FirQuality& q, bool up) {
-  FirDecimator d(2, kRate, 20000, 0, 1);
-  d.Design(F, F * kRate, 0.5 / F, (up ? q.upTaps : q.downTaps) * F, 5, 4.0);
-  return d.TapsPerPhase();
-}
-
 void BM_FirUp(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
-  const FirQuality& q = kFir[state.range(1)];
-  FirInterpolator left(2, kRate, 20000, 0, 1), right(2, kRate, 20000, 0, 1);
-  left.Design(F, F * kRate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
-  right.Design(F, F * kRate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
+  FirInterpolator left(FirUpDesign(Quality(state), Factor(state)));
+  FirInterpolator right(FirUpDesign(Quality(state), Factor(state)));
   RunUp(
       state, F,
       [&](double x) {
@@ -113,7 +101,7 @@ void BM_FirUp(benchmark::State& state) {
 // F phases of L taps on one low-rate ring per channel.
 void BM_FirUpAnchor(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
-  const int L = FirTapsPerPhase(F, kFir[state.range(1)], true);
+  const int L = FirDecimator(FirUpDesign(Quality(state), Factor(state))).TapsPerPhase();
   const std::vector<double> taps(F * L, 1.0 / (F * L));
   RingFir left(L), right(L);
   RunUp(
@@ -127,10 +115,8 @@ void BM_FirUpAnchor(benchmark::State& state) {
 
 void BM_FirDown(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
-  const FirQuality& q = kFir[state.range(1)];
-  FirDecimator left(2, kRate, 20000, 0, 1), right(2, kRate, 20000, 0, 1);
-  left.Design(F, F * kRate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
-  right.Design(F, F * kRate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
+  FirDecimator left(FirDownDesign(Quality(state), Factor(state)));
+  FirDecimator right(FirDownDesign(Quality(state), Factor(state)));
   RunDown(
       state, F,
       [&](double x) {
@@ -143,7 +129,7 @@ void BM_FirDown(benchmark::State& state) {
 // One dot product of F x L taps over a high-rate ring per channel and output.
 void BM_FirDownAnchor(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
-  const int N = F * FirTapsPerPhase(F, kFir[state.range(1)], false);
+  const int N = F * FirDecimator(FirDownDesign(Quality(state), Factor(state))).TapsPerPhase();
   const std::vector<double> taps(N, 1.0 / N);
   RingFir left(N), right(N);
   RunDown(
@@ -157,10 +143,9 @@ void BM_FirDownAnchor(benchmark::State& state) {
 
 void BM_HalfbandUp(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
-  const int q = static_cast<int>(state.range(1));
   Oversampler left, right;
-  left.Setup(kAttenuation[q], kTransition[q], F, true);
-  right.Setup(kAttenuation[q], kTransition[q], F, true);
+  left.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), true));
+  right.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), true));
   RunUp(
       state, F,
       [&](double x) {
@@ -172,10 +157,9 @@ void BM_HalfbandUp(benchmark::State& state) {
 
 void BM_HalfbandDown(benchmark::State& state) {
   const int F = static_cast<int>(state.range(0));
-  const int q = static_cast<int>(state.range(1));
   Oversampler left, right;
-  left.Setup(kAttenuation[q], kTransition[q], F, false);
-  right.Setup(kAttenuation[q], kTransition[q], F, false);
+  left.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), false));
+  right.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), false));
   RunDown(
       state, F,
       [&](double x) {
@@ -188,28 +172,22 @@ void BM_HalfbandDown(benchmark::State& state) {
 // One stereo pair redesigned per iteration: an oversampling module's factor or quality change
 // inside an audio block (the up-sampler's interpolators, or with down = 1 the decimators).
 void BM_FirRedesign(benchmark::State& state) {
-  const int F = static_cast<int>(state.range(0));
-  const FirQuality& q = kFir[state.range(1)];
-  const bool down = state.range(2) != 0;
-  FirInterpolator left(2, kRate, 20000, 0, 1), right(2, kRate, 20000, 0, 1);
+  const FirDesign design = state.range(2) ? FirDownDesign(Quality(state), Factor(state))
+                                           : FirUpDesign(Quality(state), Factor(state));
+  FirInterpolator left, right;
   for (auto _ : state) {
-    for (FirInterpolator* u : {&left, &right}) {
-      if (down)
-        u->Design(F, F * kRate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
-      else
-        u->Design(F, F * kRate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
-    }
+    left.Design(design);
+    right.Design(design);
     benchmark::ClobberMemory();
   }
 }
 
 void BM_HalfbandRedesign(benchmark::State& state) {
-  const int F = static_cast<int>(state.range(0));
-  const int q = static_cast<int>(state.range(1));
+  const OversamplerDesign design = HalfbandCascadeDesign(Quality(state), Factor(state), true);
   Oversampler left, right;
   for (auto _ : state) {
-    left.Setup(kAttenuation[q], kTransition[q], F, true);
-    right.Setup(kAttenuation[q], kTransition[q], F, true);
+    left.Setup(design);
+    right.Setup(design);
     benchmark::ClobberMemory();
   }
 }
