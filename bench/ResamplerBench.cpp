@@ -29,32 +29,42 @@ std::vector<double> Input(int64_t kind) {
   return v;
 }
 
-// One block of base-rate stereo samples per iteration: in(x, -x), then F high-rate outputs.
-template <class In, class Out>
-void RunUp(benchmark::State& state, int F, In in, Out out) {
+// One block of base-rate stereo samples per iteration: in(channel, x) with x on the left and
+// -x on the right, then F high-rate outputs out(channel, k) of each.
+template <class Channel, class In, class Out>
+void RunUp(benchmark::State& state, Channel& left, Channel& right, In in, Out out) {
+  const int F = static_cast<int>(state.range(0));
   const std::vector<double> input = Input(state.range(2));
   size_t i = 0;
   for (auto _ : state) {
     double sink = 0;
     for (int n = 0; n < kBenchBlock; ++n) {
-      in(input[i++ & (input.size() - 1)]);
-      for (int k = 0; k < F; ++k) sink += out(k);
+      const double x = input[i++ & (input.size() - 1)];
+      in(left, x);
+      in(right, -x);
+      for (int k = 0; k < F; ++k) sink += out(left, k) + out(right, k);
     }
     benchmark::DoNotOptimize(sink);
   }
   ReportPerStereoSample(state, kBenchBlock);
 }
 
-// One block of base-rate stereo samples per iteration: F high-rate pushes, then out().
-template <class Push, class Out>
-void RunDown(benchmark::State& state, int F, Push push, Out out) {
+// One block of base-rate stereo samples per iteration: F high-rate samples into each channel
+// (x on the left, -x on the right), then one output out(channel) of each.
+template <class Channel, class Out>
+void RunDown(benchmark::State& state, Channel& left, Channel& right, Out out) {
+  const int F = static_cast<int>(state.range(0));
   const std::vector<double> input = Input(state.range(2));
   size_t i = 0;
   for (auto _ : state) {
     double sink = 0;
     for (int n = 0; n < kBenchBlock; ++n) {
-      for (int k = 0; k < F; ++k) push(input[i++ & (input.size() - 1)]);
-      sink += out();
+      for (int k = 0; k < F; ++k) {
+        const double x = input[i++ & (input.size() - 1)];
+        left.Push(x);
+        right.Push(-x);
+      }
+      sink += out(left) + out(right);
     }
     benchmark::DoNotOptimize(sink);
   }
@@ -86,16 +96,11 @@ struct RingFir {
 };
 
 void BM_FirUp(benchmark::State& state) {
-  const int F = static_cast<int>(state.range(0));
   FirInterpolator left(FirUpDesign(Quality(state), Factor(state)));
   FirInterpolator right(FirUpDesign(Quality(state), Factor(state)));
   RunUp(
-      state, F,
-      [&](double x) {
-        left.Process(x);
-        right.Process(-x);
-      },
-      [&](int) { return left.NextOutput() + right.NextOutput(); });
+      state, left, right, [](FirInterpolator& c, double x) { c.Process(x); },
+      [](FirInterpolator& c, int) { return c.NextOutput(); });
 }
 
 // F phases of L taps on one low-rate ring per channel.
@@ -105,25 +110,14 @@ void BM_FirUpAnchor(benchmark::State& state) {
   const std::vector<double> taps(F * L, 1.0 / (F * L));
   RingFir left(L), right(L);
   RunUp(
-      state, F,
-      [&](double x) {
-        left.Push(x);
-        right.Push(-x);
-      },
-      [&](int k) { return left.Dot(&taps[k * L], L) + right.Dot(&taps[k * L], L); });
+      state, left, right, [](RingFir& c, double x) { c.Push(x); },
+      [&](RingFir& c, int k) { return c.Dot(&taps[k * L], L); });
 }
 
 void BM_FirDown(benchmark::State& state) {
-  const int F = static_cast<int>(state.range(0));
   FirDecimator left(FirDownDesign(Quality(state), Factor(state)));
   FirDecimator right(FirDownDesign(Quality(state), Factor(state)));
-  RunDown(
-      state, F,
-      [&](double x) {
-        left.Push(x);
-        right.Push(-x);
-      },
-      [&] { return left.Output() + right.Output(); });
+  RunDown(state, left, right, [](FirDecimator& c) { return c.Output(); });
 }
 
 // One dot product of F x L taps over a high-rate ring per channel and output.
@@ -132,45 +126,28 @@ void BM_FirDownAnchor(benchmark::State& state) {
   const int N = F * FirDecimator(FirDownDesign(Quality(state), Factor(state))).TapsPerPhase();
   const std::vector<double> taps(N, 1.0 / N);
   RingFir left(N), right(N);
-  RunDown(
-      state, F,
-      [&](double x) {
-        left.Push(x);
-        right.Push(-x);
-      },
-      [&] { return left.Dot(taps.data(), N) + right.Dot(taps.data(), N); });
+  RunDown(state, left, right, [&](RingFir& c) { return c.Dot(taps.data(), N); });
 }
 
 void BM_HalfbandUp(benchmark::State& state) {
-  const int F = static_cast<int>(state.range(0));
   Oversampler left, right;
   left.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), true));
   right.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), true));
   RunUp(
-      state, F,
-      [&](double x) {
-        left.Upsample(x);
-        right.Upsample(-x);
-      },
-      [&](int k) { return left.GetSample(k) + right.GetSample(k); });
+      state, left, right, [](Oversampler& c, double x) { c.Upsample(x); },
+      [](Oversampler& c, int k) { return c.GetSample(k); });
 }
 
 void BM_HalfbandDown(benchmark::State& state) {
-  const int F = static_cast<int>(state.range(0));
   Oversampler left, right;
   left.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), false));
   right.Setup(HalfbandCascadeDesign(Quality(state), Factor(state), false));
-  RunDown(
-      state, F,
-      [&](double x) {
-        left.Push(x);
-        right.Push(-x);
-      },
-      [&] { return left.Downsample() + right.Downsample(); });
+  RunDown(state, left, right, [](Oversampler& c) { return c.Downsample(); });
 }
 
 // One stereo pair redesigned per iteration: an oversampling module's factor or quality change
-// inside an audio block (the up-sampler's interpolators, or with down = 1 the decimators).
+// inside an audio block, with the up-sampler's design or with down = 1 the down-sampler's (the
+// interpolator and the decimator share the design code).
 void BM_FirRedesign(benchmark::State& state) {
   const FirDesign design = state.range(2) ? FirDownDesign(Quality(state), Factor(state))
                                            : FirUpDesign(Quality(state), Factor(state));

@@ -75,91 +75,72 @@ FFT_TARGET inline void Butterfly2(double* z) {
   StorePair(z, a + b, a - b);
 }
 
-// The decimation-in-frequency step of size 4, whose only twiddle is 1.
-FFT_TARGET inline void ForwardFour(double* z) {
-  const Complex A = Load<Complex>(z), B = Load<Complex>(z + 2), C = Load<Complex>(z + 4), D = Load<Complex>(z + 6);
-  const Complex u = A - C;
-  const Complex iv = Swap(B - D) * kConjugate<Complex>;  // -i v
-  StorePair(z, A + C, B + D);
-  StorePair(z + 4, u + iv, u - iv);
-}
-
-// Its transpose.
-FFT_TARGET inline void InverseFour(double* z) {
-  const Complex C = Load<Complex>(z + 4), D = Load<Complex>(z + 6);
-  const Complex s = C + D;
-  const Complex ie = Swap(C - D) * -kConjugate<Complex>;  // i e
-  const Complex U = Load<Complex>(z), V = Load<Complex>(z + 2);
-  StorePair(z, U + s, V + ie);
-  StorePair(z + 4, U - s, V - ie);
-}
-
-// Butterflies of a decimation-in-frequency step at a, b, c, d (V holds one or two of them):
-// sums into a and b, the differences u -+ i v into c and d, times e^(-+i theta), with the
-// twiddle vectors (wr, wr) at wr and (wi, -wi) at wi.
-template <class V>
-FFT_TARGET inline void ForwardButterfly(double* a, double* b, double* c, double* d, const double* wr,
-                                        const double* wi) {
-  const V A = Load<V>(a), B = Load<V>(b), C = Load<V>(c), D = Load<V>(d);
-  const V u = A - C;
-  const V iv = Swap(B - D) * kConjugate<V>;  // -i v
-  Store(a, A + C);
-  Store(b, B + D);
-  const V p = u + iv, q = u - iv;
-  const V r = Load<V>(wr), i = Load<V>(wi);
-  Store(c, p * r + Swap(p) * i);
-  Store(d, q * r - Swap(q) * i);
-}
-
-// The transpose of ForwardButterfly with conjugate twiddles.
-template <class V>
-FFT_TARGET inline void InverseButterfly(double* a, double* b, double* c, double* d, const double* wr,
-                                        const double* wi) {
-  const V r = Load<V>(wr), i = Load<V>(wi);
-  V C = Load<V>(c), D = Load<V>(d);
-  C = C * r - Swap(C) * i;  // c e^(+i theta)
-  D = D * r + Swap(D) * i;  // d e^(-i theta)
-  const V s = C + D;
-  const V ie = Swap(C - D) * -kConjugate<V>;  // i e
-  const V U = Load<V>(a), W = Load<V>(b);
-  Store(a, U + s);
-  Store(c, U - s);
-  Store(b, W + ie);
-  Store(d, W - ie);
-}
-
-// One decimation-in-frequency step of a complex size 4q: sums into the first half, the two
-// twiddled quarters (frequencies 4k+1 and 4k-1) into the last two quarters; indices m and
-// m + 1 per pass, their twiddles side by side.
-FFT_TARGET inline void ForwardStep(double* z, int q, const double* w) {
-  if (q == 1) return ForwardFour(z);
-  double* a = z;
-  double* b = z + 2 * q;
-  double* c = z + 4 * q;
-  double* d = z + 6 * q;
-  for (int r = 0; r < 2 * q; r += 4, w += 8) {
-    if constexpr (kPairVectors) {
-      ForwardButterfly<Complex2>(a + r, b + r, c + r, d + r, w, w + 4);
-    } else {
-      ForwardButterfly<Complex>(a + r, b + r, c + r, d + r, w, w + 4);
-      ForwardButterfly<Complex>(a + r + 2, b + r + 2, c + r + 2, d + r + 2, w + 2, w + 6);
-    }
+// The butterflies of a decimation-in-frequency step: sums into a and b, the differences
+// u -+ i v into c and d, times e^(-+i theta). V holds one butterfly or two; the twiddle vectors
+// are (wr, wr) at wr and (wi, -wi) at wi. The step of size 4 has the only twiddle 1.
+struct ForwardButterflies {
+  template <class V>
+  FFT_TARGET static void Butterfly(double* a, double* b, double* c, double* d, const double* wr, const double* wi) {
+    const V A = Load<V>(a), B = Load<V>(b), C = Load<V>(c), D = Load<V>(d);
+    const V u = A - C;
+    const V iv = Swap(B - D) * kConjugate<V>;  // -i v
+    Store(a, A + C);
+    Store(b, B + D);
+    const V p = u + iv, q = u - iv;
+    const V r = Load<V>(wr), i = Load<V>(wi);
+    Store(c, p * r + Swap(p) * i);
+    Store(d, q * r - Swap(q) * i);
   }
-}
+  FFT_TARGET static void Four(double* z) {
+    const Complex A = Load<Complex>(z), B = Load<Complex>(z + 2), C = Load<Complex>(z + 4), D = Load<Complex>(z + 6);
+    const Complex u = A - C;
+    const Complex iv = Swap(B - D) * kConjugate<Complex>;  // -i v
+    StorePair(z, A + C, B + D);
+    StorePair(z + 4, u + iv, u - iv);
+  }
+};
 
-// The transpose of ForwardStep, after the three sub-transforms.
-FFT_TARGET inline void InverseStep(double* z, int q, const double* w) {
-  if (q == 1) return InverseFour(z);
+// Their transposes with conjugate twiddles, which run after the three sub-transforms.
+struct InverseButterflies {
+  template <class V>
+  FFT_TARGET static void Butterfly(double* a, double* b, double* c, double* d, const double* wr, const double* wi) {
+    const V r = Load<V>(wr), i = Load<V>(wi);
+    V C = Load<V>(c), D = Load<V>(d);
+    C = C * r - Swap(C) * i;  // c e^(+i theta)
+    D = D * r + Swap(D) * i;  // d e^(-i theta)
+    const V s = C + D;
+    const V ie = Swap(C - D) * -kConjugate<V>;  // i e
+    const V U = Load<V>(a), W = Load<V>(b);
+    Store(a, U + s);
+    Store(c, U - s);
+    Store(b, W + ie);
+    Store(d, W - ie);
+  }
+  FFT_TARGET static void Four(double* z) {
+    const Complex C = Load<Complex>(z + 4), D = Load<Complex>(z + 6);
+    const Complex s = C + D;
+    const Complex ie = Swap(C - D) * -kConjugate<Complex>;  // i e
+    const Complex U = Load<Complex>(z), W = Load<Complex>(z + 2);
+    StorePair(z, U + s, W + ie);
+    StorePair(z + 4, U - s, W - ie);
+  }
+};
+
+// One step of a complex size 4q: the first half and the two twiddled quarters (frequencies
+// 4k+1 and 4k-1), indices m and m + 1 per pass with their twiddles side by side.
+template <class Direction>
+FFT_TARGET inline void Step(double* z, int q, const double* w) {
+  if (q == 1) return Direction::Four(z);
   double* a = z;
   double* b = z + 2 * q;
   double* c = z + 4 * q;
   double* d = z + 6 * q;
   for (int r = 0; r < 2 * q; r += 4, w += 8) {
     if constexpr (kPairVectors) {
-      InverseButterfly<Complex2>(a + r, b + r, c + r, d + r, w, w + 4);
+      Direction::template Butterfly<Complex2>(a + r, b + r, c + r, d + r, w, w + 4);
     } else {
-      InverseButterfly<Complex>(a + r, b + r, c + r, d + r, w, w + 4);
-      InverseButterfly<Complex>(a + r + 2, b + r + 2, c + r + 2, d + r + 2, w + 2, w + 6);
+      Direction::template Butterfly<Complex>(a + r, b + r, c + r, d + r, w, w + 4);
+      Direction::template Butterfly<Complex>(a + r + 2, b + r + 2, c + r + 2, d + r + 2, w + 2, w + 6);
     }
   }
 }
@@ -171,7 +152,7 @@ template <int N>
 struct FixedFft {
   static constexpr int q = N / 4;
   FFT_TARGET static void Forward(const Tables& t, double* z) {
-    ForwardStep(z, q, t.twiddle[ConstLog2(N)].data());
+    Step<ForwardButterflies>(z, q, t.twiddle[ConstLog2(N)].data());
     FixedFft<N / 2>::Forward(t, z);
     FixedFft<N / 4>::Forward(t, z + 4 * q);
     FixedFft<N / 4>::Forward(t, z + 6 * q);
@@ -180,7 +161,7 @@ struct FixedFft {
     FixedFft<N / 2>::Inverse(t, z);
     FixedFft<N / 4>::Inverse(t, z + 4 * q);
     FixedFft<N / 4>::Inverse(t, z + 6 * q);
-    InverseStep(z, q, t.twiddle[ConstLog2(N)].data());
+    Step<InverseButterflies>(z, q, t.twiddle[ConstLog2(N)].data());
   }
 };
 template <>
@@ -210,7 +191,7 @@ constexpr int kLargestFixedLog = static_cast<int>(std::size(kFixed)) - 1;
 FFT_TARGET void ForwardPermuted(const Tables& t, double* z, int N, int log) {
   if (log <= kLargestFixedLog) return kFixed[log].forward(t, z);
   const int q = N / 4;
-  ForwardStep(z, q, t.twiddle[log].data());
+  Step<ForwardButterflies>(z, q, t.twiddle[log].data());
   ForwardPermuted(t, z, N / 2, log - 1);
   ForwardPermuted(t, z + 4 * q, q, log - 2);
   ForwardPermuted(t, z + 6 * q, q, log - 2);
@@ -223,53 +204,27 @@ FFT_TARGET void InversePermuted(const Tables& t, double* z, int N, int log) {
   InversePermuted(t, z, N / 2, log - 1);
   InversePermuted(t, z + 4 * q, q, log - 2);
   InversePermuted(t, z + 6 * q, q, log - 2);
-  InverseStep(z, q, t.twiddle[log].data());
+  Step<InverseButterflies>(z, q, t.twiddle[log].data());
 }
 
-// The twiddles of a pair as the split multiplies by them: (s, s) and (c, -c).
-FFT_TARGET inline void PairTwiddles(const SplitPair& p, Complex& sines, Complex& cosines) {
-  const Complex cs = Load<Complex>(p.cosSin);
-  sines = __builtin_shufflevector(cs, cs, 1, 1);
-  cosines = __builtin_shufflevector(cs, cs, 0, 0) * kConjugate<Complex>;
-}
-
-// Forward split: Z (permuted) -> packed, permuted real spectrum times 2.
-FFT_TARGET void SplitForward(const Tables& t, double* data, int log) {
-  double z0r = data[0], z0i = data[1];
-  data[0] = 2.0 * (z0r + z0i);
-  data[1] = 2.0 * (z0r - z0i);
+// The pairs of the real split. Forward, Z (permuted) -> packed spectrum times 2:
+// 2X[k] = S - i e^(-i theta) D, 2X[G-k] = conj(S + i e^(-i theta) D) with S and D the sum and
+// difference of Z[k] and conj Z[G-k]. Inverse, packed spectrum Y -> Z of the inverse complex
+// transform: Z[k] = S - i e^(i theta) D, Z[G-k] = conj(S + i e^(i theta) D), S and D from Y[k]
+// and conj Y[G-k]. Each reads its pair from two positions and writes the results crosswise.
+template <bool kInverse>
+FFT_TARGET void SplitPairs(const Tables& t, double* data, int log) {
+  const Complex sign = kInverse ? -kConjugate<Complex> : kConjugate<Complex>;
   for (const SplitPair& p : t.split[log]) {
-    double* zk = data + 2 * p.atK;
-    double* zm = data + 2 * p.atMirror;
-    const Complex a = Load<Complex>(zk), b = Load<Complex>(zm) * kConjugate<Complex>;
+    double* first = data + 2 * (kInverse ? p.atMirror : p.atK);
+    double* second = data + 2 * (kInverse ? p.atK : p.atMirror);
+    const Complex a = Load<Complex>(first), b = Load<Complex>(second) * kConjugate<Complex>;
     const Complex sum = a + b, diff = a - b;
-    // 2X[k] = S - i e^(-i theta) D, 2X[G-k] = conj(S + i e^(-i theta) D).
-    Complex sines, cosines;
-    PairTwiddles(p, sines, cosines);
-    const Complex t1 = diff * sines;          // (s dr, s di)
-    const Complex t2 = Swap(diff) * cosines;  // (c di, -c dr)
-    Store(zm, sum - t1 + t2);
-    Store(zk, (sum + t1 - t2) * kConjugate<Complex>);
-  }
-}
-
-// Inverse split: packed spectrum -> Z for the inverse complex transform (permuted).
-FFT_TARGET void SplitInverse(const Tables& t, double* data, int log) {
-  double y0 = data[0], yg = data[1];
-  data[0] = y0 + yg;
-  data[1] = y0 - yg;
-  for (const SplitPair& p : t.split[log]) {
-    double* yk = data + 2 * p.atK;       // holds Y[G-k]; Zinv[k] goes here
-    double* ym = data + 2 * p.atMirror;  // holds Y[k]; Zinv[G-k] goes here
-    const Complex a = Load<Complex>(ym), b = Load<Complex>(yk) * kConjugate<Complex>;
-    const Complex sum = a + b, diff = a - b;
-    // Zinv[k] = S - i e^(i theta) D, Zinv[G-k] = conj(S + i e^(i theta) D).
-    Complex sines, cosines;
-    PairTwiddles(p, sines, cosines);
-    const Complex t1 = diff * sines;          // (s dr, s di)
-    const Complex t2 = Swap(diff) * cosines;  // (c di, -c dr)
-    Store(yk, sum - t1 - t2);
-    Store(ym, (sum + t1 + t2) * kConjugate<Complex>);
+    const Complex cs = Load<Complex>(p.cosSin);
+    const Complex t1 = diff * __builtin_shufflevector(cs, cs, 1, 1);                 // (s dr, s di)
+    const Complex t2 = Swap(diff) * (__builtin_shufflevector(cs, cs, 0, 0) * sign);  // +-(c di, -c dr)
+    Store(second, sum - t1 + t2);
+    Store(first, (sum + t1 - t2) * kConjugate<Complex>);
   }
 }
 
@@ -279,9 +234,15 @@ FFT_TARGET void Transform(const Tables& t, double* data, int log, bool inverse) 
   const int G = 1 << (log - 1);
   if (!inverse) {
     ForwardPermuted(t, data, G, log - 1);
-    SplitForward(t, data, log - 1);
+    const double z0r = data[0], z0i = data[1];  // DC and Nyquist come from Z[0]
+    data[0] = 2.0 * (z0r + z0i);
+    data[1] = 2.0 * (z0r - z0i);
+    SplitPairs<false>(t, data, log - 1);
   } else {
-    SplitInverse(t, data, log - 1);
+    const double y0 = data[0], yg = data[1];
+    data[0] = y0 + yg;
+    data[1] = y0 - yg;
+    SplitPairs<true>(t, data, log - 1);
     InversePermuted(t, data, G, log - 1);
   }
 }
