@@ -65,7 +65,7 @@ void BuildTables() {
   for (int log = 3; log < kMaxLog; ++log) {
     const int N = 1 << log;
     auto& t = g_tables.twiddle[log];
-    t.resize(2 * (N / 4) * 2);
+    t.resize(4 * (N / 4));
     for (int m = 0; m < N / 4; ++m) {
       const double wr = std::cos(twoPi * m / N), wi = std::sin(twoPi * m / N);
       double* pair = &t[8 * (m / 2)];

@@ -50,9 +50,9 @@ double StageMagnitude(const HalfbandFilter& stage, double f) {
 
 TEST(Oversampler, EveryStageMeetsItsStopBandAtEveryFactor) {
   for (ResampleQuality quality : kQualities) {
-    for (OversampleFactor f : kFactors) {
-      const OversamplerDesign q = HalfbandCascadeDesign(quality, f, true);
-      const int factor = static_cast<int>(f);
+    for (OversampleFactor oversampling : kFactors) {
+      const OversamplerDesign q = HalfbandCascadeDesign(quality, oversampling, true);
+      const int factor = static_cast<int>(oversampling);
       Oversampler os;
       ASSERT_TRUE(os.Setup(q));
       ASSERT_EQ(1 << os.StageCount(), factor);
