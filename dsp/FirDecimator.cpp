@@ -8,11 +8,6 @@ void FirDecimator::Design(const FirDesign& design) {
   accumulated = 0.0;
 }
 
-void FirDecimator::Push(double x) {
-  accumulated += PhaseDot(phase, x);
-  if (++phase >= factor) phase = 0;
-}
-
 double FirDecimator::Output() {
   double out = accumulated;
   accumulated = 0.0;

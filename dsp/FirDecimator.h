@@ -12,7 +12,10 @@ public:
   // nothing.
   void Design(const FirDesign& design);
   // One high-rate sample; pushes beyond F before Output wrap to phase 0.
-  void Push(double x);
+  void Push(double x) {
+    accumulated += PhaseDot(phase, x);
+    if (++phase >= factor) phase = 0;
+  }
   // The low-rate output of the pushes so far; restarts the accumulation and phase count.
   double Output();
   // Clears the history, the phase count and the accumulated output.

@@ -20,13 +20,7 @@ void FirInterpolator::RestartOutputs() {
 void FirInterpolator::Process(double x) {
   for (double& o : outputs) o = 0.0;
   outputIndex = factor - 1;
-  for (int p = 0; p < factor; ++p) outputs[p] = PhaseDot(p, x);
-}
-
-double FirInterpolator::NextOutput() {
-  double out = outputs[outputIndex] * gain;
-  if (--outputIndex < 0) outputIndex = factor - 1;
-  return out;
+  AllPhaseDots(x, outputs);
 }
 
 void FirInterpolator::Reset() {

@@ -16,7 +16,11 @@ public:
   // One low-rate sample: computes all F phase outputs.
   void Process(double x);
   // Phase output F-1, F-2, ..., 0 (then F-1 again) times F.
-  double NextOutput();
+  double NextOutput() {
+    const double out = outputs[outputIndex] * gain;
+    if (--outputIndex < 0) outputIndex = factor - 1;
+    return out;
+  }
   // Clears the phase outputs and the histories.
   void Reset();
 

@@ -183,7 +183,7 @@ void FirPolyphase::ClearHistory() {
 
 void FirPolyphase::ClearTable() { std::memset(table, 0, sizeof(table)); }
 
-double FirPolyphase::PhaseDot(int p, double x) {
+inline double FirPolyphase::Dot(int p, double x) {
   const int R = tapsPerPhase - 2;
   // The terms in the order the sum has always taken: tap L-1 first, then j = L-2 down to 1
   // four at a time into four partial sums (the loop taps and the ring hold them in that order).
@@ -207,4 +207,10 @@ double FirPolyphase::PhaseDot(int p, double x) {
     if (++index == R) index = 0;
   }
   return (s0 + s1) + (s2 + s3);
+}
+
+double FirPolyphase::PhaseDot(int p, double x) { return Dot(p, x); }
+
+void FirPolyphase::AllPhaseDots(double x, double* out) {
+  for (int p = 0; p < factor; ++p) out[p] = Dot(p, x);
 }

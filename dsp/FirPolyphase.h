@@ -55,6 +55,8 @@ protected:
   // pushed j passes earlier, plus tap L-1 times the history position the sum never refreshes
   // (x itself when L = 1). Then x joins the phase's history.
   double PhaseDot(int phase, double x);
+  // PhaseDot of every phase 0 .. F-1 for the same x into out.
+  void AllPhaseDots(double x, double* out);
 
   int32_t taps = 0;
   int32_t tapsPerPhase = 0;
@@ -64,6 +66,7 @@ private:
   // Moves the live samples between the rings and the history rows, around a change of L.
   void StoreRings();
   void LoadRings();
+  double Dot(int phase, double x);
   void ClearTable();
 
   double table[kMaxPhases][kMaxTapsPerPhase] = {};
