@@ -1,7 +1,9 @@
-// The analyzer's real FFT beside FFTW3's real-to-complex transform on the same sizes.
+// The analyzer's real FFT beside FFTW3's real-to-complex and complex-to-real transforms on the
+// same sizes, one transform per iteration (the cost does not depend on the values).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,41 +17,48 @@ std::vector<double> Signal(int n) {
   return x;
 }
 
-void RunRealFft(benchmark::State& state, bool inverse) {
+void BM_RealFft(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const bool inverse = state.range(1) != 0;
   InitFftTables();
   const auto input = Signal(n);
   std::vector<double> data(n);
   for (auto _ : state) {
-    data = input;
+    std::copy(input.begin(), input.end(), data.begin());
     RealFft(data.data(), n, inverse);
     benchmark::DoNotOptimize(data.data());
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_RealFft(benchmark::State& state) { RunRealFft(state, false); }
-BENCHMARK(BM_RealFft)->RangeMultiplier(2)->Range(256, 32768);
-
-void BM_RealFftInverse(benchmark::State& state) { RunRealFft(state, true); }
-BENCHMARK(BM_RealFftInverse)->RangeMultiplier(2)->Range(256, 32768);
-
+// The anchor: FFTW's measured plan, its input copied in first as above.
 void BM_Fftw(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  double* in = fftw_alloc_real(n);
-  fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-  const auto input = Signal(n);
+  const bool inverse = state.range(1) != 0;
+  double* real = fftw_alloc_real(n);
+  fftw_complex* spectrum = fftw_alloc_complex(n / 2 + 1);
+  fftw_plan plan = inverse ? fftw_plan_dft_c2r_1d(n, spectrum, real, FFTW_MEASURE)
+                           : fftw_plan_dft_r2c_1d(n, real, spectrum, FFTW_MEASURE);
+  const auto input = Signal(n + 2);
+  double* in = inverse ? &spectrum[0][0] : real;
+  const int count = inverse ? n + 2 : n;
   for (auto _ : state) {
-    std::copy(input.begin(), input.end(), in);
+    std::copy(input.begin(), input.begin() + count, in);
     fftw_execute(plan);
-    benchmark::DoNotOptimize(out);
+    benchmark::DoNotOptimize(inverse ? real : &spectrum[0][0]);
   }
   state.SetItemsProcessed(state.iterations() * n);
   fftw_destroy_plan(plan);
-  fftw_free(in);
-  fftw_free(out);
+  fftw_free(real);
+  fftw_free(spectrum);
 }
-BENCHMARK(BM_Fftw)->RangeMultiplier(2)->Range(256, 32768);
+
+#define FFT_ARGS                                                 \
+  ArgsProduct({benchmark::CreateRange(256, 32768, 2), {0, 1}}) \
+      ->ArgNames({"n", "inverse"})                               \
+      ->Repetitions(3)                                           \
+      ->ReportAggregatesOnly(true)
+BENCHMARK(BM_RealFft)->FFT_ARGS;
+BENCHMARK(BM_Fftw)->FFT_ARGS;
 
 }  // namespace

@@ -5,13 +5,17 @@
 // (j = 0 .. F-1) goes to phase j.
 class FirDecimator : public FirPolyphase {
 public:
-  // Clears everything and designs with 25 taps and Kaiser parameter 1 (rate and spare unused).
-  FirDecimator(int factor, double rate, double cutoff, double spare, int window);
+  // Clears everything and designs (by default 25 taps, Kaiser parameter 1, factor 2).
+  explicit FirDecimator(const FirDesign& design = {});
 
-  // New design (rate unused); restarts the phase count and the accumulation, keeps the history.
-  void Design(int factor, double rate, double cutoff, int taps, int window, double kaiserParam);
+  // New design; restarts the phase count and the accumulation, keeps the history. Allocates
+  // nothing.
+  void Design(const FirDesign& design);
   // One high-rate sample; pushes beyond F before Output wrap to phase 0.
-  void Push(double x);
+  void Push(double x) {
+    accumulated += PhaseDot(phase, x);
+    if (++phase >= factor) phase = 0;
+  }
   // The low-rate output of the pushes so far; restarts the accumulation and phase count.
   double Output();
   // Clears the history, the phase count and the accumulated output.

@@ -1,12 +1,9 @@
 #include "dsp/FirInterpolator.h"
 
-FirInterpolator::FirInterpolator(int newFactor, double rate, double cutoff, double, int window) {
-  Design(newFactor, rate, cutoff, 25, window, 1.0);
-}
+FirInterpolator::FirInterpolator(const FirDesign& design) { Design(design); }
 
-void FirInterpolator::Design(int newFactor, double, double cutoff, int newTaps, int window,
-                             double kaiserParam) {
-  DesignTable(newFactor, cutoff, newTaps, window, kaiserParam);
+void FirInterpolator::Design(const FirDesign& design) {
+  DesignTable(design);
   RestartOutputs();
 }
 
@@ -23,16 +20,7 @@ void FirInterpolator::RestartOutputs() {
 void FirInterpolator::Process(double x) {
   for (double& o : outputs) o = 0.0;
   outputIndex = factor - 1;
-  for (int p = 0; p < factor; ++p) {
-    history[p][0] = x;
-    outputs[p] = PhaseDot(p);
-  }
-}
-
-double FirInterpolator::NextOutput() {
-  double out = outputs[outputIndex] * gain;
-  if (--outputIndex < 0) outputIndex = factor - 1;
-  return out;
+  AllPhaseDots(x, outputs);
 }
 
 void FirInterpolator::Reset() {

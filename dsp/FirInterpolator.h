@@ -5,18 +5,22 @@
 // phase to the first, each times F.
 class FirInterpolator : public FirPolyphase {
 public:
-  // Clears everything and designs with 25 taps and Kaiser parameter 1 (rate and spare unused).
-  FirInterpolator(int factor, double rate, double cutoff, double spare, int window);
+  // Clears everything and designs (by default 25 taps, Kaiser parameter 1, factor 2).
+  explicit FirInterpolator(const FirDesign& design = {});
 
-  // New design (rate unused); the output index restarts at F - 1, the history is kept.
-  void Design(int factor, double rate, double cutoff, int taps, int window, double kaiserParam);
+  // New design; the output index restarts at F - 1, the history is kept. Allocates nothing.
+  void Design(const FirDesign& design);
   // The fixed 64-tap 4x low-pass spread over factor phases (1..16), 64 / factor taps per phase
   // (rate unused).
   void SetFixed4x(int factor, double rate);
   // One low-rate sample: computes all F phase outputs.
   void Process(double x);
   // Phase output F-1, F-2, ..., 0 (then F-1 again) times F.
-  double NextOutput();
+  double NextOutput() {
+    const double out = outputs[outputIndex] * gain;
+    if (--outputIndex < 0) outputIndex = factor - 1;
+    return out;
+  }
   // Clears the phase outputs and the histories.
   void Reset();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "dsp/FastMath.h"
 
@@ -20,7 +19,8 @@ constexpr double kFixed4xHalf[32] = {
     -0.002181213391853723,  -0.03256491407055527,   -0.05113967367671827,  -0.03658728561467428,
     0.020487790421735735,   0.10899790972793148,    0.1993744363953362,    0.2563900514762056};
 
-// Cosine-sum windows 1..7: v = c0 - c1 cos 2pi x + c2 cos 4pi x - c3 cos 6pi x + c4 cos 8pi x.
+// Cosine-sum windows Blackman .. FlatTop by number:
+// v = c0 - c1 cos 2pi x + c2 cos 4pi x - c3 cos 6pi x + c4 cos 8pi x.
 struct CosineWindow {
   double c[5];
 };
@@ -63,61 +63,47 @@ double RationalI0(double z) {
 
 }  // namespace
 
-void FirPolyphase::MakeWindow(double* out, int n, int window, double beta) {
+void FirPolyphase::MakeWindow(double* out, int n, FirWindow window, double beta) {
   if (n <= 0) return;
   const double twoPi = 2.0 * M_PI;
   const double span = n > 1 ? static_cast<double>(n - 1) : 1.0;
-  if (window >= 1 && window <= 7) {
-    const double* c = kCosineWindows[window].c;
+  const int number = static_cast<int>(window);
+  if (number >= 1 && number <= 7) {
+    const double* c = kCosineWindows[number].c;
     for (int i = 0; i < n; ++i) {
       double x = i / span;
       out[i] = c[0] - c[1] * std::cos(twoPi * x) + c[2] * std::cos(2 * twoPi * x) -
                c[3] * std::cos(3 * twoPi * x) + c[4] * std::cos(4 * twoPi * x);
     }
-  } else if (window == 8) {
+  } else if (window == FirWindow::Kaiser) {
     const double norm = BesselI0(beta);
     for (int i = 0; i < n; ++i) {
       double r = static_cast<double>(2 * i + 2 - n) / n;
       out[i] = CleanValue(BesselI0(beta * std::sqrt(1.0 - r * r)) / norm);
     }
-  } else if (window == 9) {
+  } else if (window == FirWindow::BlackmanHarris4) {
     for (int i = 0; i < n; ++i) {
       double y = (i + 1) / span;
       out[i] = 0.402 - 0.498 * std::cos(twoPi * y) + 0.098 * std::cos(2 * twoPi * y) +
                0.001 * std::cos(3 * twoPi * y);
     }
-  } else if (window == 10) {
+  } else if (window == FirWindow::KaiserBesselDerived) {
     const int half = n / 2;
     const double pa = M_PI * beta;
     auto term = [&](double t) { return RationalI0(pa * std::sqrt(1.0 - t * t)); };
-    std::vector<double> sums(std::max(half, 1));
+    // The running sums go into the first half, which the mirrored values below never overwrite
+    // before they are read.
     double sum = 0.0;
     for (int i = 0; i < half; ++i) {
       sum += term(4.0 * i / n - 1.0);
-      sums[i] = sum;
+      out[i] = sum;
     }
     const double total = sum + term(half * 4.0 / n - 1.0);
-    for (int i = 0; i < n; ++i) out[i] = 1.0;  // the middle tap of an odd length
-    for (int i = 0; i < half; ++i) out[i] = out[n - 1 - i] = std::sqrt(sums[i] / total);
+    if (n % 2 != 0) out[half] = 1.0;
+    for (int i = 0; i < half; ++i) out[i] = out[n - 1 - i] = std::sqrt(out[i] / total);
   } else {
     for (int i = 0; i < n; ++i) out[i] = 1.0;
   }
-}
-
-void FirPolyphase::DesignWindowedSinc(double* out, int n, double cutoff, int window, double beta) {
-  if (n <= 0) return;
-  const double w = 2.0 * M_PI * cutoff;
-  const double centre = (n - 1) / 2.0;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    double t = i - centre;
-    out[i] = (t == 0.0) ? w : std::sin(w * t) / t;
-    sum += out[i];
-  }
-  for (int i = 0; i < n; ++i) out[i] = CleanValue(out[i] / sum);
-  std::vector<double> win(n);
-  MakeWindow(win.data(), n, window, beta);
-  for (int i = 0; i < n; ++i) out[i] *= win[i];
 }
 
 double FirPolyphase::Coefficient(int phase, int j) const {
@@ -125,20 +111,37 @@ double FirPolyphase::Coefficient(int phase, int j) const {
   return table[phase][j];
 }
 
-void FirPolyphase::DesignTable(int newFactor, double cutoff, int newTaps, int window, double beta) {
-  factor = std::clamp(newFactor, 1, kMaxPhases);
-  cutoff = std::isnan(cutoff) ? 0.0 : std::clamp(cutoff, 0.0, 0.5);
-  int n = std::clamp(newTaps, kMinTaps, kMaxTaps);
+void FirPolyphase::DesignTable(const FirDesign& design) {
+  StoreRings();
+  factor = std::clamp(design.factor, 1, kMaxPhases);
+  const double cutoff = std::isnan(design.cutoff) ? 0.0 : std::clamp(design.cutoff, 0.0, 0.5);
+  int n = std::clamp(design.taps, kMinTaps, kMaxTaps);
   n = std::min((n + factor - 1) / factor, kMaxTapsPerPhase) * factor;
   taps = n;
   tapsPerPhase = n / factor;
-  std::vector<double> work(n);
-  DesignWindowedSinc(work.data(), n, cutoff, window, beta);
+  // Windowed sinc: the window goes into the loop-tap storage until the loop taps are made, the
+  // sinc straight into its phase slots, then each tap is normalised and windowed in place.
+  double* window = loopTaps;
+  MakeWindow(window, n, design.window, design.kaiserBeta);
   ClearTable();
-  for (int i = 0; i < n; ++i) table[i % factor][i / factor] = work[i];
+  const double w = 2.0 * M_PI * cutoff;
+  const double centre = (n - 1) / 2.0;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double t = i - centre;
+    double& tap = table[i % factor][i / factor];
+    tap = (t == 0.0) ? w : std::sin(w * t) / t;
+    sum += tap;
+  }
+  for (int i = 0; i < n; ++i) {
+    double& tap = table[i % factor][i / factor];
+    tap = CleanValue(tap / sum) * window[i];
+  }
+  LoadRings();
 }
 
 void FirPolyphase::LoadFixedTable(int newFactor) {
+  StoreRings();
   factor = std::clamp(newFactor, 1, kMaxPhases);
   // A factor that does not divide 64 keeps 64 / factor taps per phase in the dot product;
   // the taps beyond are stored but not reached.
@@ -149,26 +152,65 @@ void FirPolyphase::LoadFixedTable(int newFactor) {
     double tap = i < 32 ? kFixed4xHalf[i] : kFixed4xHalf[63 - i];
     table[i % factor][i / factor] = tap;
   }
+  LoadRings();
 }
 
-void FirPolyphase::ClearHistory() { std::memset(history, 0, sizeof(history)); }
+void FirPolyphase::StoreRings() {
+  const int R = tapsPerPhase - 2;
+  for (int p = 0; p < kMaxPhases && R > 0; ++p) {
+    const double* oldestFirst = ring + 2 * p * R + ringIndex[p];
+    for (int i = 0; i < R; ++i) history[p][R - i] = oldestFirst[i];
+  }
+}
+
+void FirPolyphase::LoadRings() {
+  const int L = tapsPerPhase;
+  const int R = L - 2;
+  for (int p = 0; p < kMaxPhases; ++p) {
+    firstTerm[p] = table[p][L - 1] * history[p][L - 1];
+    ringIndex[p] = 0;
+    for (int i = 0; i < R; ++i) {
+      ring[2 * p * R + i] = ring[2 * p * R + i + R] = history[p][R - i];
+      loopTaps[p * R + i] = table[p][R - i];
+    }
+  }
+}
+
+void FirPolyphase::ClearHistory() {
+  std::memset(history, 0, sizeof(history));
+  LoadRings();
+}
+
 void FirPolyphase::ClearTable() { std::memset(table, 0, sizeof(table)); }
 
-double FirPolyphase::PhaseDot(int p) {
-  const double* t = table[p];
-  double* h = history[p];
-  const int L = tapsPerPhase;
-  // The newest sample in h[0] joins the sum from the next pass; h[L-1] is never refreshed.
-  // Four partial sums over j = L-2 down to 1, then the history moves up by one.
-  double s0 = t[L - 1] * h[L - 1], s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  int j = L - 2;
-  for (; j >= 4; j -= 4) {
-    s0 += t[j] * h[j];
-    s1 += t[j - 1] * h[j - 1];
-    s2 += t[j - 2] * h[j - 2];
-    s3 += t[j - 3] * h[j - 3];
+inline double FirPolyphase::Dot(int p, double x) {
+  const int R = tapsPerPhase - 2;
+  // The terms in the order the sum has always taken: tap L-1 first, then j = L-2 down to 1
+  // four at a time into four partial sums (the loop taps and the ring hold them in that order).
+  // With L = 1 the only tap meets the new sample itself.
+  double s0 = R < 0 ? table[p][0] * x : firstTerm[p], s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  if (R > 0) {
+    const double* t = loopTaps + p * R;
+    double* r = ring + 2 * p * R;
+    int32_t& index = ringIndex[p];
+    const double* v = r + index;
+    int i = 0;
+    for (; i + 4 <= R; i += 4) {
+      s0 += t[i] * v[i];
+      s1 += t[i + 1] * v[i + 1];
+      s2 += t[i + 2] * v[i + 2];
+      s3 += t[i + 3] * v[i + 3];
+    }
+    for (; i < R; ++i) s0 += t[i] * v[i];
+    // x replaces the oldest sample and becomes the newest.
+    r[index] = r[index + R] = x;
+    if (++index == R) index = 0;
   }
-  for (; j >= 1; --j) s0 += t[j] * h[j];
-  if (L > 2) std::memmove(h + 1, h, sizeof(double) * (L - 2));
   return (s0 + s1) + (s2 + s3);
+}
+
+double FirPolyphase::PhaseDot(int p, double x) { return Dot(p, x); }
+
+void FirPolyphase::AllPhaseDots(double x, double* out) {
+  for (int p = 0; p < factor; ++p) out[p] = Dot(p, x);
 }

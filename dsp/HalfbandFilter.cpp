@@ -9,7 +9,7 @@ constexpr int kMaxSeriesTerms = 4096;
 }  // namespace
 
 void AllpassChain::Clear() {
-  for (AllpassSection& s : sections) s.x1 = s.y1 = 0.0;
+  for (int i = 0; i < count; ++i) sections[i].x1 = sections[i].y1 = 0.0;
 }
 
 int HalfbandOrder(double attenuationDb, double q) {
@@ -58,36 +58,36 @@ int DesignHalfbandCoefs(double* coefficients, double attenuationDb, double trans
   return count;
 }
 
-HalfbandFilter::HalfbandFilter(double attenuationDb, double transition) {
+HalfbandFilter::HalfbandFilter(double attenuationDb, double transition) { Design(attenuationDb, transition); }
+
+void HalfbandFilter::Design(double attenuationDb, double transition) {
   // Values no design can use are brought into range, so the retry loop always ends.
   if (!(attenuationDb > 1.0)) attenuationDb = 1.0;
   if (!(transition > 1e-6)) transition = 1e-6;
   if (!(transition < 0.499)) transition = 0.499;
-  double coefs[kMaxCoefficients];
-  int n = DesignHalfbandCoefs(coefs, attenuationDb, transition);
-  for (int tries = 0; n < 2 && tries < 200; ++tries) {
+  count = DesignHalfbandCoefs(coefficients, attenuationDb, transition);
+  for (int tries = 0; count < 2 && tries < 200; ++tries) {
     attenuationDb *= 1.2;
     transition *= 0.8;
-    n = DesignHalfbandCoefs(coefs, attenuationDb, transition);
+    count = DesignHalfbandCoefs(coefficients, attenuationDb, transition);
   }
-  coefficients.assign(coefs, coefs + n);
-  for (int i = 0; i < n; ++i) {
-    AllpassSection s;
-    s.a = coefs[i];
-    ((i % 2 == 0) ? chainA : chainB).sections.push_back(s);
+  chainA.count = chainB.count = 0;
+  for (int i = 0; i < count; ++i) {
+    AllpassChain& chain = (i % 2 == 0) ? chainA : chainB;
+    chain.sections[chain.count++] = AllpassSection{.a = coefficients[i]};
   }
+  previous = 0.0;
 }
 
 namespace {
 // Runs both branches side by side: their dependency chains are independent, so interleaving
 // them keeps two of them in flight at once.
-inline void RunBranches(std::vector<AllpassSection>& A, std::vector<AllpassSection>& B, double& xa,
-                        double& xb) {
-  const size_t nA = A.size(), nB = B.size();
-  const size_t common = nA < nB ? nA : nB;
-  AllpassSection* a = A.data();
-  AllpassSection* b = B.data();
-  for (size_t i = 0; i < common; ++i) {
+inline void RunBranches(AllpassChain& A, AllpassChain& B, double& xa, double& xb) {
+  const int nA = A.count, nB = B.count;
+  const int common = nA < nB ? nA : nB;
+  AllpassSection* a = A.sections;
+  AllpassSection* b = B.sections;
+  for (int i = 0; i < common; ++i) {
     double ya = (xa - a[i].y1) * a[i].a + a[i].x1;
     double yb = (xb - b[i].y1) * b[i].a + b[i].x1;
     a[i].x1 = xa;
@@ -97,13 +97,13 @@ inline void RunBranches(std::vector<AllpassSection>& A, std::vector<AllpassSecti
     xa = ya;
     xb = yb;
   }
-  for (size_t i = common; i < nA; ++i) {
+  for (int i = common; i < nA; ++i) {
     double ya = (xa - a[i].y1) * a[i].a + a[i].x1;
     a[i].x1 = xa;
     a[i].y1 = ya;
     xa = ya;
   }
-  for (size_t i = common; i < nB; ++i) {
+  for (int i = common; i < nB; ++i) {
     double yb = (xb - b[i].y1) * b[i].a + b[i].x1;
     b[i].x1 = xb;
     b[i].y1 = yb;
@@ -115,7 +115,7 @@ inline void RunBranches(std::vector<AllpassSection>& A, std::vector<AllpassSecti
 void HalfbandFilter::Interpolate(double x, double& even, double& odd) {
   // The odd input of each pair is 0, which leaves the odd phases of both branches at rest.
   double a = x, b = x;
-  RunBranches(chainA.sections, chainB.sections, a, b);
+  RunBranches(chainA, chainB, a, b);
   even = a * 0.5;
   odd = b * 0.5;
 }
@@ -123,7 +123,7 @@ void HalfbandFilter::Interpolate(double x, double& even, double& odd) {
 double HalfbandFilter::Decimate(double even, double odd) {
   // Branch A's output for the odd sample and branch B's for the even one are discarded.
   double a = even, b = odd;
-  RunBranches(chainA.sections, chainB.sections, a, b);
+  RunBranches(chainA, chainB, a, b);
   double y = (a + previous) * 0.5;
   previous = b;
   return y;

@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <span>
 
 // One first-order all-pass section in z^-2, (a + z^-2) / (1 + a z^-2). Its even and odd
 // samples never mix, so the stages below keep one phase's state, y = (x - y1) a + x1.
@@ -11,7 +11,9 @@ struct AllpassSection {
 
 // The sections of one branch, run in order (HalfbandFilter runs both branches together).
 struct AllpassChain {
-  std::vector<AllpassSection> sections;
+  static constexpr int kMaxSections = 64;
+  AllpassSection sections[kMaxSections];
+  int count = 0;
   // Clears every section's state; the coefficients stay.
   void Clear();
 };
@@ -20,12 +22,17 @@ struct AllpassChain {
 // Chain A takes the even-indexed coefficients, chain B the odd ones.
 class HalfbandFilter {
 public:
-  static constexpr int kMaxCoefficients = 128;
+  static constexpr int kMaxCoefficients = 2 * AllpassChain::kMaxSections;
 
-  // Designs for the stop-band attenuation (dB) and transition (fraction of the sample rate);
-  // a design of fewer than 2 coefficients retries with 1.2 x attenuation and 0.8 x transition.
+  // No sections until Design.
+  HalfbandFilter() = default;
+  // Designs as below.
   HalfbandFilter(double attenuationDb, double transition);
 
+  // Designs for the stop-band attenuation (dB) and transition (fraction of the sample rate)
+  // with cleared state; a design of fewer than 2 coefficients retries with 1.2 x attenuation
+  // and 0.8 x transition. Allocates nothing.
+  void Design(double attenuationDb, double transition);
   // Turns one low-rate sample into two high-rate ones (before the gain of zero stuffing).
   void Interpolate(double x, double& even, double& odd);
   // Folds two high-rate samples (even first) into one low-rate sample.
@@ -33,13 +40,14 @@ public:
   // Clears every section and the previous output of chain B.
   void Reset();
 
-  int CoefficientCount() const { return static_cast<int>(coefficients.size()); }
-  const std::vector<double>& Coefficients() const { return coefficients; }
-  int SectionsA() const { return static_cast<int>(chainA.sections.size()); }
-  int SectionsB() const { return static_cast<int>(chainB.sections.size()); }
+  int CoefficientCount() const { return count; }
+  std::span<const double> Coefficients() const { return {coefficients, static_cast<size_t>(count)}; }
+  int SectionsA() const { return chainA.count; }
+  int SectionsB() const { return chainB.count; }
 
 private:
-  std::vector<double> coefficients;
+  double coefficients[kMaxCoefficients] = {};
+  int count = 0;
   AllpassChain chainA;
   AllpassChain chainB;
   double previous = 0.0;

@@ -3,19 +3,17 @@
 #include <cmath>
 #include <cstring>
 
-Oversampler::Oversampler() { stages.reserve(4); }
-
-bool Oversampler::Setup(double attenuationDb, double transition, int newFactor, bool up) {
+bool Oversampler::Setup(const OversamplerDesign& design) {
+  const int newFactor = static_cast<int>(design.factor);
   if (newFactor < 1 || newFactor > kMaxFactor || (newFactor & (newFactor - 1)) != 0) return false;
-  stages.clear();
-  const int stageCount = static_cast<int>(std::log10(newFactor) * 3.321928094887362 + 0.5);
+  stageCount = static_cast<int>(std::log10(newFactor) * 3.321928094887362 + 0.5);
   factor = newFactor;
-  upsampling = up;
+  upsampling = design.upsampling;
   for (int i = 0; i < stageCount; ++i) {
     // Stage i runs at 2^i times the base rate when up-sampling; its transition widens with i.
-    int octave = up ? i : stageCount - 1 - i;
-    double t = 0.5 - std::pow(0.5, octave + 1) + std::pow(0.5, octave) * transition;
-    stages.push_back(std::make_unique<HalfbandFilter>(attenuationDb, t));
+    int octave = upsampling ? i : stageCount - 1 - i;
+    double t = 0.5 - std::pow(0.5, octave + 1) + std::pow(0.5, octave) * design.transition;
+    stages[i].Design(design.attenuationDb, t);
   }
   Reset();
   return true;
@@ -29,10 +27,9 @@ double Oversampler::Downsample() {
   count = 0;
   int n = factor;
   double y = buffer[0];
-  for (auto& stage : stages) {
-    if (n < 2) break;
+  for (int s = 0; s < stageCount && n >= 2; ++s) {
     for (int j = 0; j < n / 2; ++j) {
-      y = stage->Decimate(buffer[2 * j], buffer[2 * j + 1]);
+      y = stages[s].Decimate(buffer[2 * j], buffer[2 * j + 1]);
       buffer[j] = y;
     }
     n /= 2;
@@ -43,9 +40,8 @@ double Oversampler::Downsample() {
 void Oversampler::Upsample(double x) {
   buffer[0] = factor * x;
   int c = 1;
-  for (auto& stage : stages) {
-    if (c >= factor) break;
-    for (int i = 0; i < c; ++i) stage->Interpolate(buffer[i], scratch[2 * i], scratch[2 * i + 1]);
+  for (int s = 0; s < stageCount && c < factor; ++s) {
+    for (int i = 0; i < c; ++i) stages[s].Interpolate(buffer[i], scratch[2 * i], scratch[2 * i + 1]);
     std::memcpy(buffer, scratch, sizeof(double) * 2 * c);
     c *= 2;
   }
@@ -57,6 +53,6 @@ double Oversampler::GetSample(int i) const { return (i >= 0 && i < factor) ? buf
 void Oversampler::Reset() {
   std::memset(buffer, 0, sizeof(buffer));
   std::memset(scratch, 0, sizeof(scratch));
-  for (auto& stage : stages) stage->Reset();
+  for (int s = 0; s < stageCount; ++s) stages[s].Reset();
   count = 0;
 }

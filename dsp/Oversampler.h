@@ -1,21 +1,30 @@
 #pragma once
-#include <memory>
-#include <vector>
-
 #include "dsp/HalfbandFilter.h"
+
+// Power-of-two rate changes of the oversampling modules; the value is the factor.
+enum class OversampleFactor : int { X1 = 1, X2 = 2, X4 = 4, X8 = 8, X16 = 16 };
+
+// Settings of an Oversampler set-up.
+struct OversamplerDesign {
+  double attenuationDb = 96.0;  // stop-band attenuation of every stage
+  double transition = 0.25;     // of the stage at the base rate, as a fraction of its rate
+  OversampleFactor factor = OversampleFactor::X1;
+  bool upsampling = true;
+};
 
 // Power-of-two sample-rate change (factor 1, 2, 4, 8 or 16) through a cascade of IIR
 // half-band stages, one per octave. The stage at the base rate has the narrowest transition.
 class Oversampler {
 public:
   static constexpr int kMaxFactor = 16;
+  static constexpr int kMaxStages = 4;
 
   // Factor 1, no stages, until the first Setup.
-  Oversampler();
+  Oversampler() = default;
 
-  // Rebuilds the stages and clears all state. A factor that is not 1, 2, 4, 8 or 16 is refused
-  // (false) and changes nothing.
-  bool Setup(double attenuationDb, double transition, int factor, bool upsampling);
+  // Redesigns the stages and clears all state; allocates nothing (the stages for the largest
+  // factor are members). A factor outside the enum is refused (false) and changes nothing.
+  bool Setup(const OversamplerDesign& design);
   // Stores one high-rate sample for the next Downsample; pushes beyond the factor are ignored.
   void Push(double x);
   // Folds the pushed samples into one base-rate sample; factor 1 returns the pushed sample.
@@ -28,15 +37,16 @@ public:
   void Reset();
 
   int Factor() const { return factor; }
-  int StageCount() const { return static_cast<int>(stages.size()); }
+  int StageCount() const { return stageCount; }
   // Stage i in processing order (the first one runs at the base rate when up-sampling).
-  const HalfbandFilter& Stage(int i) const { return *stages[i]; }
+  const HalfbandFilter& Stage(int i) const { return stages[i]; }
 
 private:
   int count = 0;
   int factor = 1;
+  int stageCount = 0;
   bool upsampling = true;
-  std::vector<std::unique_ptr<HalfbandFilter>> stages;
+  HalfbandFilter stages[kMaxStages];
   double buffer[kMaxFactor] = {};
   double scratch[kMaxFactor] = {};
 };

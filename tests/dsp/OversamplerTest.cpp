@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <random>
 #include <vector>
 
+#include "dsp/ResampleQuality.h"
+
 namespace {
 
-struct Quality {
-  double attenuation, transition;
-};
-constexpr Quality kQualities[2] = {{196.0, 0.025}, {96.0, 0.25}};
+constexpr ResampleQuality kQualities[] = {ResampleQuality::High, ResampleQuality::Light};
+constexpr OversampleFactor kFactors[] = {OversampleFactor::X2, OversampleFactor::X4, OversampleFactor::X8,
+                                         OversampleFactor::X16};
 
 TEST(Oversampler, DesignCountsOfTheQualities) {
   HalfbandFilter light(96.0, 0.25);
@@ -21,17 +24,17 @@ TEST(Oversampler, DesignCountsOfTheQualities) {
   EXPECT_EQ(light.SectionsB(), 2);
 
   Oversampler up;
-  ASSERT_TRUE(up.Setup(196.0, 0.025, 4, true));
+  ASSERT_TRUE(up.Setup({.attenuationDb = 196.0, .transition = 0.025, .factor = OversampleFactor::X4, .upsampling = true}));
   ASSERT_EQ(up.StageCount(), 2);
   EXPECT_EQ(up.Stage(0).CoefficientCount(), 19);  // base rate, transition 0.025
   EXPECT_EQ(up.Stage(1).CoefficientCount(), 7);   // transition 0.2625
   EXPECT_EQ(up.Stage(0).SectionsA(), 10);
 
   Oversampler down;
-  ASSERT_TRUE(down.Setup(196.0, 0.025, 4, false));
+  ASSERT_TRUE(down.Setup({.attenuationDb = 196.0, .transition = 0.025, .factor = OversampleFactor::X4, .upsampling = false}));
   EXPECT_EQ(down.Stage(0).CoefficientCount(), 7);  // runs first, at the high rate
   EXPECT_EQ(down.Stage(1).CoefficientCount(), 19);
-  EXPECT_EQ(down.Stage(1).Coefficients(), up.Stage(0).Coefficients());
+  EXPECT_TRUE(std::ranges::equal(down.Stage(1).Coefficients(), up.Stage(0).Coefficients()));
 }
 
 // |H| of one stage at frequency f (fraction of its rate): 0.5 (A(z^2) + z^-1 B(z^2)).
@@ -46,12 +49,14 @@ double StageMagnitude(const HalfbandFilter& stage, double f) {
 }
 
 TEST(Oversampler, EveryStageMeetsItsStopBandAtEveryFactor) {
-  for (const Quality& q : kQualities) {
-    for (int factor = 2; factor <= 16; factor *= 2) {
+  for (ResampleQuality quality : kQualities) {
+    for (OversampleFactor oversampling : kFactors) {
+      const OversamplerDesign q = HalfbandCascadeDesign(quality, oversampling, true);
+      const int factor = static_cast<int>(oversampling);
       Oversampler os;
-      ASSERT_TRUE(os.Setup(q.attenuation, q.transition, factor, true));
+      ASSERT_TRUE(os.Setup(q));
       ASSERT_EQ(1 << os.StageCount(), factor);
-      std::printf("  %g dB, factor %2d: coefficients per stage", q.attenuation, factor);
+      std::printf("  %g dB, factor %2d: coefficients per stage", q.attenuationDb, factor);
       for (int s = 0; s < os.StageCount(); ++s) {
         const HalfbandFilter& stage = os.Stage(s);
         std::printf(" %d", stage.CoefficientCount());
@@ -61,7 +66,7 @@ TEST(Oversampler, EveryStageMeetsItsStopBandAtEveryFactor) {
         double worst = 0;
         for (double f = 0.25 + t / 2; f <= 0.5; f += 0.0005) worst = std::max(worst, StageMagnitude(stage, f));
         double pass = StageMagnitude(stage, std::max(0.0, 0.25 - t / 2 - 1e-9));
-        EXPECT_LE(20 * std::log10(worst), -q.attenuation + 0.5) << "factor " << factor << " stage " << s;
+        EXPECT_LE(20 * std::log10(worst), -q.attenuationDb + 0.5) << "factor " << factor << " stage " << s;
         EXPECT_NEAR(pass, 1.0, 1e-6);
       }
       std::printf("\n");
@@ -70,11 +75,12 @@ TEST(Oversampler, EveryStageMeetsItsStopBandAtEveryFactor) {
 }
 
 TEST(Oversampler, DcSettlesToOneUpDownAndThrough) {
-  for (const Quality& q : kQualities) {
-    for (int factor = 2; factor <= 16; factor *= 2) {
+  for (ResampleQuality quality : kQualities) {
+    for (OversampleFactor f : kFactors) {
+      const int factor = static_cast<int>(f);
       Oversampler up, down;
-      ASSERT_TRUE(up.Setup(q.attenuation, q.transition, factor, true));
-      ASSERT_TRUE(down.Setup(q.attenuation, q.transition, factor, false));
+      ASSERT_TRUE(up.Setup(HalfbandCascadeDesign(quality, f, true)));
+      ASSERT_TRUE(down.Setup(HalfbandCascadeDesign(quality, f, false)));
       double through = 0;
       for (int n = 0; n < 2000; ++n) {
         up.Upsample(1.0);
@@ -94,7 +100,7 @@ TEST(Oversampler, ResetReproducesTheOutputAfterSetup) {
   for (double& v : input) v = dist(gen);
   for (bool upward : {true, false}) {
     Oversampler os;
-    ASSERT_TRUE(os.Setup(196.0, 0.025, 8, upward));
+    ASSERT_TRUE(os.Setup(HalfbandCascadeDesign(ResampleQuality::High, OversampleFactor::X8, upward)));
     auto run = [&] {
       std::vector<double> out;
       for (double x : input) {
@@ -141,10 +147,11 @@ struct LiteralStage {
 TEST(Oversampler, SkippingDiscardedWorkKeepsTheOutputIdentical) {
   std::mt19937 gen(9);
   std::uniform_real_distribution<double> dist(-1, 1);
-  for (int factor = 2; factor <= 16; factor *= 2) {
+  for (OversampleFactor f : kFactors) {
+    const int factor = static_cast<int>(f);
     Oversampler up, down;
-    up.Setup(196.0, 0.025, factor, true);
-    down.Setup(196.0, 0.025, factor, false);
+    up.Setup(HalfbandCascadeDesign(ResampleQuality::High, f, true));
+    down.Setup(HalfbandCascadeDesign(ResampleQuality::High, f, false));
     std::vector<LiteralStage> upRef, downRef;
     for (int s = 0; s < up.StageCount(); ++s) upRef.emplace_back(up.Stage(s));
     for (int s = 0; s < down.StageCount(); ++s) downRef.emplace_back(down.Stage(s));
@@ -188,16 +195,17 @@ TEST(Oversampler, SkippingDiscardedWorkKeepsTheOutputIdentical) {
 
 TEST(Oversampler, FactorOneAndBadFactors) {
   Oversampler os;
-  ASSERT_TRUE(os.Setup(96.0, 0.25, 1, true));
+  ASSERT_TRUE(os.Setup({.attenuationDb = 96.0, .transition = 0.25, .factor = OversampleFactor::X1, .upsampling = true}));
   EXPECT_EQ(os.StageCount(), 0);
   os.Upsample(0.7);
   EXPECT_EQ(os.GetSample(0), 0.7);
   os.Push(0.3);
   EXPECT_EQ(os.Downsample(), 0.3);
 
-  ASSERT_TRUE(os.Setup(96.0, 0.25, 4, false));
+  ASSERT_TRUE(os.Setup({.attenuationDb = 96.0, .transition = 0.25, .factor = OversampleFactor::X4, .upsampling = false}));
+  // A factor forced past the enum is refused as well.
   for (int bad : {0, -2, 3, 6, 32, 64}) {
-    EXPECT_FALSE(os.Setup(96.0, 0.25, bad, true)) << bad;
+    EXPECT_FALSE(os.Setup({.factor = static_cast<OversampleFactor>(bad), .upsampling = true})) << bad;
     EXPECT_EQ(os.Factor(), 4);
     EXPECT_EQ(os.StageCount(), 2);
   }
@@ -217,6 +225,54 @@ TEST(Oversampler, ExtremeDesignsStayWithinTheCoefficientCap) {
   HalfbandFilter nonsense(std::nan(""), -1.0);
   EXPECT_GE(nonsense.CoefficientCount(), 2);
   for (double c : nonsense.Coefficients()) EXPECT_TRUE(std::isfinite(c));
+}
+
+// Setup reuses the stages' storage: after any earlier set-up, a redesign must run exactly as
+// a fresh object with that design.
+TEST(Oversampler, RedesignInPlaceMatchesAFreshObject) {
+  std::mt19937 gen(13);
+  std::uniform_real_distribution<double> dist(-1, 1);
+  Oversampler reused;
+  for (bool upward : {true, false})
+    for (ResampleQuality quality : kQualities)
+      for (OversampleFactor f : {OversampleFactor::X16, OversampleFactor::X2, OversampleFactor::X8, OversampleFactor::X4}) {
+        const OversamplerDesign design = HalfbandCascadeDesign(quality, f, upward);
+        const int factor = static_cast<int>(f);
+        Oversampler fresh;
+        ASSERT_TRUE(fresh.Setup(design));
+        ASSERT_TRUE(reused.Setup(design));
+        for (int n = 0; n < 200; ++n) {
+          if (upward) {
+            const double x = dist(gen);
+            fresh.Upsample(x);
+            reused.Upsample(x);
+            for (int i = 0; i < factor; ++i) ASSERT_EQ(reused.GetSample(i), fresh.GetSample(i));
+          } else {
+            for (int i = 0; i < factor; ++i) {
+              const double x = dist(gen);
+              fresh.Push(x);
+              reused.Push(x);
+            }
+            ASSERT_EQ(reused.Downsample(), fresh.Downsample()) << factor;
+          }
+        }
+      }
+}
+
+TEST(Oversampler, ParameterValuesConvertOnlyInsideTheirEnums) {
+  struct FactorCase {
+    int position;
+    std::optional<OversampleFactor> factor;
+  } factors[] = {{0, OversampleFactor::X2},  {1, OversampleFactor::X4}, {2, OversampleFactor::X8},
+                 {3, OversampleFactor::X16}, {4, std::nullopt},         {-1, std::nullopt},
+                 {INT_MAX, std::nullopt},    {INT_MIN, std::nullopt}};
+  for (const FactorCase& c : factors) EXPECT_EQ(OversampleFactorFromParam(c.position), c.factor) << c.position;
+  struct QualityCase {
+    int value;
+    std::optional<ResampleQuality> quality;
+  } qualities[] = {{0, ResampleQuality::High}, {1, ResampleQuality::Light}, {2, std::nullopt},
+                   {-1, std::nullopt},         {INT_MIN, std::nullopt}};
+  for (const QualityCase& c : qualities) EXPECT_EQ(ResampleQualityFromParam(c.value), c.quality) << c.value;
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
+
+#include "dsp/RealFftTables.h"
 
 namespace {
 
@@ -17,31 +20,47 @@ std::vector<double> RandomBlock(int n, unsigned seed) {
   return x;
 }
 
+// Bin k of the plain DFT of x.
+void DftBin(const std::vector<double>& x, int k, double& re, double& im) {
+  const int n = static_cast<int>(x.size());
+  re = im = 0.0;
+  for (int t = 0; t < n; ++t) {
+    double a = -2.0 * M_PI * static_cast<double>(k) * t / n;
+    re += x[t] * std::cos(a);
+    im += x[t] * std::sin(a);
+  }
+}
+
 // The packed layout the forward transform must produce, from a plain DFT.
 std::vector<double> NaivePacked(const std::vector<double>& x) {
   const int n = static_cast<int>(x.size());
   const int G = n / 2;
   std::vector<double> out(n);
-  auto bin = [&](int k, double& re, double& im) {
-    re = im = 0.0;
-    for (int t = 0; t < n; ++t) {
-      double a = -2.0 * M_PI * static_cast<double>(k) * t / n;
-      re += x[t] * std::cos(a);
-      im += x[t] * std::sin(a);
-    }
-  };
   double re, im;
-  bin(0, re, im);
+  DftBin(x, 0, re, im);
   out[0] = 2 * re;
-  bin(G, re, im);
+  DftBin(x, G, re, im);
   out[1] = 2 * re;
   for (int k = 1; k < G; ++k) {
-    bin(k, re, im);
+    DftBin(x, k, re, im);
     int p = FftBinPosition(G, k);
     out[2 * p] = 2 * re;
     out[2 * p + 1] = 2 * im;
   }
   return out;
+}
+
+// Sample t of the inverse transform of the packed spectrum Y, as a plain sum.
+double InverseSum(const std::vector<double>& Y, int t) {
+  const int n = static_cast<int>(Y.size());
+  const int G = n / 2;
+  double v = Y[0] + ((t & 1) ? -Y[1] : Y[1]);
+  for (int k = 1; k < G; ++k) {
+    int p = FftBinPosition(G, k);
+    double a = 2.0 * M_PI * static_cast<double>(k) * t / n;
+    v += 2.0 * (Y[2 * p] * std::cos(a) - Y[2 * p + 1] * std::sin(a));
+  }
+  return v;
 }
 
 TEST(RealFft, ForwardMatchesNaiveDftUpTo512) {
@@ -56,21 +75,43 @@ TEST(RealFft, ForwardMatchesNaiveDftUpTo512) {
 
 TEST(RealFft, InverseMatchesItsSumUpTo512) {
   for (int n = 2; n <= 512; n *= 2) {
-    const int G = n / 2;
     auto Y = RandomBlock(n, 99 + n);  // a packed spectrum
     std::vector<double> expected(n);
-    for (int t = 0; t < n; ++t) {
-      double v = Y[0] + ((t & 1) ? -Y[1] : Y[1]);
-      for (int k = 1; k < G; ++k) {
-        int p = FftBinPosition(G, k);
-        double a = 2.0 * M_PI * static_cast<double>(k) * t / n;
-        v += 2.0 * (Y[2 * p] * std::cos(a) - Y[2 * p + 1] * std::sin(a));
-      }
-      expected[t] = v;
-    }
+    for (int t = 0; t < n; ++t) expected[t] = InverseSum(Y, t);
     auto y = Y;
     RealFft(y.data(), n, true);
     for (int t = 0; t < n; ++t) EXPECT_NEAR(y[t], expected[t], 1e-10 * n) << "n " << n << " t " << t;
+  }
+}
+
+// Beyond 512 points a full plain DFT is too slow for a test; bins and samples spread over the
+// block (both ends, and a stride that visits every region) check the larger sizes both ways.
+TEST(RealFft, LargerSizesMatchThePlainSumsAtSpreadPoints) {
+  for (int n = 1024; n <= kFftMaxSize; n *= 2) {
+    const int G = n / 2;
+    std::vector<int> points = {1, 2, 3, G / 2, G - 2, G - 1};
+    for (int k = 5; k < G; k += G / 40 + 1) points.push_back(k);
+    auto x = RandomBlock(n, 31 + n);
+    auto y = x;
+    RealFft(y.data(), n, false);
+    double re, im;
+    for (int k : points) {
+      DftBin(x, k, re, im);
+      const int p = FftBinPosition(G, k);
+      EXPECT_NEAR(y[2 * p], 2 * re, 1e-10 * n) << "n " << n << " bin " << k;
+      EXPECT_NEAR(y[2 * p + 1], 2 * im, 1e-10 * n) << "n " << n << " bin " << k;
+    }
+    DftBin(x, 0, re, im);
+    EXPECT_NEAR(y[0], 2 * re, 1e-10 * n);
+    DftBin(x, G, re, im);
+    EXPECT_NEAR(y[1], 2 * re, 1e-10 * n);
+
+    auto Y = RandomBlock(n, 77 + n);
+    auto back = Y;
+    RealFft(back.data(), n, true);
+    for (int t : points) EXPECT_NEAR(back[t], InverseSum(Y, t), 1e-10 * n) << "n " << n << " t " << t;
+    EXPECT_NEAR(back[0], InverseSum(Y, 0), 1e-10 * n);
+    EXPECT_NEAR(back[n - 1], InverseSum(Y, n - 1), 1e-10 * n);
   }
 }
 
@@ -156,6 +197,23 @@ TEST(RealFft, ConcurrentFirstUseGivesIdenticalResults) {
   for (auto& r : results) threads.emplace_back([&r] { RealFft(r.data(), 4096, false); });
   for (auto& t : threads) t.join();
   for (auto& r : results) EXPECT_EQ(r, results[0]);
+}
+
+// The processor picks one of two builds of the transform; the accuracy tests above run the one
+// this processor picks, and the other must give the same bits.
+TEST(RealFft, BothBuildsGiveTheSameBits) {
+  if (!realfft::HasAvx2()) GTEST_SKIP() << "this processor runs the portable build only";
+  const realfft::Tables& tables = realfft::BuiltTables();
+  for (int log = 1; (1 << log) <= kFftMaxSize; ++log) {
+    const int n = 1 << log;
+    for (bool inverse : {false, true}) {
+      auto portable = RandomBlock(n, 500 + log);
+      auto wide = portable;
+      realfft::TransformPortable(tables, portable.data(), log, inverse);
+      realfft::TransformAvx2(tables, wide.data(), log, inverse);
+      EXPECT_EQ(std::memcmp(portable.data(), wide.data(), n * sizeof(double)), 0) << "n " << n << " inverse " << inverse;
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dsp/FirDecimator.h"
 #include "dsp/FirInterpolator.h"
 #include "dsp/Oversampler.h"
+#include "dsp/ResampleQuality.h"
 
 namespace {
 
@@ -33,20 +34,19 @@ Measured Measure(const std::function<double(double)>& step) {
   return m;
 }
 
-struct FirQuality {
-  int upTaps, upWindow, downTaps, downWindow;
-};
-constexpr FirQuality kFir[2] = {{48, 5, 92, 5}, {24, 8, 40, 8}};
+constexpr ResampleQuality kQualities[] = {ResampleQuality::High, ResampleQuality::Light};
+constexpr OversampleFactor kFactors[] = {OversampleFactor::X2, OversampleFactor::X4, OversampleFactor::X8,
+                                         OversampleFactor::X16};
 
 TEST(ResamplerDelay, FirUpThenDown) {
-  const double rate = 48000;
-  for (int quality = 0; quality < 2; ++quality) {
-    for (int F = 2; F <= 16; F *= 2) {
-      const FirQuality& q = kFir[quality];
-      FirInterpolator up(2, rate, 20000, 0, 1);
-      FirDecimator down(2, rate, 20000, 0, 1);
-      up.Design(F, F * rate, 0.5 / F, q.upTaps * F, q.upWindow, 4.0);
-      down.Design(F, F * rate, 0.49 / F, q.downTaps * F, q.downWindow, 4.0);
+  for (ResampleQuality q : kQualities) {
+    const int quality = static_cast<int>(q);
+    for (OversampleFactor f : kFactors) {
+      const int F = static_cast<int>(f);
+      FirInterpolator up;
+      FirDecimator down;
+      up.Design(FirUpDesign(q, f));
+      down.Design(FirDownDesign(q, f));
       Measured m = Measure([&](double x) {
         up.Process(x);
         for (int i = 0; i < F; ++i) down.Push(up.NextOutput());
@@ -65,23 +65,21 @@ TEST(ResamplerDelay, FirUpThenDown) {
 }
 
 TEST(ResamplerDelay, HalfbandUpThenDown) {
-  struct Quality {
-    double attenuation, transition;
-    int moduleLatency;
-  } qualities[2] = {{196.0, 0.025, 10}, {96.0, 0.25, 4}};
-  for (int quality = 0; quality < 2; ++quality) {
-    for (int F = 2; F <= 16; F *= 2) {
-      const Quality& q = qualities[quality];
+  constexpr int kModuleLatency[] = {10, 4};  // by quality
+  for (ResampleQuality q : kQualities) {
+    const int quality = static_cast<int>(q);
+    for (OversampleFactor f : kFactors) {
+      const int F = static_cast<int>(f);
       Oversampler up, down;
-      ASSERT_TRUE(up.Setup(q.attenuation, q.transition, F, true));
-      ASSERT_TRUE(down.Setup(q.attenuation, q.transition, F, false));
+      ASSERT_TRUE(up.Setup(HalfbandCascadeDesign(q, f, true)));
+      ASSERT_TRUE(down.Setup(HalfbandCascadeDesign(q, f, false)));
       Measured m = Measure([&](double x) {
         up.Upsample(x);
         for (int i = 0; i < F; ++i) down.Push(up.GetSample(i));
         return down.Downsample();
       });
       std::printf("  IIR quality %d factor %2d: delay %.3f (peak %d), modules report %d + %d, DC gain %.9f\n",
-                  quality, F, m.groupDelay, m.peak, q.moduleLatency, q.moduleLatency, m.dcGain);
+                  quality, F, m.groupDelay, m.peak, kModuleLatency[quality], kModuleLatency[quality], m.dcGain);
       RecordProperty("iir_q" + std::to_string(quality) + "_x" + std::to_string(F),
                      std::to_string(m.groupDelay));
       EXPECT_NEAR(m.dcGain, 1.0, 1e-6);

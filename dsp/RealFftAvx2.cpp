@@ -1,0 +1,34 @@
+// The real FFT's transform for processors with AVX2 (two butterflies per instruction), chosen
+// at run time; other processors and other architectures run the portable build.
+#include "dsp/RealFftTables.h"
+
+#if defined(__x86_64__)
+
+#define FFT_TARGET __attribute__((target("avx2")))
+#define FFT_PAIR_VECTORS 1
+#include "dsp/RealFftTransform.h"
+
+namespace realfft {
+
+void TransformAvx2(const Tables& tables, double* data, int log, bool inverse) { Transform(tables, data, log, inverse); }
+
+bool HasAvx2() {
+  __builtin_cpu_init();  // in case the tables are built before the runtime's own set-up ran
+  return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace realfft
+
+#else
+
+namespace realfft {
+
+void TransformAvx2(const Tables& tables, double* data, int log, bool inverse) {
+  TransformPortable(tables, data, log, inverse);
+}
+
+bool HasAvx2() { return false; }
+
+}  // namespace realfft
+
+#endif
