@@ -142,7 +142,7 @@ int FFTWaveSwitcher::UnserializeSettings(const ByteBuffer& chunk, int position) 
   outputView->Reset();
   SetWaveTop(0.0);
   SetFloor(-24.0);
-  dirty = true;
+  restyled_ = true;
   return pos;
 }
 
@@ -262,6 +262,10 @@ bool FFTWaveSwitcher::NeedsRedraw() {
     hostValueWaiting_ = false;
     const double v = hostValue_;
     if (std::abs(v - value) > kValueTolerance) SetView(v);
+  }
+  if (restyled_) {
+    restyled_ = false;
+    dirty = true;
   }
   if (dirty) return true;
   if (hidden) return false;

@@ -81,5 +81,6 @@ private:
 
   Relaxed<double> hostValue_{0.0};
   Relaxed<bool> hostValueWaiting_{false};
+  Relaxed<bool> restyled_{false};  // a settings load on another thread: redraw whole
   uint32_t drawnTransforms_ = 0;
 };

@@ -64,7 +64,7 @@ public:
 
   double attackCoefficient = 0.0;
   double releaseCoefficient = 0.0;
-  double sampleRate = 44100.0;
+  Relaxed<double> sampleRate{44100.0};  // set under the plug lock, read by the draw
   int32_t historyParamIdx = -1;
   bool logScale = true;
   float curveWidth = 1.0f;
