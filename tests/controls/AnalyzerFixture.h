@@ -1,7 +1,7 @@
 #pragma once
 // A plug with the analyzer panel's two parameters (history length, view), its headless editor,
 // and a stepped clock for the double-click guard.
-#include "framework/graphics/IGraphicsHeadless.h"
+#include "DisplayFixture.h"
 #include "framework/plug/ZeroObject.h"
 #include "platform/os/Clock.h"
 #include "tests/graphics/StubHostPlug.h"
@@ -43,28 +43,7 @@ public:
   std::vector<int> changes;
 };
 
-struct AnalyzerEditor {
-  explicit AnalyzerEditor(int width = 600, int height = 400) {
-    graphics = new IGraphicsHeadless(&plug, width, height, 50);
-    plug.BindGraphics(graphics);
-  }
-  template <typename Control>
-  Control* Add(Control* control) {
-    graphics->AddControl(control);
-    return control;
-  }
-  bool Frame() {
-    PixelRect dirty;
-    if (!graphics->CollectDirtyRect(dirty)) return false;
-    graphics->PaintRect(dirty);
-    return true;
-  }
-  kit::Pixel PixelAt(int x, int y) const { return graphics->Surface().Row(y)[x]; }
-
-  ZeroHub hub;
-  AnalyzerPlug plug;
-  IGraphicsHeadless* graphics = nullptr;
-};
+using AnalyzerEditor = displaytest::EditorWith<AnalyzerPlug>;
 
 // A hand-stepped millisecond clock for the test's length.
 struct SteppedClock {

@@ -33,7 +33,7 @@ struct Panel {
                                               kHistory, false, &editor.hub));
   }
   SteppedClock clock;
-  AnalyzerEditor editor;
+  AnalyzerEditor editor{600, 400};
   FFTWaveSwitcher* switcher = nullptr;
 };
 

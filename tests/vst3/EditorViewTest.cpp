@@ -197,19 +197,28 @@ TEST_F(EditorView, ASecondViewTakesTheOneEditorOver) {
   EXPECT_EQ(Hooks(), "OC");
 }
 
-TEST(EditorPicture, QuillHostDrawsTheEditorWithTheValuesSet) {
-  char dir[] = "/tmp/quill-editor-test-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string png = std::string(dir) + "/editor.png";
-  const std::string command = std::string(QUILL_HOST_PROGRAM) + " --quiet --plugin " + QUILL_TEST_BUNDLE +
-                              " --set 0=0.75 --set 2=1 --editor " + png + " 2>&1";
+// quill-host on the test bundle with the arguments; its output. A failed run fails the test.
+static std::string RunHost(const std::string& arguments) {
+  const std::string command =
+      std::string(QUILL_HOST_PROGRAM) + " --quiet --plugin " + QUILL_TEST_BUNDLE + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return "";
+  }
   std::string output;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  return output;
+}
+
+TEST(EditorPicture, QuillHostDrawsTheEditorWithTheValuesSet) {
+  char dir[] = "/tmp/quill-editor-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string png = std::string(dir) + "/editor.png";
+  const std::string output = RunHost(" --set 0=0.75 --set 2=1 --editor " + png);
 
   kit::Bitmap picture;
   ASSERT_TRUE(kit::ReadPngFile(png, picture)) << output;
@@ -226,15 +235,7 @@ TEST(EditorPicture, TheSpectrumOfTheBuiltInSignalPeaksAtItsTwoTones) {
   char dir[] = "/tmp/quill-editor-test-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string png = std::string(dir) + "/editor.png", wav = std::string(dir) + "/out.wav";
-  const std::string command = std::string(QUILL_HOST_PROGRAM) + " --quiet --plugin " + QUILL_TEST_BUNDLE +
-                              " --signal " + wav + " --editor " + png + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const std::string output = RunHost(" --signal " + wav + " --editor " + png);
 
   kit::Bitmap picture;
   ASSERT_TRUE(kit::ReadPngFile(png, picture)) << output;
