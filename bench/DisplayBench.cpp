@@ -1,3 +1,4 @@
+#include "AllocationCount.h"
 #include "PerSample.h"
 
 #include "controls/IVUFireDisplay.h"
@@ -8,18 +9,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-// Every heap allocation of this program is counted, so each benchmark can show that its timed
-// loop allocates nothing. The library's operator delete frees with std::free.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// Not inlined: the compiler would pair the malloc inside with the library's delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
 
 namespace {
 

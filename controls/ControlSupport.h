@@ -41,3 +41,9 @@ PlugParam* BoundParam(const IControl& control);
 // The bound parameter's default as a position, ((default - min) / (max - min))^(1/curve); 0
 // without a parameter.
 double DefaultPosition(const IControl& control);
+
+// The colour of a packed kit pixel (alpha << 24 | red << 16 | green << 8 | blue).
+inline ArgbColour UnpackColour(uint32_t p) {
+  return {static_cast<int32_t>(p >> 24), static_cast<int32_t>((p >> 16) & 255), static_cast<int32_t>((p >> 8) & 255),
+          static_cast<int32_t>(p & 255)};
+}

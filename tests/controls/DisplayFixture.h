@@ -55,9 +55,10 @@ public:
   std::vector<int> changes;
 };
 
-// The plug with a 50-frame headless editor bound (it owns the editor and its controls).
-struct DisplayEditor {
-  explicit DisplayEditor(int width = 400, int height = 300) {
+// A plug with a 50-frame headless editor bound (it owns the editor and its controls).
+template <typename Plug>
+struct EditorWith {
+  explicit EditorWith(int width = 400, int height = 300) {
     graphics = new IGraphicsHeadless(&plug, width, height, 50);
     plug.BindGraphics(graphics);
   }
@@ -77,9 +78,10 @@ struct DisplayEditor {
   kit::Pixel PixelAt(int x, int y) const { return graphics->Surface().Row(y)[x]; }
 
   ZeroHub hub;  // outlives the controls, which leave it
-  DisplayPlug plug;
+  Plug plug;
   IGraphicsHeadless* graphics = nullptr;
 };
+using DisplayEditor = EditorWith<DisplayPlug>;
 
 // A band as a module designs it: order, type (FilterStage numbering), frequency, Q, gain.
 inline void DesignBand(FilterBank& bank, int order, FilterType type, double freq, double q, double gainDb,

@@ -1,4 +1,5 @@
 // The editor view of the built Test.vst3, reached through its exports and interfaces only.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -196,19 +197,28 @@ TEST_F(EditorView, ASecondViewTakesTheOneEditorOver) {
   EXPECT_EQ(Hooks(), "OC");
 }
 
-TEST(EditorPicture, QuillHostDrawsTheEditorWithTheValuesSet) {
-  char dir[] = "/tmp/quill-editor-test-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string png = std::string(dir) + "/editor.png";
-  const std::string command = std::string(QUILL_HOST_PROGRAM) + " --quiet --plugin " + QUILL_TEST_BUNDLE +
-                              " --set 0=0.75 --set 2=1 --editor " + png + " 2>&1";
+// quill-host on the test bundle with the arguments; its output. A failed run fails the test.
+static std::string RunHost(const std::string& arguments) {
+  const std::string command =
+      std::string(QUILL_HOST_PROGRAM) + " --quiet --plugin " + QUILL_TEST_BUNDLE + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return "";
+  }
   std::string output;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  return output;
+}
+
+TEST(EditorPicture, QuillHostDrawsTheEditorWithTheValuesSet) {
+  char dir[] = "/tmp/quill-editor-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string png = std::string(dir) + "/editor.png";
+  const std::string output = RunHost(" --set 0=0.75 --set 2=1 --editor " + png);
 
   kit::Bitmap picture;
   ASSERT_TRUE(kit::ReadPngFile(png, picture)) << output;
@@ -218,5 +228,30 @@ TEST(EditorPicture, QuillHostDrawsTheEditorWithTheValuesSet) {
   EXPECT_TRUE(ShowsFrame(pixel, Strip(0), testeditor::kKnobFrames, testeditor::kKnobX, testeditor::kKnobY, KnobFrame(0.75)));
   EXPECT_TRUE(ShowsFrame(pixel, Strip(1), 2, testeditor::kSwitchX, testeditor::kSwitchY, 2));
   std::remove(png.c_str());
+  ::rmdir(dir);
+}
+
+TEST(EditorPicture, TheSpectrumOfTheBuiltInSignalPeaksAtItsTwoTones) {
+  char dir[] = "/tmp/quill-editor-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string png = std::string(dir) + "/editor.png", wav = std::string(dir) + "/out.wav";
+  const std::string output = RunHost(" --signal " + wav + " --editor " + png);
+
+  kit::Bitmap picture;
+  ASSERT_TRUE(kit::ReadPngFile(png, picture)) << output;
+  // The top of the peak curve (opaque spectrum colour) in the column of a frequency.
+  const PixelRect area = testeditor::kAnalyzerArea;
+  auto curveTop = [&](double hz) {
+    const int x = area.left + static_cast<int>((area.Width() - 1) * std::log(hz / testeditor::kAnalyzerLowHz) /
+                                               std::log(testeditor::kAnalyzerHighHz / testeditor::kAnalyzerLowHz));
+    for (int y = area.top; y < area.bottom; ++y)
+      if (picture.Get(x, y) == kit::PackArgb(255, 255, 165, 0)) return y;
+    return area.bottom;
+  };
+  // The left channel is 440 Hz, the right 660 Hz, both at -12 dBFS.
+  for (double tone : {440.0, 660.0}) EXPECT_LT(curveTop(tone), area.top + 70) << tone;
+  for (double between : {300.0, 550.0, 900.0}) EXPECT_GT(curveTop(between), area.bottom - 10) << between;
+  std::remove(png.c_str());
+  std::remove(wav.c_str());
   ::rmdir(dir);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/graphics/GuiRecords.h"
 #include "resources/ImageManifest.h"
 #include "sdk/vst3/FUnknown.h"
 
@@ -6,7 +7,7 @@
 // tests can tell from the pixels what the editor shows.
 namespace testeditor {
 
-constexpr int kWidth = 320, kHeight = 200, kFrameRate = 30;
+constexpr int kWidth = 320, kHeight = 340, kFrameRate = 30;
 constexpr int kPanelId = 7301, kKnobId = 7302, kSwitchId = 7303;
 constexpr int kKnobFrames = 31;
 constexpr int kKnobX = 56, kKnobY = 72, kSwitchX = 212, kSwitchY = 89;
@@ -29,6 +30,11 @@ constexpr resources::PanelDecor kDecor[] = {
 
 // The text line under the wells.
 constexpr int kTextTop = 168, kTextBottom = 190;
+
+// The spectrum of the output (15 Hz .. 21 kHz across its width) and the output meter beside it.
+constexpr PixelRect kAnalyzerArea{24, 200, 280, 330};
+constexpr PixelRect kMeterArea{288, 200, 296, 330};
+constexpr double kAnalyzerLowHz = 15.0, kAnalyzerHighHz = 21000.0;
 
 // What tests ask the test plug-in about its editor, through queryInterface as a host asks for
 // any interface.

@@ -1,6 +1,7 @@
 #include "tests/vst3plugin/TestPlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -9,6 +10,8 @@
 #include <new>
 
 #include "bindings/vst3/Vst3Factory.h"
+#include "controls/FFTWaveSwitcher.h"
+#include "controls/IMeterBar.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/IKnobControl.h"
 #include "framework/graphics/ISwitchControl.h"
@@ -93,6 +96,11 @@ TestPlugin::TestPlugin()
   text.size = 11;
   text.colour = {255, 200, 200, 200};
   g->AddControl(new ITextControl(this, {24, kTextTop, kWidth - 24, kTextBottom}, text, "Quill-Audio test plug-in"));
+  analyzer_ = new FFTWaveSwitcher(this, -1, kAnalyzerArea, {201, 255, 165, 0}, 4096, 0.06, 1.0, -1, false, nullptr);
+  analyzer_->ApplyPlugValue(1.0);  // the spectrum
+  g->AddControl(analyzer_);
+  outputMeter_ = new IMeterBar(this, kMeterArea, 6, {255, 255, 0, 0}, 0.0, 1.0, false, true, -60.0, nullptr);
+  g->AddControl(outputMeter_);
   BindGraphics(g);
   editor_ = g;
   editorWindow_ = std::make_unique<HeadlessEditorWindow>(g);
@@ -141,6 +149,7 @@ void TestPlugin::Reset() {
   ChangeLatency(kLatency);
   std::memset(delay_, 0, sizeof delay_);
   position_ = 0;
+  analyzer_->SetSampleRate(GetSampleRate(), testeditor::kAnalyzerLowHz, testeditor::kAnalyzerHighHz);
 }
 
 void TestPlugin::HandleParamChange(int paramIndex) {
@@ -154,15 +163,22 @@ void TestPlugin::HandleParamChange(int paramIndex) {
 void TestPlugin::ProcessBlock(double** inputs, double** outputs, int frames) {
   const int channels = NOutChannels() < 2 ? NOutChannels() : 2;
   const double factor = gain_ * sign_;
+  const bool feedSpectrum = !analyzer_->hidden && analyzer_->displayOn && analyzer_->spectrumMode;
+  double peak = 0.0;
   for (int i = 0; i < frames; ++i) {
+    double sum = 0.0;
     for (int c = 0; c < channels; ++c) {
       const double x = c < NInChannels() ? inputs[c][i] : 0.0;
-      const double y = delay_[c][position_];
+      const double y = delay_[c][position_] * factor;
       delay_[c][position_] = x;
-      outputs[c][i] = y * factor;
+      outputs[c][i] = y;
+      sum += y;
+      peak = std::max(peak, std::abs(y));
     }
+    if (feedSpectrum && channels > 0) analyzer_->engine->Feed(sum / channels);
     position_ = position_ + 1 == kLatency ? 0 : position_ + 1;
   }
+  outputMeter_->ApplyPlugValue(std::min(peak, 1.0));
 }
 
 bool TestPlugin::SaveState(ByteBuffer& chunk) {

@@ -6,13 +6,15 @@
 #include "bindings/vst3/IPlugVST3.h"
 #include "tests/vst3plugin/TestEditor.h"
 
+class FFTWaveSwitcher;
 class IGraphicsWin;
+class IMeterBar;
 
 // A small plug-in built the way a product's main class is, so the binding, the bundle and
 // the host can be exercised end to end: a gain, a mode, a polarity switch and a tone amount;
 // its output is the input delayed by kLatency samples, times the gain (and the polarity).
-// Its editor (testeditor::kWidth x kHeight) has a knob on the gain, a switch on the polarity and
-// a line of text; tests reach its hooks and controls through testeditor::IEditorProbe.
+// Its editor (testeditor::kWidth x kHeight) has a knob on the gain, a switch on the polarity, a
+// line of text, and the output's spectrum with an output meter beside it; tests reach its hooks and controls through testeditor::IEditorProbe.
 class TestPlugin : public IPlugVST3, public testeditor::IEditorProbe {
 public:
   enum Param { kGain = 0, kMode, kInvert, kTone, kNumParams };
@@ -55,6 +57,8 @@ public:
 
 private:
   IGraphicsWin* editor_ = nullptr;  // owned by the plug-in base once bound
+  FFTWaveSwitcher* analyzer_ = nullptr;  // owned by the editor
+  IMeterBar* outputMeter_ = nullptr;     // owned by the editor
   std::unique_ptr<HeadlessEditorWindow> editorWindow_;
   std::string hookLog_;
   double gain_ = 1.0;
