@@ -1,7 +1,9 @@
 // Chain entries: catalogue, parameter blocks, insertion, the drop rules, change and delete.
 #include "ChainFixture.h"
 
+#include "modules/core/SplitMixModules.h"
 #include "platform/os/WinCodes.h"
+#include "resources/ModuleResources.h"
 
 namespace modulestest {
 namespace {
@@ -209,6 +211,32 @@ TEST_F(ChainTest, PositionsFollowTheDrop) {
   const PixelRect r = chain->FindEntry(c)->tileRect;
   EXPECT_EQ(chain->HitTestTile(r.left, r.top), c);
   EXPECT_EQ(chain->HitTestTile(r.right, r.top), -1);
+}
+
+TEST_F(ChainTest, PanelsLoadTheirImagesAndPlaceTheirHeaders) {
+  resources::InstallModuleResources();
+  const int split = Append("Splitter");
+  auto& s = static_cast<Quill_PlugModule_Splitter&>(Module(split));
+  EXPECT_EQ(s.background->drawRect, (PixelRect{250, 321, 754, 510}));
+  EXPECT_EQ(s.knob->drawRect.left, 250 + 262);
+  EXPECT_EQ(s.headerButtons[0]->drawRect, (PixelRect{470, 299, 508, 317}));
+  EXPECT_EQ(s.headerButtons[3]->paramIdx, s.firstParam + kParamABCopy);
+  // The mixer came last and shows, the splitter's panel is hidden; both move with the origin,
+  // and an origin at y = 64 drops the header row by 2.
+  Quill_PlugModule& mixer = *chain->EntryAt(1)->module;
+  EXPECT_TRUE(s.controls.front()->hidden);
+  EXPECT_FALSE(mixer.controls.front()->hidden);
+  chain->SetPanelOrigin({40, 64, 544, 253});
+  EXPECT_EQ(s.background->drawRect.left, 40);
+  EXPECT_EQ(s.headerButtons[1]->drawRect.left, 40 + 261);
+  EXPECT_EQ(s.headerButtons[1]->drawRect.top, 64 - 20);
+  EXPECT_EQ(mixer.controls.front()->drawRect.top, 64);
+  EXPECT_TRUE(s.controls.front()->hidden);
+  EXPECT_FALSE(mixer.controls.front()->hidden);
+  // Deleting removes the controls from the editor.
+  const int before = editor->ControlCount();
+  chain->DeleteModule(split);
+  EXPECT_EQ(editor->ControlCount(), before - 6 - 8);
 }
 
 } // namespace
