@@ -15,6 +15,7 @@ void Quill_PlugModSelector::ProcessChain(const double* inL, const double* inR, d
   for (ChainEntry& e : entries_) {
     Quill_PlugModule* m = e.module.get();
     const bool isSelected = m == selected;
+    bool written = false;  // the module wrote the path-B outputs
     if (isSelected) {
       tapInL = mainL_[0];
       tapInR = mainR_[0];
@@ -31,40 +32,33 @@ void Quill_PlugModSelector::ProcessChain(const double* inL, const double* inR, d
       mainL_[0] = outL_[0];
       mainR_[0] = outR_[0];
       last = 0;
-    } else if (e.routing == RoutingKind::PathB) {
-      if (isSelected) {
+    } else {
+      // Path B runs on its own pair; path A and the mixer carry only the main pair on, every
+      // other module the path-B pair too.
+      const bool pathB = e.routing == RoutingKind::PathB;
+      const bool carryB = !pathB && e.routing != RoutingKind::PathA && e.routing != RoutingKind::Mix;
+      Values &inL = pathB ? bL_ : mainL_, &inR = pathB ? bR_ : mainR_;
+      Values &oL = pathB ? bOutL_ : outL_, &oR = pathB ? bOutR_ : outR_;
+      Values &xL = pathB ? outL_ : bOutL_, &xR = pathB ? outR_ : bOutR_;
+      if (isSelected && pathB) {
         tapInL = bL_[0];
         tapInR = bR_[0];
       }
       for (int i = 0; i < n; ++i) {
-        m->ProcessSample(&bL_[i], &bR_[i], &bOutL_[i], &bOutR_[i], &outL_[i], &outR_[i]);
-        bL_[i] = bOutL_[i];
-        bR_[i] = bOutR_[i];
-      }
-      last = n - 1;
-      if (isSelected) {
-        tapOutL = bOutL_[last];
-        tapOutR = bOutR_[last];
-        tapped = true;
-      }
-      continue;
-    } else {
-      // Path A and the mixer carry only the main pair on; the rest also the path-B pair.
-      const bool carryB = e.routing != RoutingKind::PathA && e.routing != RoutingKind::Mix;
-      for (int i = 0; i < n; ++i) {
-        m->ProcessSample(&mainL_[i], &mainR_[i], &outL_[i], &outR_[i], &bOutL_[i], &bOutR_[i]);
-        mainL_[i] = outL_[i];
-        mainR_[i] = outR_[i];
+        m->ProcessSample(&inL[i], &inR[i], &oL[i], &oR[i], &xL[i], &xR[i]);
+        inL[i] = oL[i];
+        inR[i] = oR[i];
         if (carryB) {
           bL_[i] = bOutL_[i];
           bR_[i] = bOutR_[i];
         }
       }
       last = n - 1;
+      written = pathB;
     }
     if (isSelected) {
-      tapOutL = outL_[last];
-      tapOutR = outR_[last];
+      tapOutL = written ? bOutL_[last] : outL_[last];
+      tapOutR = written ? bOutR_[last] : outR_[last];
       tapped = true;
     }
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "dsp/FastMath.h"
 #include "framework/graphics/GuiRecords.h"
 #include "framework/plug/PlugParam.h"
 #include "framework/plug/ZeroObject.h"
@@ -50,6 +51,14 @@ inline constexpr ModuleParamRow kCommonParams[] = {
     {kParamABCompare, {.name = "AB Compare", .type = kTypeInt, .canAutomate = false}},
     {kParamABCopy, {.name = "AB Copy", .type = kTypeInt, .canAutomate = false}},
 };
+
+// The reference level a module hands its threshold lines, histories and meters with a dB scale:
+// the dB and its gain (0 at or below -300 dB).
+struct DisplayReference {
+  double refDb = 0.0;
+  double refGain = 1.0;
+};
+inline DisplayReference DisplayReferenceFor(double dB) { return {dB, DbToGain(dB)}; }
 
 // What Init hands a module: where its block and panel are and what it reports to.
 struct ModuleSetup {
@@ -193,6 +202,8 @@ protected:
     InitCommonBlock();
     EndInit();
   }
+  // Whether the display-area controls hide: meter view on, or no display area (left == right).
+  bool DisplaysHidden(bool flag) const { return flag || displayArea.left == displayArea.right; }
   // The panel shows and the plug has graphics: meters and displays may be fed.
   bool FeedsDisplays() const { return PanelShown() && graphics != nullptr; }
 

@@ -12,18 +12,34 @@ thread_local bool tCounting = false;
 std::atomic<int> gAllocations{0};
 } // namespace
 
-void* operator new(std::size_t size) {
+// Every form of new and delete goes through these, so the count and the sanitizers agree.
+namespace {
+void* CountedAllocation(std::size_t size) {
   if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+} // namespace
+void* operator new(std::size_t size) { return CountedAllocation(size); }
+void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace modulestest {
 namespace {
 
 TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
+  // The counter sees what a counting thread allocates.
+  tCounting = true;
+  int* volatile probe = new int(1);
+  tCounting = false;
+  delete probe;
+  ASSERT_EQ(gAllocations.exchange(0), 1);
+
   const int eq = Append("Lucid EQ");
   Append("Splitter");
   const int upper = AppendInSplit("Grit", kUpperY);

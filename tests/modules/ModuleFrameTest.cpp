@@ -123,6 +123,36 @@ TEST(ModuleFrame, MinusTwelveDecibelsInGain) {
   EXPECT_NEAR(l, 0.2511886, 1e-7);
 }
 
+// A module with displays, as a family builds one: it hides them by the common rule.
+class DisplayProbe : public ModuleBody<DisplayProbe> {
+public:
+  static constexpr ModuleClass kClass = ModuleClass::Vexa;
+  void Init(const ModuleSetup& setup) override { InitBlockOnly(setup); }
+  void SetMeterView(bool flag) override {
+    Quill_PlugModule::SetMeterView(flag);
+    hidden = DisplaysHidden(flag);
+  }
+  bool hidden = false;
+};
+
+TEST(DisplayLinks, ReferencesAndTheHidingRule) {
+  EXPECT_NEAR(DisplayReferenceFor(-60.0).refGain, 0.001, 1e-15);
+  EXPECT_EQ(DisplayReferenceFor(-60.0).refDb, -60.0);
+  EXPECT_EQ(DisplayReferenceFor(-300.0).refGain, 0.0);
+  EXPECT_EQ(DisplayReferenceFor(0.0).refGain, 1.0);
+  DisplayProbe probe;
+  struct { PixelRect area; bool flag, hidden; } rows[] = {
+      {{0, 0, 0, 0}, false, true}, {{5, 0, 5, 90}, false, true}, {{5, 0, 6, 90}, false, false},
+      {{10, 10, 300, 90}, false, false}, {{10, 10, 300, 90}, true, true},
+  };
+  for (auto row : rows) {
+    probe.displayArea = row.area;
+    probe.SetMeterView(row.flag);
+    EXPECT_EQ(probe.hidden, row.hidden) << row.area.left << "," << row.area.right << " " << row.flag;
+    EXPECT_EQ(probe.meterView, row.flag);
+  }
+}
+
 TEST(SplitMix, GainsFollowTheirParametersFromSetUp) {
   LonePlug plug;
   auto split = MakeModule(plug, "Splitter");
