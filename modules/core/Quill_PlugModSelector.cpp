@@ -110,10 +110,13 @@ ChainEntry* Quill_PlugModSelector::FindEntry(int key) {
   return nullptr;
 }
 
-int Quill_PlugModSelector::AllocateParams(int n) const {
+int Quill_PlugModSelector::AllocateParams(int n) const { return AllocateParamsWithout(n, nullptr); }
+
+int Quill_PlugModSelector::AllocateParamsWithout(int n, const ChainEntry* leaving) const {
   std::vector<bool> used(std::max(poolEnd_, 0), false);
   for (int i = 0; i < poolStart_ && i < poolEnd_; ++i) used[i] = true;
   for (const ChainEntry& e : entries_) {
+    if (&e == leaving) continue;
     const int first = e.module->firstParam, end = first + BlockLength(*e.module);
     for (int i = std::max(first, 0); i < end; ++i) {
       if (i >= poolEnd_) return poolEnd_ + 1;
@@ -196,7 +199,7 @@ void Quill_PlugModSelector::RouteByRows() {
   bool inSplit = false;
   for (ChainEntry& e : entries_) {
     Quill_PlugModule& m = *e.module;
-    if (e.kind == ModuleKind::Splitter || m.Kind() == ModuleKind::Splitter) inSplit = true;
+    if (m.Kind() == ModuleKind::Splitter) inSplit = true;
     const bool section = inSplit && m.Kind() != ModuleKind::Mixer;
     m.routing = !section ? RoutingKind::Main : e.tileY < MiddleY() ? RoutingKind::PathA : RoutingKind::PathB;
     if (m.Kind() == ModuleKind::Mixer) inSplit = false;
@@ -322,10 +325,7 @@ int Quill_PlugModSelector::ChangeModule(const char* name, int key) {
   {
     std::unique_ptr<Quill_PlugModule> probe(row->create());
     ScopedLock lock(plug->PlugLock());
-    const int oldFirst = old->module->firstParam;
-    old->module->firstParam = -1'000'000;  // out of the way of the count
-    first = AllocateParams(RoomFor(*probe));
-    old->module->firstParam = oldFirst;
+    first = AllocateParamsWithout(RoomFor(*probe), old);
     if (first > poolEnd_) first = -1;
     else {
       old->position = ChainEntry::kRemoved;

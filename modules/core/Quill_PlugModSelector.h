@@ -159,6 +159,8 @@ public:
 private:
   using Values = std::array<double, kMaxValues>;
 
+  // AllocateParams as if the entry were gone already.
+  int AllocateParamsWithout(int n, const ChainEntry* leaving) const;
   // Pool checks: a given block must lie in the pool and overlap no module's block.
   bool BlockFits(int first, int count) const;
   // Routing from tile rows: splitter and modules in a section by their row, the rest Main.
