@@ -1,0 +1,207 @@
+#pragma once
+#include "framework/graphics/IControl.h"
+#include "framework/plug/ZeroObject.h"
+#include "modules/core/Quill_PlugModule.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UndoHistory;
+
+// One insertable module of the catalogue.
+struct CatalogueEntry {
+  std::string name;
+  std::string displayName;  // equal to the name
+  std::string category;     // the catalogue's category, which may differ from the module's own
+  BitmapStrip* thumbnail = nullptr;  // owned by the graphics' strip registry
+};
+
+// Catalogue order: name + ":::" + category compared as unsigned bytes, a prefix first.
+bool CatalogueEntryLess(const CatalogueEntry& a, const CatalogueEntry& b);
+
+// One module of the chain. Kind and routing are cached here so the per-sample run makes no
+// call to ask for them; they change only under the plug lock.
+struct ChainEntry {
+  static constexpr int kRemoved = 999999;  // position of an entry about to go
+  static constexpr int kLabelSize = 31;
+
+  std::string name;         // the name the module was created by
+  std::string displayName;  // empty for chain entries
+  std::string category;     // the module's own category
+  BitmapStrip* thumbnail = nullptr;
+  int32_t position = 0;
+  int32_t key = -1;  // the module's instance number
+  int32_t tileX = 0, tileY = 0;
+  PixelRect tileRect{};
+  std::string label;  // the module name in upper case
+  std::unique_ptr<Quill_PlugModule> module;
+  int32_t column = 0;
+  ModuleKind kind = ModuleKind::EqFilter;
+  RoutingKind routing = RoutingKind::Main;
+};
+
+// What the chain host is built with.
+struct ChainHostConfig {
+  IPlugBase* plug = nullptr;
+  PixelRect stripRect{};  // the tile strip
+  PixelRect panelRect{};  // its top-left is where module panels go
+  TextStyle textStyle{};  // tile labels; handed to modules for their knobs
+  int32_t poolStart = 9;  // first parameter a module may get
+  int32_t poolEnd = 500;  // parameters from here on are never given out
+  int32_t historyParam = 3;
+  UndoHistory* undoHistory = nullptr;
+  ZeroHub* hub = nullptr;
+};
+
+// The chain host: owns the chain entries and their modules, gives modules blocks of the plug's
+// parameters, keeps splits and oversampled sections well formed, runs the chain one stereo
+// sample at a time, handles mute and solo, propagates the sample rate and forwards parameter
+// changes and display settings. It is also the tile strip of the editor.
+// Edits run on the editor thread and take the plug lock while they change the entries; the
+// chain run happens inside the plug lock the binding holds for a block and takes no lock,
+// allocates nothing and makes one virtual call per module per live sample.
+class Quill_PlugModSelector : public IControl, public ZeroObject {
+public:
+  static constexpr int kMaxValues = 16;  // work vector length: the highest oversampling count
+
+  explicit Quill_PlugModSelector(const ChainHostConfig& config);
+  // Deletes the modules; their controls only while the graphics that holds them is alive.
+  ~Quill_PlugModSelector() override;
+
+  // Catalogue.
+  // The 22 insertable modules, thumbnails loaded, sorted by CatalogueEntryLess.
+  void BuildCatalogue();
+  const std::vector<CatalogueEntry>& Catalogue() const { return catalogue_; }
+  // The thumbnail of catalogue entry index; nullptr outside the list.
+  BitmapStrip* CatalogueThumbnail(int index) const;
+
+  // Chain edits (editor thread).
+  // Creates the module by name, gives it a parameter block (first -1: a new one), sets it up,
+  // then joins it at the position (-1: the front). Returns its key; -1 for an unknown name (no
+  // message) or when the block does not fit (message box, nothing changed).
+  int InsertModule(const char* name, int position, int firstIndex);
+  // Inserts or replaces by a drop at (x, y) in the strip, with the structural rules; a splitter
+  // brings its mixer and an up-sampler its down-sampler.
+  void DropModule(int x, int y, const char* name);
+  // Replaces the module with the key at its place; the old one stays when the new one cannot
+  // come. Returns the new key or -1.
+  int ChangeModule(const char* name, int key);
+  // Asks, then deletes the module with its section partner (and a split's inner modules);
+  // the number deleted, 0 when cancelled or the key names no entry.
+  int DeleteModule(int key);
+  // Deletes everything without asking.
+  void DeleteAllModules();
+  // The first index of a free run for n parameters; above the pool end when there is none.
+  int AllocateParams(int n) const;
+  // Stable order by position, then renumbered from 0.
+  void SortEntries();
+  // The position a drop at x takes: the number of tiles whose x is at most x.
+  int PositionForX(int x) const;
+  // The module names joined by ",".
+  std::string GetModuleNames() const;
+  // The key of the first tile holding (x, y), or -1.
+  int HitTestTile(int x, int y) const;
+  // Whether a split / an oversampled section is open at strip x.
+  bool InSplitSection(int x) const;
+  bool InOversampledSection(int x) const;
+
+  // Processing (audio thread, inside the plug lock).
+  // One stereo sample through the chain; an empty chain passes it unchanged.
+  void ProcessChain(const double* inL, const double* inR, double* outL, double* outR);
+  // The selected module's input and output of the last sample.
+  void GetMeterTaps(double* inL, double* inR, double* outL, double* outR) const;
+
+  // Mute and solo (editor thread, no lock: states are atomics).
+  void ToggleMute(int key);
+  void ToggleSolo(int key);
+  // Every module Muted (on) or Normal (off); solo is lost.
+  void SetBypass(bool on);
+  bool MuteAll() const { return muteAll_.load(std::memory_order_relaxed); }
+  int SoloKey() const { return soloKey_.load(std::memory_order_relaxed); }
+
+  // Under the plug lock: every module its input rate, the total latency, the live count N.
+  void SetSampleRate(double rate);
+  int TotalLatency() const { return totalLatency_; }
+  int ValuesPerSample() const { return valuesPerSample_; }
+  // Under the plug lock: the parameter change to the module whose block holds the index.
+  void DispatchParamChange(int paramIndex);
+
+  // Strip and panels.
+  void SetStripArea(PixelRect rect);
+  void SetPanelOrigin(PixelRect rect);
+  // Shows the entry's panel (hides the others) and hands it the kept display settings; an
+  // empty chain selects nothing.
+  void SelectModule(ChainEntry* entry);
+  Quill_PlugModule* SelectedModule() const { return selected_.load(std::memory_order_relaxed); }
+  // Columns, tile places and routing from the entries and their rows.
+  void LayoutTiles();
+  // Display forwarding: kept here and given to the selected module (and later selections).
+  void SetHistory(double seconds, int paramIndex);
+  void SetDbScale(double dB);
+  void SetMeterView(bool flag);
+  void SetDisplayArea(PixelRect rect);
+
+  bool Draw(IGraphics&) override { return true; }
+  bool HandleKey(int, int, int) override { return false; }
+
+  // Entries (editor thread).
+  int EntryCount() const { return static_cast<int>(entries_.size()); }
+  ChainEntry* EntryAt(int index);
+  ChainEntry* FindEntry(int key);
+  int ColumnCount() const { return columnCount_; }
+  bool Scrollable() const { return scrollable_; }
+
+  int32_t scroll = 0;
+
+private:
+  using Values = std::array<double, kMaxValues>;
+
+  // AllocateParams as if the entry were gone already.
+  int AllocateParamsWithout(int n, const ChainEntry* leaving) const;
+  // Pool checks: a given block must lie in the pool and overlap no module's block.
+  bool BlockFits(int first, int count) const;
+  // Routing from tile rows: splitter and modules in a section by their row, the rest Main.
+  void RouteByRows();
+  // The cached kind and routing of every entry from its module.
+  void RefreshCache();
+  // Deletes the marked entries' modules (under the plug lock), clearing selection and solo
+  // when they go.
+  void RemoveMarkedEntries();
+  void ShowStatus(const std::string& text);
+  void MessageBox(const char* text, const char* caption);
+  bool Ask(const char* text, const char* caption);
+  void SetMouseOver(bool on);
+  void PlaceTileLabel(ChainEntry& entry);
+  IGraphics* Editor() const { return Graphics(); }
+  int MiddleY() const { return drawRect.top + (drawRect.bottom - drawRect.top) / 2; }
+  // Walks the tiles left of x: whether a split / oversampled section is open there.
+  void SectionsAt(int x, bool& split, bool& oversampled) const;
+  // The partner's index of a section start or end, walking from index; -1 when none.
+  int DeleteRange(int index, std::vector<int>& doomed) const;
+
+  std::vector<CatalogueEntry> catalogue_;
+  std::vector<ChainEntry> entries_;
+  int32_t poolStart_ = 9;
+  int32_t poolEnd_ = 500;
+  int32_t historyParam_ = 3;
+  PixelRect panelRect_{};
+  PixelRect displayArea_{};
+  UndoHistory* undoHistory_ = nullptr;
+  double dbScale_ = -60.0;
+  double scaleOffset_ = 0.0;
+  bool meterView_ = false;
+  std::atomic<Quill_PlugModule*> selected_{nullptr};
+
+  Values mainL_{}, mainR_{}, outL_{}, outR_{}, bL_{}, bR_{}, bOutL_{}, bOutR_{};
+  std::array<std::atomic<double>, 4> taps_{};
+  int32_t totalLatency_ = 0;
+  int32_t valuesPerSample_ = 1;
+  std::atomic<int32_t> soloKey_{-1};
+  std::atomic<bool> muteAll_{false};
+
+  int32_t columnCount_ = 0;
+  bool scrollable_ = false;
+};

@@ -1,0 +1,271 @@
+#pragma once
+#include "dsp/FastMath.h"
+#include "framework/graphics/GuiRecords.h"
+#include "framework/plug/PlugParam.h"
+#include "framework/plug/ZeroObject.h"
+#include "modules/core/ModuleIdentity.h"
+
+#include <array>
+#include <atomic>
+#include <span>
+#include <string>
+#include <vector>
+
+class ByteBuffer;
+class IControl;
+class IGraphics;
+class IPlugBase;
+class ModuleOptionGroup;
+class UndoHistory;
+
+// One parameter of a module's block: its offset from the module's first index and its row. The
+// row's name is the label; the parameter is named MakeParamName(label).
+struct ModuleParamRow {
+  int32_t offset;
+  ParamRow row;
+};
+
+// Offsets of the common block every module carries.
+enum CommonParam : int32_t {
+  kParamOnOff = 0,
+  kParamInGain = 2,
+  kParamOutGain = 3,
+  kParamMix = 5,
+  kParamCopy = 6,
+  kParamPaste = 7,
+  kParamABCompare = 8,
+  kParamABCopy = 9,
+  kFirstOwnParam = 10,
+};
+
+// Offsets 1 and 4 carry nothing; they are placeholders so the block reads the same everywhere.
+// The other rows are what InitCommonBlock declares.
+inline constexpr ModuleParamRow kCommonParams[] = {
+    {1, {.name = "", .canAutomate = false}},
+    {4, {.name = "", .canAutomate = false}},
+    {kParamInGain, {.name = "Module In Gain", .min = -12.0, .max = 12.0, .step = 0.1, .label = "dB"}},
+    {kParamOutGain, {.name = "Module Out Gain", .min = -12.0, .max = 12.0, .step = 0.1, .label = "dB"}},
+    {kParamMix, {.name = "Module Mix", .defaultValue = 100.0, .min = 0.0, .max = 100.0, .step = 1.0, .label = "%"}},
+    {kParamCopy, {.name = "Copy", .type = kTypeInt, .canAutomate = false}},
+    {kParamPaste, {.name = "Paste", .type = kTypeInt, .canAutomate = false}},
+    {kParamABCompare, {.name = "AB Compare", .type = kTypeInt, .canAutomate = false}},
+    {kParamABCopy, {.name = "AB Copy", .type = kTypeInt, .canAutomate = false}},
+};
+
+// The reference level a module hands its threshold lines, histories and meters with a dB scale:
+// the dB and its gain (0 at or below -300 dB).
+struct DisplayReference {
+  double refDb = 0.0;
+  double refGain = 1.0;
+};
+inline DisplayReference DisplayReferenceFor(double dB) { return {dB, DbToGain(dB)}; }
+
+// What Init hands a module: where its block and panel are and what it reports to.
+struct ModuleSetup {
+  IPlugBase* plug = nullptr;
+  IGraphics* graphics = nullptr;  // nullptr: no panel is built
+  ZeroHub* hub = nullptr;
+  int32_t firstParam = 0;
+  int32_t panelX = 0, panelY = 0;
+  const TextStyle* textStyle = nullptr;  // handed on to the panel's knobs; not owned
+};
+
+// The base of every chain module. A module owns one block of the plug's parameters, processes
+// one stereo sample at a time and has a panel in the editor. Set-up (Init, parameter changes,
+// rates) runs under the plug lock or while processing is disabled; ProcessSample runs on the
+// audio thread, takes no lock and allocates nothing. A module works on its own: a chain host is
+// one of its drivers, a product driving one module alone is the other.
+class Quill_PlugModule : public virtual ZeroObject {
+public:
+  static constexpr int kHeaderButtons = 4;
+
+  explicit Quill_PlugModule(ModuleClass cls);
+  // A module that was set up stops processing, hides its panel, clears its parameters and
+  // removes its controls from the graphics; one never set up touches nothing.
+  ~Quill_PlugModule() override;
+
+  // Stores the set-up, declares the block, builds the panel, InitCommonBlock, rate 44100, then
+  // enables processing.
+  virtual void Init(const ModuleSetup& setup) = 0;
+  // A parameter of the block changed: the class's own offsets, else HandleCommonParam.
+  virtual void HandleParamChange(int paramIndex) = 0;
+  // Clears running state; nothing in the base.
+  virtual void Reset() {}
+  // One stereo sample; the path-B pointers are used by the splitter and mixer only.
+  virtual void ProcessSample(double* inL, double* inR, double* outL, double* outR, double* bL, double* bR) = 0;
+  // Up- and down-sampling hooks: nothing in the base.
+  virtual void ProcessUp(double*, double*, double*, double*, int*, int*, int*) {}
+  virtual void ProcessDown(double*, double*, int*, int*, int*, double*, double*) {}
+  // The block size: the common block (10) unless the class has its own parameters.
+  virtual int ParamCount() { return kFirstOwnParam; }
+  virtual int Latency() { return latency; }
+  // Stores the rate; classes with coefficients disable processing while they recompute.
+  virtual void SetSampleRate(double rate) { sampleRate = rate; }
+  virtual double OutputSampleRate() { return sampleRate; }
+  virtual RoutingKind GetRoutingKind() { return routing; }
+  // Display links: the base stores the values; classes with displays pass them on.
+  virtual void SetDbScale(double dB) { dbScale = dB; }
+  virtual void SetScaleOffset(double value) { scaleOffset = value; }
+  virtual void SetHistory(double seconds, int paramIndex) {
+    historySeconds = seconds;
+    historyParam = paramIndex;
+  }
+  virtual void SetUndoHistory(UndoHistory* history) { undoHistory = history; }
+  virtual void SetMeterView(bool flag) { meterView = flag; }
+  virtual void ChainLoaded() {}
+  // Puts every panel control at its place for the current origin; nothing in the base.
+  virtual void LayoutPanel() {}
+
+  // Name + "-" + instance number + ":" + label ("Splitter-3:Split Volume").
+  std::string MakeParamName(const char* label) const;
+  // Sets up plug parameter first + offset from the row under MakeParamName(row.name); false
+  // when that index is outside the plug's list.
+  bool DeclareParam(int offset, ParamRow row);
+  // Every row of the table, one loop.
+  void DeclareParams(std::span<const ModuleParamRow> rows);
+  bool DeclareBoolParam(int offset, const char* label, bool defaultOn, const char* unit, const char* group);
+  bool DeclareDoubleParam(int offset, const char* label, double defaultValue, double min, double max, double step,
+                          const char* unit, const char* group, double shape);
+  bool DeclareIntParam(int offset, const char* label, int defaultValue, int min, int max, const char* unit,
+                       const char* group);
+  // Gains and mix from offsets 2, 3 and 5; other offsets: nothing.
+  void HandleCommonParam(int offset);
+
+  // Declares the common block and adds the four header buttons at the panel origin.
+  void InitCommonBlock();
+  // Adds the control to the graphics (which owns it) and to the control list; its list index.
+  int AddControl(IControl* control);
+  // Copy, Paste, AB Compare and AB Copy at x + 220, 261, 302, 343 and y - 22 (y - 20 when y is
+  // 64); the option group to the origin with its header strip beside them.
+  void PlaceHeaderButtons();
+  // Shows the block's controls, the option group and the control list, re-applies the meter
+  // view, marks the panel shown and tells the hub (26).
+  void ShowGui();
+  // Hides the same and marks the panel hidden.
+  void HideGui();
+  // The graphics went away (its controls with it): the module no longer touches any control.
+  void ForgetGraphics();
+
+  // The state read once per sample by the frame; mute and solo write it from the editor.
+  ModuleState State() const { return state_.load(std::memory_order_relaxed); }
+  void SetState(ModuleState s) { state_.store(s, std::memory_order_relaxed); }
+  bool ProcessingEnabled() const { return enabled_.load(std::memory_order_relaxed); }
+  void SetProcessingEnabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
+  bool PanelShown() const { return panelShown_.load(std::memory_order_relaxed); }
+  bool IsSetUp() const { return setUp_; }
+  const ModuleIdentity& Identity() const { return identity; }
+  const char* Name() const { return identity.name; }
+  ModuleKind Kind() const { return identity.kind; }
+  int InstanceNumber() const { return instance; }
+  // The parameter at first + offset, or nullptr.
+  PlugParam* Param(int offset) const;
+
+  int32_t firstParam = 0;
+  int32_t endParam = 0;  // first + ParamCount, exclusive
+  int32_t panelX = 0, panelY = 0;
+  double inGain = 1.0;
+  double outGain = 1.0;
+  double mix = 1.0;
+  IPlugBase* plug = nullptr;
+  IGraphics* graphics = nullptr;
+  RoutingKind routing = RoutingKind::Main;
+  const ModuleIdentity& identity;
+  double sampleRate = 44100.0;
+  const int32_t instance;  // process-wide, never reused; the chain entry's key
+  const TextStyle* textStyle = nullptr;
+  std::vector<IControl*> controls;  // owned by the graphics
+  bool replaceable = true;
+  ModuleOptionGroup* optionGroup = nullptr;
+  std::string abStoreA, abStoreB;
+  int32_t abSide = 0;
+  int32_t latency = 0;
+  // The header buttons themselves: list indices go stale when other modules' controls leave.
+  std::array<IControl*, kHeaderButtons> headerButtons{};
+  int32_t headerGroupWidth = 95;
+  PixelRect displayArea{};
+  double dbScale = 0.01;
+  double scaleOffset = 1.0;
+  double historySeconds = 0.0;
+  int32_t historyParam = -1;
+  UndoHistory* undoHistory = nullptr;
+  bool meterView = false;
+  bool edited = false;  // set after every handled parameter change
+
+protected:
+  // Stores the set-up and declares offset 0 with the label (the module name unless given).
+  void BeginInit(const ModuleSetup& setup, const char* onOffLabel = nullptr);
+  // Rate 44100 through SetSampleRate, then processing enabled; the last step of every Init.
+  void EndInit();
+  // The whole Init of a class with no panel controls of its own yet: offset 0, common block, rate.
+  void InitBlockOnly(const ModuleSetup& setup, const char* onOffLabel = nullptr) {
+    BeginInit(setup, onOffLabel);
+    InitCommonBlock();
+    EndInit();
+  }
+  // Whether the display-area controls hide: meter view on, or no display area (left == right).
+  bool DisplaysHidden(bool flag) const { return flag || displayArea.left == displayArea.right; }
+  // The panel shows and the plug has graphics: meters and displays may be fed.
+  bool FeedsDisplays() const { return PanelShown() && graphics != nullptr; }
+
+private:
+  void SetPanelHidden(bool hide);
+
+  std::atomic<ModuleState> state_{ModuleState::Normal};
+  std::atomic<bool> enabled_{false};
+  std::atomic<bool> panelShown_{false};
+  bool setUp_ = false;
+};
+
+// The class layer every module derives from: HandleParamChange sends the offset to the class's
+// own non-virtual HandleOwnParam (which answers whether it took it), else to the common
+// handler, and marks the module edited.
+template <class Derived>
+class ModuleClassBase : public Quill_PlugModule {
+public:
+  ModuleClassBase() : Quill_PlugModule(Derived::kClass) { replaceable = identity.replaceable; }
+  void HandleParamChange(int paramIndex) final {
+    const int offset = paramIndex - firstParam;
+    if (!static_cast<Derived*>(this)->HandleOwnParam(offset)) HandleCommonParam(offset);
+    edited = true;
+  }
+  int ParamCount() final { return identity.paramCount; }
+  // No own parameters unless the class says otherwise.
+  bool HandleOwnParam(int) { return false; }
+};
+
+// A processing module: the class writes its sample body once (Derived::ProcessBody, non-virtual,
+// on the scaled inputs) and this frame around it is the one virtual call per sample:
+// disabled leaves the outputs as they were, muted or solo-muted passes the input, else in gain
+// (in place), body, out gain and mix in the class's order, then the display feed.
+template <class Derived, MixOrder kOrder = MixOrder::GainThenMix>
+class ModuleBody : public ModuleClassBase<Derived> {
+public:
+  void ProcessSample(double* inL, double* inR, double* outL, double* outR, double*, double*) final {
+    if (!this->ProcessingEnabled()) return;
+    const ModuleState s = this->State();
+    if (s == ModuleState::Muted || s == ModuleState::SoloMuted) {
+      *outL = *inL;
+      *outR = *inR;
+      return;
+    }
+    *inL *= this->inGain;
+    *inR *= this->inGain;
+    double l = *inL, r = *inR;
+    static_cast<Derived*>(this)->ProcessBody(*inL, *inR, l, r);
+    const double wet = this->mix, dry = 1.0 - wet;
+    if constexpr (kOrder == MixOrder::GainThenMix) {
+      *outL = dry * *inL + wet * (l * this->outGain);
+      *outR = dry * *inR + wet * (r * this->outGain);
+    } else {
+      *outL = (dry * *inL + wet * l) * this->outGain;
+      *outR = (dry * *inR + wet * r) * this->outGain;
+    }
+    if (this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
+  }
+  // A pass-through body until the class brings its own.
+  void ProcessBody(double inL, double inR, double& outL, double& outR) {
+    outL = inL;
+    outR = inR;
+  }
+  void FeedDisplays() {}
+};

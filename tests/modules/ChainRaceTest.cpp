@@ -1,0 +1,84 @@
+// Blocks run on an audio thread while the editor thread edits, mutes and solos the chain.
+#include "ChainFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace {
+// Counts allocations made by threads that ask for it.
+thread_local bool tCounting = false;
+std::atomic<int> gAllocations{0};
+} // namespace
+
+// Every form of new and delete goes through these, so the count and the sanitizers agree.
+namespace {
+void* CountedAllocation(std::size_t size) {
+  if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+} // namespace
+void* operator new(std::size_t size) { return CountedAllocation(size); }
+void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace modulestest {
+namespace {
+
+TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
+  // The counter sees what a counting thread allocates.
+  tCounting = true;
+  int* volatile probe = new int(1);
+  tCounting = false;
+  delete probe;
+  ASSERT_EQ(gAllocations.exchange(0), 1);
+
+  const int eq = Append("Lucid EQ");
+  Append("Splitter");
+  const int upper = AppendInSplit("Grit", kUpperY);
+  AppendInSplit("Vexo", kLowerY);
+  Append("Up Sample");
+  editor->messageBoxAnswer = 1;
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    double inL[64], inR[64], outL[64], outR[64];
+    for (int i = 0; i < 64; ++i) inL[i] = inR[i] = 0.25;
+    double* in[] = {inL, inR};
+    double* out[] = {outL, outR};
+    while (!stop.load() || blocks.load() < 50) {
+      {
+        ScopedLock lock(plug.PlugLock());
+        tCounting = true;
+        plug.ProcessBlock(in, out, 64);
+        tCounting = false;
+      }
+      blocks.fetch_add(1);
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    chain->ToggleSolo(upper);
+    chain->ToggleMute(eq);
+    plug.SetValue(Index(upper, kParamInGain), round % 12);
+    const int added = Append(round % 2 ? "Vexa" : "Heron Pre");
+    chain->SelectModule(chain->EntryAt(round % chain->EntryCount()));
+    chain->DeleteModule(added);
+    chain->SetBypass(round % 3 == 0);
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_GE(blocks.load(), 50);
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(chain->GetModuleNames(), "Lucid EQ,Splitter,Grit,Vexo,Mixer,Up Sample,Down Sample");
+}
+
+} // namespace
+} // namespace modulestest
