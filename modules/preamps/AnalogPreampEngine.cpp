@@ -38,7 +38,7 @@ ClipDesign ClipDesign::Of(double ceiling, int order) {
 }
 
 // The clipper with its reciprocals formed at set-up: the process divides nowhere here.
-static double ClipWith(const ClipDesign& d, double p) {
+[[gnu::always_inline]] inline double ClipWith(const ClipDesign& d, double p) {
   const double t = p * d.inverseCeiling;
   double v;
   if (std::fabs(t) > 1.0) {
@@ -70,7 +70,7 @@ void AnalogPreampEngine::ChooseProcess() {
                             : &AnalogPreampEngine::Run<false, 2>;
 }
 
-double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {
+[[gnu::always_inline]] inline double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {
   double w = 1.0;
   if (model_.shaperAmount > kTiny) {
     const double m = std::fabs(u);
