@@ -1,5 +1,5 @@
 #include "modules/preamps/AnalogPreampEngine.h"
-#include "modules/preamps/InlineStages.h"
+#include "modules/preamps/InlineStage.h"
 
 #include <algorithm>
 #include <bit>
@@ -61,13 +61,12 @@ StereoSample AnalogPreampEngine::ProcessSample(double inL, double inR) {
 
 void AnalogPreampEngine::ChooseProcess() {
   // The tone pair ticks twice per sample up to 80000 Hz, once above.
+  static constexpr RunFunction kRuns[2][3] = {
+      {&AnalogPreampEngine::Run<false, 0>, &AnalogPreampEngine::Run<false, 1>, &AnalogPreampEngine::Run<false, 2>},
+      {&AnalogPreampEngine::Run<true, 0>, &AnalogPreampEngine::Run<true, 1>, &AnalogPreampEngine::Run<true, 2>}};
   const int passes = design_.toneActive ? channels_[0].tone.Bell().Factor() : 0;
-  runVariance_ = passes == 0 ? &AnalogPreampEngine::Run<true, 0>
-                 : passes == 1 ? &AnalogPreampEngine::Run<true, 1>
-                               : &AnalogPreampEngine::Run<true, 2>;
-  runPlain_ = passes == 0 ? &AnalogPreampEngine::Run<false, 0>
-              : passes == 1 ? &AnalogPreampEngine::Run<false, 1>
-                            : &AnalogPreampEngine::Run<false, 2>;
+  runPlain_ = kRuns[0][passes];
+  runVariance_ = kRuns[1][passes];
 }
 
 [[gnu::always_inline]] inline double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {

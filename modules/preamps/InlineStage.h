@@ -5,7 +5,8 @@
 // first-order low-pass, a biquad, or a state-variable section ticked once or twice per sample.
 // These run that stage inline on the bank's own design and left-channel state, with the
 // arithmetic of the bank's per-sample functions, so the engine saves their two indirect calls
-// per filter and the bank still holds what ran (its Process, Reset and curve stay true).
+// per filter and the bank still holds what ran (its Process, Reset and curve stay true). The
+// class derives from FilterBank only to reach a bank's stage records; it is never made.
 class InlineStage : FilterBank {
 public:
   // An order-1 low-pass bank.
