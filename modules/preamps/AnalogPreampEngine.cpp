@@ -1,4 +1,5 @@
 #include "modules/preamps/AnalogPreampEngine.h"
+#include "modules/preamps/InlineStage.h"
 
 #include <algorithm>
 #include <bit>
@@ -37,7 +38,7 @@ ClipDesign ClipDesign::Of(double ceiling, int order) {
 }
 
 // The clipper with its reciprocals formed at set-up: the process divides nowhere here.
-static double ClipWith(const ClipDesign& d, double p) {
+[[gnu::always_inline]] inline double ClipWith(const ClipDesign& d, double p) {
   const double t = p * d.inverseCeiling;
   double v;
   if (std::fabs(t) > 1.0) {
@@ -55,10 +56,20 @@ AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitter
 }
 
 StereoSample AnalogPreampEngine::ProcessSample(double inL, double inR) {
-  return stereoVariance ? Run<true>(inL, inR) : Run<false>(inL, inR);
+  return (this->*(stereoVariance ? runVariance_ : runPlain_))(inL, inR);
 }
 
-double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {
+void AnalogPreampEngine::ChooseProcess() {
+  // The tone pair ticks twice per sample up to 80000 Hz, once above.
+  static constexpr RunFunction kRuns[2][3] = {
+      {&AnalogPreampEngine::Run<false, 0>, &AnalogPreampEngine::Run<false, 1>, &AnalogPreampEngine::Run<false, 2>},
+      {&AnalogPreampEngine::Run<true, 0>, &AnalogPreampEngine::Run<true, 1>, &AnalogPreampEngine::Run<true, 2>}};
+  const int passes = design_.toneActive ? channels_[0].tone.Bell().Factor() : 0;
+  runPlain_ = kRuns[0][passes];
+  runVariance_ = kRuns[1][passes];
+}
+
+[[gnu::always_inline]] inline double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {
   double w = 1.0;
   if (model_.shaperAmount > kTiny) {
     const double m = std::fabs(u);
@@ -80,19 +91,22 @@ double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
   return ClipWith(ClipDesign::Of(ceiling, order), p);
 }
 
-template <bool kVariance>
+template <bool kVariance, int kTonePasses>
 StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   const AnalogEngineDesign& d = design_;
   const double drive = d.drive;
   const double offset = model_.channelOffset;
   double x[2] = {LimitInput(inL), LimitInput(inR)};
 
-  if (d.toneActive)
-    for (int c = 0; c < 2; ++c) x[c] = channels_[c].tone.HighShelf().Process(channels_[c].tone.Bell().Process(x[c]));
+  if constexpr (kTonePasses > 0)
+    for (int c = 0; c < 2; ++c) {
+      TonePair& tone = channels_[c].tone;
+      x[c] = InlineStage::StateVariable<kTonePasses>(tone.HighShelf(), InlineStage::StateVariable<kTonePasses>(tone.Bell(), x[c]));
+    }
 
   double low[2], high[2];
   for (int c = 0; c < 2; ++c) {
-    low[c] = drive * channels_[c].split.Process(x[c]);
+    low[c] = drive * InlineStage::LowPass1(channels_[c].split, x[c]);
     high[c] = drive * x[c] - low[c];
   }
 
@@ -130,10 +144,10 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   for (int c = 0; c < 2; ++c) {
     AnalogEngineChannel& ch = channels_[c];
     double v = y[c];
-    v = v + d.tiltAWeight * ch.tiltA.Process(v);
-    v = v + d.tiltBWeight * (v - ch.tiltB.Process(v));
-    const double side = model_.sideEnabled ? d.sideGain * (v - ch.side.Process(v)) : 0.0;
-    z[c] = ch.highPass.Process(ch.bell2.Process(ch.bell1.Process(v))) + side;
+    v = v + d.tiltAWeight * InlineStage::LowPass1(ch.tiltA, v);
+    v = v + d.tiltBWeight * (v - InlineStage::LowPass1(ch.tiltB, v));
+    const double side = model_.sideEnabled ? d.sideGain * (v - InlineStage::LowPass1(ch.side, v)) : 0.0;
+    z[c] = InlineStage::Biquad(ch.highPass, InlineStage::Biquad(ch.bell2, InlineStage::Biquad(ch.bell1, v))) + side;
   }
 
   if (hissEnabled && d.hissActive) {
@@ -184,6 +198,3 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   }
   return out;
 }
-
-template StereoSample AnalogPreampEngine::Run<true>(double, double);
-template StereoSample AnalogPreampEngine::Run<false>(double, double);

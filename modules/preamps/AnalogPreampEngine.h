@@ -133,8 +133,13 @@ public:
   double HissEnvelope() const { return hissEnvelope_; }
 
 private:
-  template <bool kVariance>
+  using RunFunction = StereoSample (AnalogPreampEngine::*)(double inL, double inR);
+
+  // kTonePasses: 0 with the tone pair idle, else its ticks per sample.
+  template <bool kVariance, int kTonePasses>
   StereoSample Run(double inL, double inR);
+  // Picks the per-sample functions for the tone pair's state and rate.
+  void ChooseProcess();
   double Shape(Waveshaper& shaper, double u, double drive, double negativeShare);
   void DesignSplit();
   double Clamp(double f) const;
@@ -145,4 +150,7 @@ private:
   Waveshaper shapers_[4];
   GaussianNoiseTable jitter_;
   double hissEnvelope_ = 0.0;
+  // With and without stereo variance; the process follows the switch at once.
+  RunFunction runVariance_ = &AnalogPreampEngine::Run<true, 0>;
+  RunFunction runPlain_ = &AnalogPreampEngine::Run<false, 0>;
 };

@@ -94,6 +94,7 @@ void AnalogPreampEngine::SetSampleRate(double rate) {
   for (AnalogEngineChannel& ch : channels_) ch.tone.SetHighShelf(rate, model_.shelfHz, model_.shelfQ, model_.shelfGainDb);
   design_.toneActive =
       std::fabs(model_.toneBellGainDb) > kToneThreshold || std::fabs(model_.shelfGainDb) > kToneThreshold;
+  ChooseProcess();
 
   design_.dcCoefficient = 1.0 - 49.0 / rate;
   ApplyFilters();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -182,6 +183,65 @@ TEST(AnalogEngineProcess, SeedMakesTheOutputRepeat) {
   };
   EXPECT_EQ(run(11), run(11));
   EXPECT_NE(run(11), run(12));
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs captured from the straightforward per-sample path, before its filters and curves were
+// run inline: the process must stay on them over a long noisy run, jitter and hiss included.
+TEST(AnalogEngineProcess, LongNoiseRunStaysOnTheReferenceOutput) {
+  struct Row {
+    int model;
+    double rate;
+    bool variance;
+    double drive;
+    // Left and right at n = 1000, 40000 and 131071.
+    double expected[3][2];
+  } rows[] = {
+      {29, 48000.0, false, 3.0,
+       {{0.49739140537496063, -0.021760498783524457}, {0.079561438741195506, -0.38994996497842016}, {0.26443005036400202, 0.136679759902472}}},
+      {31, 48000.0, true, 5.0,
+       {{0.29131449770755835, 0.03164153901895099}, {0.1310980270264005, -0.37816014358206351}, {-0.079154196245886821, 0.12934518254832772}}},
+      {31, 96000.0, true, 2.0,
+       {{0.31595632903679821, -0.095019714301190938}, {0.31799631327699784, -0.54088223256463397}, {0.36220081116437131, -0.045023882324336878}}},
+      {33, 44100.0, true, 3.0,
+       {{0.61038881203641893, -0.078152326551199636}, {0.097104923986431627, -0.48252124217925363}, {0.34070755222502014, 0.1096175293759401}}},
+      {36, 48000.0, false, 4.0,
+       {{0.55238008700634678, -0.090478263364875355}, {0.09505636704798176, -0.60301267044557016}, {0.44343649103170391, 0.055705851300134168}}},
+      {38, 48000.0, true, 1.5,
+       {{0.53747676859830285, -0.042869205709603925}, {0.067688739395361186, -0.39439490644080666}, {0.22960672788746073, 0.10530362521880376}}},
+      {40, 88200.0, false, 3.0,
+       {{0.82833306161987963, -0.20742545480697144}, {0.088287746628814667, -0.76639253436718124}, {0.70515497345115385, -0.043223322831284494}}},
+      {25, 48000.0, false, 2.0,
+       {{0.62633205093600197, -0.10063016127863894}, {0.073970845231183191, -0.4514354862418275}, {0.31760213187360664, 0.076876638087807314}}},
+  };
+  constexpr int kAt[] = {1000, 40000, 131071};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "model " << r.model << ", rate " << r.rate << ", variance " << r.variance);
+    AnalogPreampEngine e;
+    e.Seed(5);
+    e.hissEnabled = true;
+    e.SetModel(r.model, r.rate);
+    e.stereoVariance = r.variance;
+    e.SetSampleRate(r.rate);
+    e.ApplyFilters();
+    e.SetDrive(r.drive, true);
+    uint32_t state = 12345;
+    auto noise = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<double>(state) / 4294967296.0 - 0.5;
+    };
+    int next = 0;
+    for (int n = 0; n <= kAt[2]; ++n) {
+      const StereoSample y = e.ProcessSample(1.6 * noise(), noise());
+      if (n != kAt[next]) continue;
+      EXPECT_NEAR(y.left, r.expected[next][0], 1e-12) << "n = " << n;
+      EXPECT_NEAR(y.right, r.expected[next][1], 1e-12) << "n = " << n;
+      ++next;
+    }
+  }
 }
 
 }  // namespace
