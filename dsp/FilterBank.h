@@ -62,6 +62,9 @@ public:
   int StageCount() const { return static_cast<int>(states_.size()); }
   // The design of stage i (every stage but an odd order's last shares the section design).
   const FilterStageDesign& StageDesign(int i) const { return i < sections_ ? section_ : firstOrder_; }
+  // The running state of stage i of one channel (0 left, 1 right), for owners that tick a
+  // one-stage bank inline on its design; i and channel must be in range.
+  FilterStageState& StageState(int i, int channel) { return states_[i][channel]; }
 
   static constexpr int kMaxOrder = 32;
 
