@@ -29,6 +29,18 @@ public:
   const AAX_CEffectDescriptor* effect = nullptr;
 };
 
+#ifdef QUILL_TEST_AAX_MODULE
+// The test module loaded, started and registered; effect stays null when any step failed.
+struct LoadedTestModule {
+  LoadedTestModule() {
+    if (module.Load(QUILL_TEST_AAX_MODULE) && module.Startup() == AAX_SUCCESS && module.Register() == AAX_SUCCESS)
+      effect = module.Collection().Effect(AaxProductEffect().effectId);
+  }
+  aaxhost::Module module;
+  const AAX_CEffectDescriptor* effect = nullptr;
+};
+#endif
+
 // Host float blocks of a channel count and length.
 struct FloatBlocks {
   FloatBlocks(int channels, int frames, float fill = 0.f)

@@ -137,10 +137,8 @@ TEST(AaxChunks, CompareReadsOnlyTheRecordsData) {
 }
 
 TEST(AaxChunks, LoadedModuleExchangesChunks) {
-  aaxhost::Module module;
-  ASSERT_TRUE(module.Load(QUILL_TEST_AAX_MODULE));
-  ASSERT_EQ(module.Register(), AAX_SUCCESS);
-  const AAX_CEffectDescriptor* effect = module.Collection().Effect("com.Quill-Audio.aax.QuillAaxTest");
+  LoadedTestModule loaded;
+  const AAX_CEffectDescriptor* effect = loaded.effect;
   ASSERT_NE(effect, nullptr);
   aaxhost::Instance a(*effect, *aaxhost::ComponentFor(*effect, 2)), b(*effect, *aaxhost::ComponentFor(*effect, 1));
   ASSERT_TRUE(a.Create());

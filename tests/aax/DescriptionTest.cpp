@@ -12,15 +12,10 @@ using Kind = AAX_FieldRecord::Kind;
 
 class LoadedModule : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(module.Load(QUILL_TEST_AAX_MODULE));
-    ASSERT_EQ(module.Startup(), AAX_SUCCESS);
-    ASSERT_EQ(module.Register(), AAX_SUCCESS);
-    effect = module.Collection().Effect("com.Quill-Audio.aax.QuillAaxTest");
-    ASSERT_NE(effect, nullptr);
-  }
-  aaxhost::Module module;
-  const AAX_CEffectDescriptor* effect = nullptr;
+  void SetUp() override { ASSERT_NE(effect, nullptr); }
+  LoadedTestModule loaded;
+  aaxhost::Module& module = loaded.module;
+  const AAX_CEffectDescriptor* effect = loaded.effect;
 };
 
 TEST(AaxModule, RefusesAModuleWithoutTheEntryPoints) {

@@ -138,10 +138,8 @@ TEST(AaxRender, TransportIsCopiedAtEachBlock) {
 
 // End to end through the loaded module: the same output as the in-process instance.
 TEST(AaxRender, LoadedModuleRendersLikeTheInstanceHere) {
-  aaxhost::Module module;
-  ASSERT_TRUE(module.Load(QUILL_TEST_AAX_MODULE));
-  ASSERT_EQ(module.Register(), AAX_SUCCESS);
-  const AAX_CEffectDescriptor* effect = module.Collection().Effect("com.Quill-Audio.aax.QuillAaxTest");
+  LoadedTestModule loaded;
+  const AAX_CEffectDescriptor* effect = loaded.effect;
   ASSERT_NE(effect, nullptr);
   InProcessHost host;
   auto here = host.Make();
@@ -157,7 +155,7 @@ TEST(AaxRender, LoadedModuleRendersLikeTheInstanceHere) {
     here->Render(in.Pointers(), b.Pointers(), 3000);
   }
   EXPECT_EQ(a.data, b.data);
-  EXPECT_EQ(module.CanUnloadNow(), AAX_SUCCESS);
+  EXPECT_EQ(loaded.module.CanUnloadNow(), AAX_SUCCESS);
 }
 
 } // namespace
