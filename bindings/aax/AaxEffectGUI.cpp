@@ -24,6 +24,8 @@ void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
   void* parent = GetViewContainerPtr();
   EditorWindowLink* editor = plug_ ? plug_->GetEditorWindow() : nullptr;
   if (!parent || !editor) return;
+  // Host parameter changes move the editor's controls under the plug lock; opening marks them all.
+  ScopedLock lock(plug_->PlugLock());
   plug_->AttachViewContainer(GetViewContainer());
   open_ = editor->CreateEditorWindow(parent);
   if (!open_) plug_->AttachViewContainer(nullptr);
@@ -31,6 +33,7 @@ void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
 
 void AAX_CEffectGUI_IPLUG::DeleteViewContainer() {
   if (!plug_) return;
+  ScopedLock lock(plug_->PlugLock());
   if (EditorWindowLink* editor = plug_->GetEditorWindow(); editor && open_) editor->DestroyEditorWindow();
   plug_->AttachViewContainer(nullptr);
   open_ = false;
