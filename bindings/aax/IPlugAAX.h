@@ -37,9 +37,8 @@ public:
   // The editor window seam (not owned); without one the plug-in opens no view.
   void SetEditorWindow(EditorWindowLink* window) { editorWindow_ = window; }
   EditorWindowLink* GetEditorWindow() const { return editorWindow_; }
-  // The editor view: the host's container while it is open (else null).
+  // The host's view container while the view is open (null closes it).
   void AttachViewContainer(AAX_IViewContainer* container);
-  AAX_IViewContainer* ViewContainer() const { return viewContainer_.container; }
   // The host id of the parameter index ("" outside the list).
   const char* ParamId(int index) const;
 

@@ -181,8 +181,6 @@ public:
   void SetNumberOfSteps(int32_t steps) override { steps_ = steps; }
   AAX_EParameterType GetType() const override { return type_; }
   void SetType(AAX_EParameterType type) override { type_ = type; }
-  T GetValue() const { return taper_->NormalizedToReal(GetNormalizedValue()); }
-  const AAX_ITaperDelegate<T>& Taper() const { return *taper_; }
 
 private:
   std::string id_, name_;
