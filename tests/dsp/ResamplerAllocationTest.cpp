@@ -1,56 +1,14 @@
 // The oversampling modules redesign their resamplers from an automated parameter inside an
-// audio block, so the redesigns must not allocate. The global allocation functions of this test
-// program count while a test arms them; everything else goes through them uncounted.
+// audio block, so the redesigns must not allocate.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "dsp/FirDecimator.h"
 #include "dsp/FirInterpolator.h"
 #include "dsp/Oversampler.h"
 #include "dsp/ResampleQuality.h"
-
-// The replacements below pair malloc with free; the compiler sees only operator new and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/AllocationCount.h"
 
 namespace {
-std::atomic<bool> g_armed{false};
-std::atomic<int> g_allocations{0};
-
-void* Allocate(std::size_t size) noexcept {
-  if (g_armed.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
-// Counts the allocations of its own lifetime.
-class AllocationCount {
-public:
-  AllocationCount() {
-    g_allocations = 0;
-    g_armed = true;
-  }
-  ~AllocationCount() { g_armed = false; }
-  int Value() const { return g_allocations.load(); }
-};
 
 constexpr ResampleQuality kQualities[] = {ResampleQuality::High, ResampleQuality::Light};
 // Every change a factor parameter can make, largest first and back.
