@@ -5,6 +5,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/WinCodes.h"
+#include "resources/ModuleResources.h"
 
 namespace modulestest {
 
@@ -36,6 +37,7 @@ protected:
   StripTest() {
     os::SetClockForTesting(&Now);
     now = 1000;
+    resources::InstallModuleResources();
     editor = new StripEditor(&plug, 800, 600);
     plug.BindGraphics(editor);
     chain = new Quill_PlugModSelector({.plug = &plug, .stripRect = kTileStrip, .panelRect = {250, 321, 754, 510},
