@@ -94,8 +94,12 @@ TEST_F(ChainMenuTest, ChoicesActAndReportTheirStatus) {
     ASSERT_FALSE(status.texts.empty());
     EXPECT_EQ(status.texts.back(), c.status) << c.command;
     EXPECT_EQ(chain->EntryCount(), c.entriesLeft) << c.command;
-    if (chain->FindEntry(grit)) EXPECT_EQ(Module(grit).State(), c.state) << c.command;
-    if (c.command == 1) EXPECT_EQ(editor->messages, (Items{"Are you sure you want to delete ALL modules?"}));
+    if (chain->FindEntry(grit)) {
+      EXPECT_EQ(Module(grit).State(), c.state) << c.command;
+    }
+    if (c.command == 1) {
+      EXPECT_EQ(editor->messages, (Items{"Are you sure you want to delete ALL modules?"}));
+    }
   }
 }
 

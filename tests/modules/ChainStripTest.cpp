@@ -98,7 +98,9 @@ TEST_P(StripIconTest, IconsActOnTheHoveredTile) {
   ASSERT_EQ(chain->HoveredKey(), key) << "the icon row belongs to the tile";
   Click(x, y);
   EXPECT_EQ(chain->EntryCount(), c.entriesLeft);
-  if (ChainEntry* e = chain->FindEntry(key)) EXPECT_EQ(e->module->State(), c.state);
+  if (ChainEntry* e = chain->FindEntry(key)) {
+    EXPECT_EQ(e->module->State(), c.state);
+  }
   if (c.slot == 2) {
     ASSERT_FALSE(editor->messages.empty());
     EXPECT_EQ(editor->captions.back(), "Delete ?");
