@@ -165,6 +165,8 @@ public:
   void ShowOverlays(bool show, int key);
   // The pop-up menu at (x, y) for the tile with the key (-1: none) and what it chooses.
   void ChainMenu(int x, int y, int key);
+  // Its left and top are where module panels go; the browser drops onto it.
+  PixelRect PanelRect() const { return panelRect_; }
   bool OverlayShown() const { return overlayShown_; }
   Quill_Fader_NOBitmap* Overlay(int index) const { return overlays_[index]; }
   int HoveredKey() const { return hoveredKey_; }
