@@ -1,5 +1,6 @@
 // The chain host as the editor's tile strip: images, overlay faders and drawing.
 #include "controls/Quill_Fader_NOBitmap.h"
+#include "framework/graphics/GuiConstants.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
 #include "framework/plug/PlugParam.h"
@@ -25,13 +26,13 @@ constexpr int kIconSize = 14;
 constexpr int kButtonGap = 10;   // tiles keep this far from the scroll buttons
 constexpr int kDefaultButtonWidth = 16;
 
-constexpr ArgbColour kBoxColour{255, 75, 25, 0};
-constexpr ArgbColour kAccentColour{255, 255, 130, 0};
-constexpr ArgbColour kMutedBorder{64, 255, 130, 0};
-constexpr ArgbColour kSoloFill{127, 255, 130, 0};
-constexpr ArgbColour kFaintFill{38, 255, 130, 0};
-constexpr ArgbColour kCrossColour{125, 255, 25, 25};
-constexpr ArgbColour kLineColour{200, 255, 25, 25};
+constexpr ArgbColour kBoxColour = ColourRust;
+constexpr ArgbColour kAccentColour = ColourAccent;
+constexpr ArgbColour kMutedBorder = ColourAccent64;
+constexpr ArgbColour kSoloFill = ColourAccent127;
+constexpr ArgbColour kFaintFill = ColourAccent38;
+constexpr ArgbColour kCrossColour = ColourSignal125;
+constexpr ArgbColour kLineColour = ColourSignal200;
 
 // Overlay faders: input gain, output gain (vertical) and mix (horizontal), with their value
 // text left, right and above.
@@ -212,8 +213,11 @@ void Quill_PlugModSelector::DrawTile(IGraphics& g, const ChainEntry& e, const Pi
     g.DrawRectBorder(kAccentColour, ClipX(Grow(box, 2), inner), 2);
     g.FillRectangle(kFaintFill, tile);
   }
-  PixelRect textRect = e.tileRect;
-  g.DrawTextInRect(label, e.label.c_str(), textRect, false, true);
+  // Text is not clipped to the paint area: a tile cut by the buttons shows no label.
+  if (tile == e.tileRect) {
+    PixelRect textRect = e.tileRect;
+    g.DrawTextInRect(label, e.label.c_str(), textRect, false, true);
+  }
 
   // Icons under the tile: mute (blinking while muted) and solo for processing modules, delete.
   if (overlayShown_ || (e.key != hoveredKey_ && state == ModuleState::Normal)) return;
