@@ -4,11 +4,14 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
 #include "framework/plug/PlugParam.h"
+#include "modules/core/ChainStripShared.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "platform/os/Clock.h"
 
 #include <algorithm>
 #include <cstring>
+
+using namespace chainstrip;
 
 namespace {
 
@@ -22,8 +25,6 @@ constexpr StripImageRow kStripImages[] = {
     {117, "resources/img/17-Prev.png"}, {118, "resources/img/18-Next.png"},
 };
 
-constexpr int kIconSize = 14;
-constexpr int kButtonGap = 10;   // tiles keep this far from the scroll buttons
 constexpr int kDefaultButtonWidth = 16;
 
 constexpr ArgbColour kBoxColour = ColourRust;
@@ -42,8 +43,6 @@ struct OverlayRow {
   int paramOffset;
 };
 constexpr OverlayRow kOverlayRows[] = {{false, 3, 2}, {false, 4, 3}, {true, 1, 5}};
-
-bool IsMuted(ModuleState s) { return s == ModuleState::Muted || s == ModuleState::SoloMuted; }
 
 PixelRect Grow(PixelRect r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 

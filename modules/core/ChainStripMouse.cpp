@@ -2,22 +2,21 @@
 #include "controls/Quill_Fader_NOBitmap.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
+#include "modules/core/ChainStripShared.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "platform/os/Clock.h"
 
 #include <algorithm>
 #include <numeric>
 
+using namespace chainstrip;
+
 namespace {
 
-constexpr int kIconSize = 14;
-constexpr int kButtonGap = 10;
 constexpr int kDeleteDistance = 10;  // a release this far off the strip deletes the tile
 constexpr uint64_t kDragScrollMs = 500;
 constexpr int kRoutingMargin = 20;   // a dragged routing tile keeps this far inside its neighbours
 constexpr const char* kItemSeparator = " -> ";
-
-bool IsMuted(ModuleState s) { return s == ModuleState::Muted || s == ModuleState::SoloMuted; }
 
 // Main-menu items by position.
 enum MenuItem : int { kMuteAll = 0, kDeleteAll = 1, kAddOrChange = 3, kDelete = 4, kSolo = 5, kMute = 6 };
@@ -214,21 +213,21 @@ void Quill_PlugModSelector::ChainMenu(int x, int y, int key) {
   menu.AddSeparator();
   ChainEntry* entry = key >= 0 ? FindEntry(key) : nullptr;
   const bool routing = entry && IsRoutingModule(entry->module->Kind());
-  if (!entry) {
-    // Nothing that would break a section where the click is.
-    const bool split = InSplitSection(x);
-    const char* leftOut = split ? "Split/Mix" : InOversampledSection(x) ? "Oversample" : nullptr;
+  if (!routing) {
+    // Off the tiles, nothing that would break a section where the click is.
+    const char* leftOut = nullptr;
+    if (!entry) leftOut = InSplitSection(x) ? "Split/Mix" : InOversampledSection(x) ? "Oversample" : nullptr;
     for (const CatalogueEntry& c : catalogue_)
       if (!leftOut || c.category != leftOut) modules.AddTextItem((c.displayName + kItemSeparator + c.category).c_str());
-    menu.AddSubmenu("Add New Module...", -1, &modules);
+  }
+  if (!entry) {
+    menu.AddSubmenu("Add New Module...", kAddOrChange, &modules);
   } else if (routing) {
     menu.AddSeparator();
     menu.AddTextItem("Delete");
   } else {
-    for (const CatalogueEntry& c : catalogue_)
-      modules.AddTextItem((c.displayName + kItemSeparator + c.category).c_str());
     const ModuleState state = entry->module->State();
-    menu.AddSubmenu("Change Module...", -1, &modules);
+    menu.AddSubmenu("Change Module...", kAddOrChange, &modules);
     menu.AddTextItem("Delete");
     menu.AddTextItem("Solo", -1, state == ModuleState::Soloed ? ChoiceMenuItem::kTicked : 0);
     menu.AddTextItem("Mute", -1, IsMuted(state) ? ChoiceMenuItem::kTicked : 0);
