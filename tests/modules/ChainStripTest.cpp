@@ -3,6 +3,8 @@
 
 #include "controls/Quill_Fader_NOBitmap.h"
 
+#include <cmath>
+
 namespace modulestest {
 namespace {
 
@@ -179,6 +181,25 @@ TEST_F(StripTest, DraggingAnUpperTileDownMovesItToPathB) {
   EXPECT_EQ(Module(eq).routing, RoutingKind::PathB);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Splitter", "Vexa", "Lucid EQ", "Grit", "Mixer"}));
   EXPECT_EQ(Entry(eq).tileY, 564);
+}
+
+TEST_F(StripTest, TheOutputFollowsATileDraggedToTheOtherPath) {
+  Append("Splitter");
+  const int eq = AppendInSplit("Lucid EQ", 530);
+  // Path A silent, path B unity; the mixer takes half of each.
+  plug.SetValue(chain->EntryAt(0)->module->firstParam + 10, 100.0);
+  plug.SetValue(Module(eq).firstParam + 3, 6.0);  // out gain
+  ASSERT_EQ(Entry(eq).routing, RoutingKind::PathA);
+  auto settle = [&] {
+    std::pair<double, double> out;
+    for (int i = 0; i < 2000; ++i) out = Run(1.0, 1.0);
+    return out.first;
+  };
+  EXPECT_NEAR(settle(), 0.5, 1e-3);
+  auto [x, y] = Middle(Entry(eq));
+  Drag({x, y}, {{x + 1, y + 1}, {x, 570}});
+  ASSERT_EQ(Entry(eq).routing, RoutingKind::PathB);
+  EXPECT_NEAR(settle(), 0.5 * std::pow(10.0, 6.0 / 20.0), 1e-2);
 }
 
 TEST_F(StripTest, AReleaseMoreThanTenPixelsOffTheStripDeletes) {

@@ -75,6 +75,12 @@ protected:
   }
   ChainEntry& Entry(int key) { return *chain->FindEntry(key); }
   Quill_PlugModule& Module(int key) { return *chain->FindEntry(key)->module; }
+  // One stereo sample through the chain.
+  std::pair<double, double> Run(double l, double r) {
+    double outL = 0.0, outR = 0.0;
+    chain->ProcessChain(&l, &r, &outL, &outR);
+    return {outL, outR};
+  }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int i = 0; i < chain->EntryCount(); ++i) names.push_back(chain->EntryAt(i)->name);
