@@ -63,6 +63,12 @@ constexpr ImageSpec kImages[] = {
     {114, "14-faderH.png", 60, 524, 25, FrameLayout::Stacked, ImageStyle::FaderTrack, kAccent, "", Product::Braid},
     {115, "15-vol-in.png", 60, 48, 44, FrameLayout::Stacked, ImageStyle::Knob, kAccent, "", Product::Braid},
     {116, "16-vol-out.png", 60, 48, 44, FrameLayout::Stacked, ImageStyle::Knob, kAccent, "", Product::Braid},
+    // The chain strip's scroll buttons and the icons under a tile.
+    {117, "17-Prev.png", 2, 16, 68, FrameLayout::Stacked, ImageStyle::Button, kAccent, "<"},
+    {118, "18-Next.png", 2, 16, 68, FrameLayout::Stacked, ImageStyle::Button, kAccent, ">"},
+    {120, "20-Mute.png", 2, 14, 14, FrameLayout::Stacked, ImageStyle::Button, kAccent, "M"},
+    {121, "21-Solo.png", 2, 14, 14, FrameLayout::Stacked, ImageStyle::Button, kAccent, "S"},
+    {122, "22-Del.png", 2, 14, 14, FrameLayout::Stacked, ImageStyle::Button, kAccent, "X"},
     {134, "globalsetting_blankbuttonRECT.png", 2, 130, 22, FrameLayout::Stacked, ImageStyle::Button, kAccent, "",
      Product::Braid},
     // Module panel headers: copy, paste and the two A/B buttons (also on the main editor).

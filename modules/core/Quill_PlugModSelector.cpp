@@ -71,6 +71,7 @@ Quill_PlugModSelector::Quill_PlugModSelector(const ChainHostConfig& config)
   text = config.textStyle;
   entries_.reserve(10);
   BuildCatalogue();
+  BuildStrip();
   SetMouseOver(true);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class Quill_Fader_NOBitmap;
 class UndoHistory;
 
 // One insertable module of the catalogue.
@@ -144,8 +145,32 @@ public:
   void SetMeterView(bool flag);
   void SetDisplayArea(PixelRect rect);
 
-  bool Draw(IGraphics&) override { return true; }
+  // The tile strip editor.
+  // Buttons, tiles by state, icons and connection lines; nothing for an empty chain.
+  bool Draw(IGraphics& g) override;
   bool HandleKey(int, int, int) override { return false; }
+  // Left: scroll buttons, tile selection (Ctrl: overlays), icons; other buttons: the chain menu.
+  void HandleMousePress(int x, int y, const MouseKeys& keys) override;
+  // Ends a drag: off the strip by more than 10 pixels deletes, else the tiles reorder by x.
+  void HandleMouseRelease(int x, int y, const MouseKeys& keys) override;
+  // Drags the tile under the pointer (scrolling near a button every 500 ms).
+  void HandleMouseDrag(int x, int y, int dx, int dy, const MouseKeys& keys) override;
+  void HandleDoubleClick(int x, int y, const MouseKeys& keys) override;
+  // One column per notch while more than five columns exist.
+  void HandleWheel(int x, int y, const MouseKeys& keys, int notches) override;
+  void HandleMouseOver(int x, int y, const MouseKeys& keys) override;
+  void HandleMouseLeave() override;
+  // The input gain, output gain and mix faders around the key's tile; hidden for routing
+  // modules, a negative key or show false.
+  void ShowOverlays(bool show, int key);
+  // The pop-up menu at (x, y) for the tile with the key (-1: none) and what it chooses.
+  void ChainMenu(int x, int y, int key);
+  // Its left and top are where module panels go; the browser drops onto it.
+  PixelRect PanelRect() const { return panelRect_; }
+  bool OverlayShown() const { return overlayShown_; }
+  Quill_Fader_NOBitmap* Overlay(int index) const { return overlays_[index]; }
+  int HoveredKey() const { return hoveredKey_; }
+  bool Dragging() const { return dragging_; }
 
   // Entries (editor thread).
   int EntryCount() const { return static_cast<int>(entries_.size()); }
@@ -204,4 +229,29 @@ private:
 
   int32_t columnCount_ = 0;
   bool scrollable_ = false;
+
+  // Strip editor (ChainStrip*.cpp).
+  enum StripImage { kSoloImage, kMuteImage, kDeleteImage, kPrevImage, kNextImage };
+  void BuildStrip();  // images and overlay faders; from the constructor
+  int ButtonWidth() const;
+  // The tile whose rectangle or icon row holds the point; nullptr when none.
+  ChainEntry* TileUnder(int x, int y);
+  Quill_Fader_NOBitmap* OverlayAt(int x, int y) const;
+  void BindOverlay(Quill_Fader_NOBitmap& fader, int paramIdx);
+  void PressPrevious();
+  void PressNext();
+  // A press on a tile or its icons; false when none was hit.
+  bool PressTile(int x, int y, const MouseKeys& keys);
+  void DrawTile(IGraphics& g, const ChainEntry& e, const PixelRect& inner);
+  void DrawConnections(IGraphics& g, const PixelRect& inner);
+
+  std::array<BitmapStrip*, 5> stripImages_{};
+  std::array<Quill_Fader_NOBitmap*, 3> overlays_{};  // owned by the graphics
+  int32_t hoveredKey_ = -1;
+  int32_t prevFrame_ = 1, nextFrame_ = 1;
+  bool dragging_ = false;
+  int32_t dragKey_ = -1;
+  uint64_t lastScrollTime_ = 0;
+  int32_t repeatCount_ = 0;
+  bool overlayShown_ = false;
 };

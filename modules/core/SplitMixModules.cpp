@@ -3,6 +3,7 @@
 #include "controls/Quill_IKnobNoText.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ISwitchControl.h"
+#include "modules/core/ModulePanels.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ void Quill_PlugModule_Splitter::ProcessSample(double* inL, double* inR, double* 
 }
 
 void Quill_PlugModule_Splitter::LayoutPanel() {
-  if (background) background->MoveTo(panelX, panelY);
-  if (knob) knob->SetBounds(At(kKnobPlace, panelX, panelY));
+  IControl* const slots[] = {background, knob};
+  LayoutPanelRows(*this, slots, panels::kSplitter);
 }
 
 void Quill_PlugModule_Mixer::Init(const ModuleSetup& setup) {
@@ -130,8 +131,6 @@ void Quill_PlugModule_Mixer::ProcessSample(double* inL, double* inR, double* out
 }
 
 void Quill_PlugModule_Mixer::LayoutPanel() {
-  if (background) background->MoveTo(panelX, panelY);
-  if (switchA) switchA->MoveTo(panelX + 152, panelY + 41);
-  if (switchB) switchB->MoveTo(panelX + 151, panelY + 128);
-  if (knob) knob->SetBounds(At(kKnobPlace, panelX, panelY));
+  IControl* const slots[] = {background, switchA, switchB, knob};
+  LayoutPanelRows(*this, slots, panels::kMixer);
 }
