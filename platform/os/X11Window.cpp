@@ -23,6 +23,12 @@ std::mutex gErrorMutex;
 std::set<Display*> gOurDisplays;
 std::set<Display*> gFailed;  // displays that saw an error since the last check
 XErrorHandler gPreviousHandler = nullptr;
+XIOErrorHandler gPreviousIOHandler = nullptr;
+
+bool IsOurs(Display* display) {
+  std::lock_guard lock(gErrorMutex);
+  return gOurDisplays.count(display) > 0;
+}
 
 int OnXError(Display* display, XErrorEvent* event) {
   {
@@ -35,9 +41,19 @@ int OnXError(Display* display, XErrorEvent* event) {
   return gPreviousHandler ? gPreviousHandler(display, event) : 0;
 }
 
+// Xlib's own handler ends the process; for our connections we return, and the connection's exit
+// handler (OnConnectionLost) marks the window gone instead.
+int OnXIOError(Display* display) {
+  if (IsOurs(display)) return 0;
+  return gPreviousIOHandler ? gPreviousIOHandler(display) : 0;
+}
+
 void AddDisplay(Display* display) {
   std::lock_guard lock(gErrorMutex);
-  if (gOurDisplays.empty()) gPreviousHandler = XSetErrorHandler(&OnXError);
+  if (gOurDisplays.empty()) {
+    gPreviousHandler = XSetErrorHandler(&OnXError);
+    gPreviousIOHandler = XSetIOErrorHandler(&OnXIOError);
+  }
   gOurDisplays.insert(display);
 }
 
@@ -46,10 +62,13 @@ void RemoveDisplay(Display* display) {
   gOurDisplays.erase(display);
   gFailed.erase(display);
   if (!gOurDisplays.empty()) return;
-  // Give the handler back unless someone replaced ours meanwhile.
+  // Give the handlers back unless someone replaced ours meanwhile.
   XErrorHandler current = XSetErrorHandler(gPreviousHandler);
   if (current != &OnXError) XSetErrorHandler(current);
+  XIOErrorHandler currentIO = XSetIOErrorHandler(gPreviousIOHandler);
+  if (currentIO != &OnXIOError) XSetIOErrorHandler(currentIO);
   gPreviousHandler = nullptr;
+  gPreviousIOHandler = nullptr;
 }
 
 // True when an error arrived on the display since the last call (after a round trip).

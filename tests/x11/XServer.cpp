@@ -38,9 +38,10 @@ bool XServer::Start() {
     s.why = "no pipe for Xvfb";
     return false;
   }
-  // -displayfd: Xvfb picks a free display and writes its number when it is ready.
+  // -displayfd: Xvfb picks a free display and writes its number when it is ready. -noreset: the
+  // server would otherwise restart, refusing connections, whenever its last client leaves.
   const std::string fd = std::to_string(pipeFds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -62,6 +63,7 @@ bool XServer::Start() {
     return false;
   }
   s.display = ":" + number;
+  atexit(&XServer::Stop);  // also when a test's process ends early
   setenv("DISPLAY", s.display.c_str(), 1);
   s.running = true;
   return true;
