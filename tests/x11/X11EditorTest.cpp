@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "tests/vst3plugin/TestEditor.h"
@@ -200,4 +202,28 @@ TEST_F(X11Editor, OpensAndClosesAHundredTimes) {
   }
   EXPECT_TRUE(Children().empty());
   EXPECT_EQ(probe->getHookLog(nullptr, 0), 200);
+}
+
+// The audio thread only marks controls dirty; everything X happens on the host's UI thread.
+TEST_F(X11Editor, AudioBlocksRaceTheEditorOpeningDrawingAndClosing) {
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  std::thread audio([&] {
+    double in[64] = {}, out[2][64];
+    const double* ins[2] = {in, in};
+    double* outs[2] = {out[0], out[1]};
+    while (!done.load())
+      if (!instance.Process(ins, outs, 64)) ++failures;
+  });
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+    MoveTo(kKnobCentreX, kKnobCentreY);
+    Button(4, true);
+    Button(4, false);
+    editor.Close();
+  }
+  done = true;
+  audio.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(probe->getHookLog(nullptr, 0), 20);
 }
