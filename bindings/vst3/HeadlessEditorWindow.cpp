@@ -17,7 +17,7 @@ bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
   auto* canvas = static_cast<vst3::HeadlessCanvas*>(parent);
   if (!graphics_ || !canvas) return false;
   if (!(IsOpen() && graphics_->HasWindow()) && !OpenBackEnd()) return false;
-  x11_.Close();
+  CloseX11();
   canvas_ = canvas;
   return true;
 }
@@ -32,7 +32,18 @@ bool HeadlessEditorWindow::CreateX11Window(unsigned long parentXid) {
     return false;
   }
   canvas_ = nullptr;
+  if (!desktop_ && UsesDefaultResponder()) {
+    desktop_ = std::make_unique<DesktopResponder>(CurrentResponder());
+    SetResponder(desktop_.get());
+  }
   return true;
+}
+
+void HeadlessEditorWindow::CloseX11() {
+  x11_.Close();
+  if (!desktop_) return;
+  if (&CurrentResponder() == desktop_.get()) SetResponder(nullptr);
+  desktop_.reset();
 }
 
 bool HeadlessEditorWindow::OpenBackEnd() {
@@ -56,7 +67,7 @@ void HeadlessEditorWindow::HandleEvents() {
 
 void HeadlessEditorWindow::DestroyEditorWindow() {
   canvas_ = nullptr;
-  x11_.Close();
+  CloseX11();
   if (graphics_) graphics_->DestroyEditorWindow();
   if (parent_ == WindowHandle::None) return;
   DestroyWindow(parent_);

@@ -1,8 +1,11 @@
 #pragma once
 #include "bindings/vst3/EditorWindowLink.h"
+#include "platform/os/DesktopResponder.h"
 #include "platform/os/Window.h"
 #include "platform/os/X11Window.h"
 #include "sdk/vst3/HeadlessCanvas.h"
+
+#include <memory>
 
 class IGraphicsWin;
 
@@ -26,7 +29,8 @@ public:
   // new canvas. False, and nothing left open, when the back end cannot make the windows.
   bool CreateEditorWindow(void* parent) override;
   // Shows the editor in a new child of the host's X11 window (one X connection); an editor open
-  // on a canvas moves there.
+  // on a canvas moves there. While it shows there, dialogs go to the desktop's tools unless
+  // someone else set a responder.
   bool CreateX11Window(unsigned long parentXid) override;
   int EventFd() const override { return x11_.Fd(); }
   // X input into the back end; closes the X side when it ended.
@@ -52,9 +56,12 @@ private:
   void Publish();
   // The back-end windows without anything to show them on.
   bool OpenBackEnd();
+  // Closes the X side and gives the dialogs back.
+  void CloseX11();
 
   IGraphicsWin* graphics_ = nullptr;
   vst3::HeadlessCanvas* canvas_ = nullptr;
   os::WindowHandle parent_ = os::WindowHandle::None;
   X11Window x11_;
+  std::unique_ptr<DesktopResponder> desktop_;
 };
