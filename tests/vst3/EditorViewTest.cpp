@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/bitmapkit/Png.h"
+#include "tests/vst3plugin/HostedTestPlugin.h"
 #include "tests/vst3plugin/TestEditor.h"
 #include "tools/host/EditorCapture.h"
 #include "tools/host/PluginInstance.h"
@@ -54,14 +55,7 @@ int KnobFrame(double normalized) { return 1 + static_cast<int>((testeditor::kKno
 class EditorView : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(module.Open(QUILL_TEST_BUNDLE)) << module.Error();
-    const Vst3Module::ClassEntry* cls = module.FindClass(kVstAudioEffectClass);
-    ASSERT_NE(cls, nullptr);
-    ASSERT_TRUE(instance.Create(*cls) && instance.SetChannels(2, 2) && instance.Setup(48000., 64, false) &&
-                instance.Activate())
-        << instance.Error();
-    probe = QueryInterface<IEditorProbe>(instance.Component());
-    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(OpenTestPlugin(QUILL_TEST_BUNDLE, module, instance, probe));
   }
   void TearDown() override {
     if (probe) probe->release();

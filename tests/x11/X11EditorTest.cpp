@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/vst3plugin/HostedTestPlugin.h"
 #include "tests/vst3plugin/TestEditor.h"
 #include "tests/x11/XServer.h"
 #include "tools/host/EditorCapture.h"
@@ -39,14 +40,7 @@ protected:
     ASSERT_NE(display, nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
-    ASSERT_TRUE(module.Open(QUILL_TEST_BUNDLE)) << module.Error();
-    const Vst3Module::ClassEntry* cls = module.FindClass(kVstAudioEffectClass);
-    ASSERT_NE(cls, nullptr);
-    ASSERT_TRUE(instance.Create(*cls) && instance.SetChannels(2, 2) && instance.Setup(48000., 64, false) &&
-                instance.Activate())
-        << instance.Error();
-    probe = QueryInterface<IEditorProbe>(instance.Component());
-    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(OpenTestPlugin(QUILL_TEST_BUNDLE, module, instance, probe));
     // The host's window at the screen's origin, so screen and editor coordinates agree.
     parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, testeditor::kWidth,
                                  testeditor::kHeight, 0, 0, 0);
