@@ -44,8 +44,6 @@ public:
   int IdleInterval() const override;
 
   bool IsOpen() const { return canvas_ != nullptr || x11_.IsOpen(); }
-  // The X11 child window's id, 0 when not shown in X11.
-  unsigned long X11Child() const { return x11_.Xid(); }
   // The back-end window the editor is the child of; None while closed.
   os::WindowHandle ParentWindow() const { return parent_; }
 

@@ -263,10 +263,6 @@ bool X11Window::IsOpen() const { return s_->display && s_->windowAlive; }
 
 int X11Window::Fd() const { return s_->display ? XConnectionNumber(s_->display) : -1; }
 
-unsigned long X11Window::Xid() const { return IsOpen() ? s_->window : 0; }
-
-bool X11Window::UsesSharedMemory() const { return s_->shmAttached; }
-
 void X11Window::HandleEvents() {
   State& s = *s_;
   if (!IsOpen()) {

@@ -34,10 +34,6 @@ public:
   bool IsOpen() const;
   // The connection's descriptor, -1 when closed.
   int Fd() const;
-  // The child window's id, 0 when closed.
-  unsigned long Xid() const;
-  // True when the pixels travel through shared memory.
-  bool UsesSharedMemory() const;
 
   // Turns every waiting X event into back-end input, then pumps the back end's queue.
   void HandleEvents();
