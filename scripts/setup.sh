@@ -11,6 +11,7 @@ packages=(
   libfftw3-dev
   libsndfile1-dev
   clang libclang-rt-dev
+  libx11-dev libxext-dev libxtst-dev xvfb xauth
 )
 
 missing=()

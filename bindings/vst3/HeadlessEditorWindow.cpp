@@ -16,10 +16,37 @@ int HeadlessEditorWindow::EditorHeight() const { return graphics_ ? graphics_->H
 bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
   auto* canvas = static_cast<vst3::HeadlessCanvas*>(parent);
   if (!graphics_ || !canvas) return false;
-  if (IsOpen() && graphics_->HasWindow()) {
-    canvas_ = canvas;
-    return true;
+  if (!(IsOpen() && graphics_->HasWindow()) && !OpenBackEnd()) return false;
+  CloseX11();
+  canvas_ = canvas;
+  return true;
+}
+
+bool HeadlessEditorWindow::CreateX11Window(unsigned long parentXid) {
+  if (!graphics_ || parentXid == 0) return false;
+  const bool wasOpen = IsOpen() && graphics_->HasWindow();
+  if (!wasOpen && !OpenBackEnd()) return false;
+  const WindowHandle editor = static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(graphics_->GetNativeWindow()));
+  if (!x11_.Open(parentXid, EditorWidth(), EditorHeight(), editor)) {
+    if (!wasOpen) DestroyEditorWindow();
+    return false;
   }
+  canvas_ = nullptr;
+  if (!desktop_ && UsesDefaultResponder()) {
+    desktop_ = std::make_unique<DesktopResponder>(CurrentResponder());
+    SetResponder(desktop_.get());
+  }
+  return true;
+}
+
+void HeadlessEditorWindow::CloseX11() {
+  x11_.Close();
+  if (!desktop_) return;
+  if (&CurrentResponder() == desktop_.get()) SetResponder(nullptr);
+  desktop_.reset();
+}
+
+bool HeadlessEditorWindow::OpenBackEnd() {
   DestroyEditorWindow();
   if (!IsClassRegistered(kParentClassName) && !RegisterClass({kParentClassName, 0, &DefWindowProc, nullptr}))
     return false;
@@ -29,12 +56,18 @@ bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
     DestroyEditorWindow();
     return false;
   }
-  canvas_ = canvas;
   return true;
+}
+
+void HeadlessEditorWindow::HandleEvents() {
+  if (!x11_.IsOpen()) return;
+  x11_.HandleEvents();
+  if (x11_.IsOpen()) Publish();
 }
 
 void HeadlessEditorWindow::DestroyEditorWindow() {
   canvas_ = nullptr;
+  CloseX11();
   if (graphics_) graphics_->DestroyEditorWindow();
   if (parent_ == WindowHandle::None) return;
   DestroyWindow(parent_);
@@ -44,6 +77,8 @@ void HeadlessEditorWindow::DestroyEditorWindow() {
 
 void HeadlessEditorWindow::Idle() {
   if (!IsOpen()) return;
+  // Events Xlib has already read sit in its queue without making the descriptor readable.
+  if (x11_.IsOpen()) x11_.HandleEvents();
   PumpMessages();
   FireDueTimers();
   // The window may have closed itself meanwhile.
@@ -62,7 +97,12 @@ int HeadlessEditorWindow::IdleInterval() const {
 void HeadlessEditorWindow::Publish() {
   const Framebuffer* fb =
       GetWindowFramebuffer(static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(graphics_->GetNativeWindow())));
-  if (!fb || !canvas_->pixels || canvas_->width <= 0 || canvas_->height <= 0) return;
+  if (!fb) return;
+  if (x11_.IsOpen()) {
+    x11_.Present(*fb);
+    return;
+  }
+  if (!canvas_ || !canvas_->pixels || canvas_->width <= 0 || canvas_->height <= 0) return;
   const int w = std::min(fb->width, canvas_->width), h = std::min(fb->height, canvas_->height);
   for (int y = 0; y < h; ++y)
     std::memcpy(canvas_->pixels + static_cast<size_t>(y) * static_cast<size_t>(canvas_->width),

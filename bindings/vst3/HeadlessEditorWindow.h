@@ -1,13 +1,18 @@
 #pragma once
 #include "bindings/vst3/EditorWindowLink.h"
+#include "platform/os/DesktopResponder.h"
 #include "platform/os/Window.h"
+#include "platform/os/X11Window.h"
 #include "sdk/vst3/HeadlessCanvas.h"
+
+#include <memory>
 
 class IGraphicsWin;
 
 // Lets the plug-in's IGraphicsWin serve as the view's editor window on the headless window back
 // end: the editor opens as the child of a back-end window made for it, and its pixels are copied
-// into the host's HeadlessCanvas. Editor (host user-interface) thread only.
+// into the host's HeadlessCanvas or shown in a child of the host's X11 window, whose input comes
+// back as the back end's. Editor (host user-interface) thread only.
 class HeadlessEditorWindow : public EditorWindowLink {
 public:
   // The graphics object stays the plug-in's; a null one never opens.
@@ -23,6 +28,13 @@ public:
   // parent is the host's HeadlessCanvas; null is refused. An open editor only switches to the
   // new canvas. False, and nothing left open, when the back end cannot make the windows.
   bool CreateEditorWindow(void* parent) override;
+  // Shows the editor in a new child of the host's X11 window (one X connection); an editor open
+  // on a canvas moves there. While it shows there, dialogs go to the desktop's tools unless
+  // someone else set a responder.
+  bool CreateX11Window(unsigned long parentXid) override;
+  int EventFd() const override { return x11_.Fd(); }
+  // X input into the back end; closes the X side when it ended.
+  void HandleEvents() override;
   // Closes the editor window and its parent; the canvas is no longer written.
   void DestroyEditorWindow() override;
   // Delivers queued messages and due timers (the redraw), then copies the editor's pixels into
@@ -31,7 +43,7 @@ public:
   // The editor's redraw period in milliseconds, at least 1.
   int IdleInterval() const override;
 
-  bool IsOpen() const { return canvas_ != nullptr; }
+  bool IsOpen() const { return canvas_ != nullptr || x11_.IsOpen(); }
   // The back-end window the editor is the child of; None while closed.
   os::WindowHandle ParentWindow() const { return parent_; }
 
@@ -40,8 +52,14 @@ public:
 
 private:
   void Publish();
+  // The back-end windows without anything to show them on.
+  bool OpenBackEnd();
+  // Closes the X side and gives the dialogs back.
+  void CloseX11();
 
   IGraphicsWin* graphics_ = nullptr;
   vst3::HeadlessCanvas* canvas_ = nullptr;
   os::WindowHandle parent_ = os::WindowHandle::None;
+  X11Window x11_;
+  std::unique_ptr<DesktopResponder> desktop_;
 };

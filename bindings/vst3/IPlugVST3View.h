@@ -7,37 +7,39 @@ class IPlugVST3;
 // The editor view a host gets from createView("editor"): opens the plug-in's editor window
 // inside the host's window and reports its size. Holds a reference to the plug-in.
 //
-// Window types: the editor draws on a headless window back end, which cannot appear inside a
-// real host's window. The view therefore refuses "X11EmbedWindowID" (and "HWND"): such a host
-// shows its own parameter editor instead of an empty frame. It offers only
-// kPlatformTypeHeadlessCanvas ("QuillHeadlessCanvas"): the parent passed to attached is a
-// HeadlessCanvas the host owns, and the view needs a frame (set before attached) that offers
-// IRunLoop; the view registers itself as a timer at the editor's redraw period and at every
-// tick the editor handles its work and copies its pixels into the canvas. The canvas must stay
-// valid until removed.
+// Window types, both needing a frame (set before attached) that offers IRunLoop, on whose thread
+// the editor then does all its work:
+// - "X11EmbedWindowID": the parent passed to attached is the host's X11 window id; the editor
+//   shows in a child window of it over its own X connection, whose descriptor the view registers
+//   as an event handler beside its redraw timer. A connection that breaks or a host window
+//   destroyed before removed ends the editor (closed hook) without touching the host.
+// - kPlatformTypeHeadlessCanvas ("QuillHeadlessCanvas"): the parent is a HeadlessCanvas the host
+//   owns; at every timer tick the editor copies its pixels into it. The canvas must stay valid
+//   until removed.
 //
-// One editor per plug-in: attaching a second view moves the editor to that view's canvas; the
+// One editor per plug-in: attaching a second view moves the editor to that view's window; the
 // view that had it stops drawing, and its removed then closes nothing.
-class IPlugVST3View : public vst3::CPluginView, public vst3::ITimerHandler {
+class IPlugVST3View : public vst3::CPluginView, public vst3::ITimerHandler, public vst3::IEventHandler {
 public:
   explicit IPlugVST3View(IPlugVST3* plug);
   // Closes a window still open, leaves the plug-in's view list and releases the plug-in.
   ~IPlugVST3View() override;
 
-  // FUnknown: IPlugView and ITimerHandler.
+  // FUnknown: IPlugView, ITimerHandler and IEventHandler.
   vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
   vst3::uint32 addRef() override { return FObject::addRef(); }
   vst3::uint32 release() override { return FObject::release(); }
 
-  // kResultTrue only with an editor and exactly kPlatformTypeHeadlessCanvas.
+  // kResultTrue only with an editor and exactly "X11EmbedWindowID" or kPlatformTypeHeadlessCanvas.
   vst3::tresult isPlatformTypeSupported(vst3::FIDString type) override;
-  // Opens the editor window in the canvas, runs the editor-opened hook (not again when the
-  // editor only moves here from another view), starts the run-loop timer and draws the first
-  // frame; kResultOk. kResultFalse, with no window and no hook, without an editor, for another
-  // window type, a null parent, without a frame offering IRunLoop or when the window cannot open.
+  // Opens the editor window in the canvas or X11 window, runs the editor-opened hook (not again
+  // when the editor only moves here from another view), starts the run-loop timer (and, for X11,
+  // the event handler) and draws the first frame; kResultOk. kResultFalse, with no window and no
+  // hook, without an editor, for another window type, a null parent, without a frame offering
+  // IRunLoop or when the window cannot open (no X display, no such X window).
   vst3::tresult attached(void* parent, vst3::FIDString type) override;
   // While this view holds the editor: the editor-closed hook, then the window closes. Stops the
-  // timer; kResultOk.
+  // timer and the event handler; kResultOk.
   vst3::tresult removed() override;
   // (0, 0, editor width, editor height); kResultFalse without an editor.
   vst3::tresult getSize(vst3::ViewRect* size) override;
@@ -53,6 +55,8 @@ public:
 
   // ITimerHandler: the editor's periodic work while this view holds it.
   void onTimer() override;
+  // IEventHandler: X input waiting; ends the editor when its X side has gone.
+  void onFDIsSet(int fd) override;
 
   // The plug-in asked the frame for a new size; the next onSize completes it.
   void SetResizePending() { resizePending_ = true; }
@@ -67,10 +71,15 @@ public:
 private:
   // Another view took the editor: stop drawing without closing anything.
   void LoseEditor();
+  // Unregisters the timer and the event handler.
   void StopTimer();
+  // While this view holds the editor: the closed hook, then the window closes; the timer and
+  // event handler stop either way.
+  void CloseEditor();
 
   IPlugVST3* plug_;
   vst3::IRunLoop* runLoop_ = nullptr;  // with a reference while the timer runs
+  bool eventHandlerRegistered_ = false;
   bool resizePending_ = false;
   bool windowOpen_ = false;
 };

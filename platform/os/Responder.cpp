@@ -37,6 +37,8 @@ void SetResponder(Responder* responder) { gResponder = responder; }
 
 Responder& CurrentResponder() { return gResponder ? *gResponder : DefaultResponder(); }
 
+bool UsesDefaultResponder() { return gResponder == nullptr; }
+
 // Freed when the module holding this code unloads (a host's dlclose), not left behind.
 HeadlessResponder& DefaultResponder() {
   static HeadlessResponder responder;

@@ -105,6 +105,8 @@ public:
 // The responder every dialog asks; nullptr restores the default headless one. Not owned.
 void SetResponder(Responder* responder);
 Responder& CurrentResponder();
+// True while no responder was set (the default headless one answers).
+bool UsesDefaultResponder();
 
 enum class RequestKind { MessageBox, File, Colour, Menu, TextEntry, Connectivity, Shell };
 

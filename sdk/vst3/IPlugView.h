@@ -47,7 +47,11 @@ public:
   static constexpr Uid iid{0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3};
 };
 
-class IEventHandler;
+class IEventHandler : public FUnknown {
+public:
+  virtual void onFDIsSet(int fd) = 0;
+  static constexpr Uid iid{0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983};
+};
 
 class ITimerHandler : public FUnknown {
 public:

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/bitmapkit/Png.h"
+#include "tests/vst3plugin/HostedTestPlugin.h"
 #include "tests/vst3plugin/TestEditor.h"
 #include "tools/host/EditorCapture.h"
 #include "tools/host/PluginInstance.h"
@@ -55,14 +56,7 @@ int KnobFrame(double normalized) { return 1 + static_cast<int>((testeditor::kKno
 class EditorView : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(module.Open(QUILL_TEST_BUNDLE)) << module.Error();
-    const Vst3Module::ClassEntry* cls = module.FindClass(kVstAudioEffectClass);
-    ASSERT_NE(cls, nullptr);
-    ASSERT_TRUE(instance.Create(*cls) && instance.SetChannels(2, 2) && instance.Setup(48000., 64, false) &&
-                instance.Activate())
-        << instance.Error();
-    probe = QueryInterface<IEditorProbe>(instance.Component());
-    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(OpenTestPlugin(QUILL_TEST_BUNDLE, module, instance, probe));
   }
   void TearDown() override {
     if (probe) probe->release();
@@ -92,7 +86,7 @@ protected:
 
 } // namespace
 
-TEST_F(EditorView, ReportsItsSizeAndDrawsOnlyIntoTheHeadlessCanvas) {
+TEST_F(EditorView, ReportsItsSizeAndRefusesWindowsItCannotOpenIn) {
   IEditController* controller = instance.Controller();
   EXPECT_EQ(controller->createView("other"), nullptr);
   IPlugView* view = controller->createView(kEditorViewName);
@@ -104,8 +98,9 @@ TEST_F(EditorView, ReportsItsSizeAndDrawsOnlyIntoTheHeadlessCanvas) {
   EXPECT_EQ(r.right, testeditor::kWidth);
   EXPECT_EQ(r.bottom, testeditor::kHeight);
 
-  // A host window the headless back end cannot draw into is refused, so the host shows its own
-  // parameter editor instead of an empty frame; so is a canvas nobody would keep drawing.
+  // A window the editor cannot open in (an X11 window that does not exist, a foreign type) is
+  // refused, so the host shows its own parameter editor instead of an empty frame; so is a
+  // canvas nobody would keep drawing.
   EditorCapture frame;
   HeadlessCanvas canvas;
   void* x11Window = reinterpret_cast<void*>(uintptr_t{0x3a00007});
@@ -119,8 +114,9 @@ TEST_F(EditorView, ReportsItsSizeAndDrawsOnlyIntoTheHeadlessCanvas) {
                {kPlatformTypeHeadlessCanvas, &canvas, false}};
   for (const auto& c : cases) {
     const char* name = c.type ? c.type : "(null)";
-    const bool canvasType = c.type && std::strcmp(c.type, kPlatformTypeHeadlessCanvas) == 0;
-    EXPECT_EQ(view->isPlatformTypeSupported(c.type), canvasType ? kResultTrue : kResultFalse) << name;
+    const bool known = c.type && (std::strcmp(c.type, kPlatformTypeHeadlessCanvas) == 0 ||
+                                  std::strcmp(c.type, "X11EmbedWindowID") == 0);
+    EXPECT_EQ(view->isPlatformTypeSupported(c.type), known ? kResultTrue : kResultFalse) << name;
     view->setFrame(c.withRunLoop ? &frame : nullptr);
     EXPECT_EQ(view->attached(c.parent, c.type), kResultFalse) << name;
   }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include <poll.h>
+
 #include "platform/bitmapkit/Png.h"
 
 using namespace vst3;
@@ -18,6 +20,15 @@ uint64_t NowMs() {
 } // namespace
 
 bool EditorCapture::Open(IEditController* controller) {
+  return MakeView(controller, kPlatformTypeHeadlessCanvas) && Attach(&canvas_, kPlatformTypeHeadlessCanvas);
+}
+
+bool EditorCapture::OpenX11(IEditController* controller, unsigned long parentXid) {
+  constexpr const char* kType = "X11EmbedWindowID";
+  return MakeView(controller, kType) && Attach(reinterpret_cast<void*>(static_cast<uintptr_t>(parentXid)), kType);
+}
+
+bool EditorCapture::MakeView(IEditController* controller, const char* type) {
   Close();
   error_.clear();
   view_ = controller ? controller->createView(kEditorViewName) : nullptr;
@@ -27,13 +38,17 @@ bool EditorCapture::Open(IEditController* controller) {
     Close();
     return Fail("the editor reports no size");
   }
-  if (view_->isPlatformTypeSupported(kPlatformTypeHeadlessCanvas) != kResultTrue) {
+  if (view_->isPlatformTypeSupported(type) != kResultTrue) {
     Close();
-    return Fail("the editor cannot draw into a headless canvas");
+    return Fail(std::string("the editor cannot open in a window of type ") + type);
   }
   SizeCanvas(rect.getWidth(), rect.getHeight());
+  return true;
+}
+
+bool EditorCapture::Attach(void* parent, const char* type) {
   view_->setFrame(this);
-  if (view_->attached(&canvas_, kPlatformTypeHeadlessCanvas) != kResultOk) {
+  if (view_->attached(parent, type) != kResultOk) {
     Close();
     return Fail("the editor refused to open");
   }
@@ -53,6 +68,9 @@ void EditorCapture::Close() {
   std::vector<Timer> left;
   left.swap(timers_);
   for (Timer& t : left) t.handler->release();
+  std::vector<Handler> leftHandlers;
+  leftHandlers.swap(handlers_);
+  for (Handler& h : leftHandlers) h.handler->release();
 }
 
 void EditorCapture::Run(int milliseconds) {
@@ -61,8 +79,10 @@ void EditorCapture::Run(int milliseconds) {
     auto next = std::min_element(timers_.begin(), timers_.end(),
                                  [](const Timer& a, const Timer& b) { return a.due < b.due; });
     if (next == timers_.end() || next->due > end) break;
-    const uint64_t now = NowMs();
-    if (next->due > now) std::this_thread::sleep_for(std::chrono::milliseconds(next->due - now));
+    const uint64_t due = next->due;
+    WaitEvents(due);  // handlers may change the timers
+    next = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.due == due; });
+    if (next == timers_.end() || NowMs() < due) continue;
     ITimerHandler* handler = next->handler;
     handler->addRef();
     handler->onTimer();  // may unregister timers
@@ -70,8 +90,28 @@ void EditorCapture::Run(int milliseconds) {
       if (t.handler == handler) t.due = NowMs() + t.period;
     handler->release();
   }
-  const uint64_t now = NowMs();
-  if (end > now) std::this_thread::sleep_for(std::chrono::milliseconds(end - now));
+  WaitEvents(end);
+}
+
+void EditorCapture::WaitEvents(uint64_t until) {
+  for (uint64_t now = NowMs(); now < until; now = NowMs()) {
+    if (handlers_.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(until - now));
+      return;
+    }
+    std::vector<pollfd> fds;
+    for (const Handler& h : handlers_) fds.push_back({h.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), static_cast<int>(until - now)) <= 0) continue;
+    for (const pollfd& p : fds) {
+      if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.fd == p.fd; });
+      if (it == handlers_.end()) continue;  // unregistered by an earlier handler
+      IEventHandler* handler = it->handler;
+      handler->addRef();
+      handler->onFDIsSet(p.fd);
+      handler->release();
+    }
+  }
 }
 
 bool EditorCapture::WritePng(const std::string& path) {
@@ -115,6 +155,22 @@ tresult EditorCapture::registerTimer(ITimerHandler* handler, uint64 milliseconds
   if (!handler || milliseconds == 0) return kInvalidArgument;
   handler->addRef();
   timers_.push_back({handler, milliseconds, NowMs() + milliseconds});
+  return kResultOk;
+}
+
+tresult EditorCapture::registerEventHandler(IEventHandler* handler, int fd) {
+  if (!handler || fd < 0) return kInvalidArgument;
+  handler->addRef();
+  handlers_.push_back({handler, fd});
+  return kResultOk;
+}
+
+tresult EditorCapture::unregisterEventHandler(IEventHandler* handler) {
+  auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const Handler& h) { return h.handler == handler; });
+  if (it == handlers_.end()) return kResultFalse;
+  IEventHandler* h = it->handler;
+  handlers_.erase(it);
+  h->release();
   return kResultOk;
 }
 

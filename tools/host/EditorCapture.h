@@ -9,8 +9,9 @@
 #include "sdk/vst3/IPlugView.h"
 
 // The host side of a plug-in's editor, through the view interfaces only: the frame around the
-// view, the Linux run loop whose timers drive the editor, and the canvas memory the view draws
-// into (platform type kPlatformTypeHeadlessCanvas). Everything on the calling thread.
+// view, the Linux run loop whose timers and descriptor handlers drive the editor, and either the
+// canvas memory the view draws into (platform type kPlatformTypeHeadlessCanvas) or an X11 window
+// of the host's ("X11EmbedWindowID"). Everything on the calling thread.
 class EditorCapture : public vst3::FObject, public vst3::IPlugFrame, public vst3::IRunLoop {
 public:
   EditorCapture() = default;
@@ -21,8 +22,11 @@ public:
   // attaches it. False with Error() set when there is no view, the view cannot draw into a
   // canvas, or it refuses to attach.
   bool Open(vst3::IEditController* controller);
+  // The same with the view opening inside the host's X11 window parentXid (no canvas is drawn).
+  bool OpenX11(vst3::IEditController* controller, unsigned long parentXid);
   // Runs the run loop for the given wall-clock time: each timer fires when due, at least its
-  // period after its last tick ended; sleeps in between.
+  // period after its last tick ended; in between it waits in poll on the registered descriptors
+  // and calls their handlers when readable.
   void Run(int milliseconds);
   // Removes and releases the view; nothing when none is open.
   void Close();
@@ -36,16 +40,17 @@ public:
   uint32_t Pixel(int x, int y) const;
   // The longest timer period registered, 0 without timers.
   int LongestPeriod() const;
+  // Descriptor handlers registered now.
+  int EventHandlerCount() const { return static_cast<int>(handlers_.size()); }
   const std::string& Error() const { return error_; }
 
-  // FUnknown, IPlugFrame (a resize request resizes the canvas and answers with onSize), IRunLoop
-  // (timers only; file-descriptor handlers are refused).
+  // FUnknown, IPlugFrame (a resize request resizes the canvas and answers with onSize), IRunLoop.
   vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
   vst3::uint32 addRef() override { return FObject::addRef(); }
   vst3::uint32 release() override { return FObject::release(); }
   vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
-  vst3::tresult registerEventHandler(vst3::IEventHandler*, int) override { return vst3::kResultFalse; }
-  vst3::tresult unregisterEventHandler(vst3::IEventHandler*) override { return vst3::kResultFalse; }
+  vst3::tresult registerEventHandler(vst3::IEventHandler* handler, int fd) override;
+  vst3::tresult unregisterEventHandler(vst3::IEventHandler* handler) override;
   vst3::tresult registerTimer(vst3::ITimerHandler* handler, vst3::uint64 milliseconds) override;
   vst3::tresult unregisterTimer(vst3::ITimerHandler* handler) override;
 
@@ -55,17 +60,27 @@ private:
     uint64_t period = 0;
     uint64_t due = 0;  // steady-clock milliseconds
   };
+  struct Handler {
+    vst3::IEventHandler* handler = nullptr;  // with a reference
+    int fd = -1;
+  };
   bool Fail(const std::string& message) {
     error_ = message;
     return false;
   }
   void SizeCanvas(int width, int height);
+  // Creates the view and sizes the canvas; false (closed) with Error() set.
+  bool MakeView(vst3::IEditController* controller, const char* type);
+  bool Attach(void* parent, const char* type);
+  // Waits until the time (steady-clock milliseconds) or a descriptor is readable; calls handlers.
+  void WaitEvents(uint64_t until);
 
   vst3::IPlugView* view_ = nullptr;
   bool attached_ = false;
   vst3::HeadlessCanvas canvas_;
   std::vector<uint32_t> pixels_;
   std::vector<Timer> timers_;
+  std::vector<Handler> handlers_;
   std::string error_;
 };
 

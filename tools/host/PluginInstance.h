@@ -9,18 +9,20 @@
 #include "sdk/vst3/ParameterChanges.h"
 #include "tools/host/Vst3Module.h"
 
-// The host's component handler: counts edits and remembers restart requests.
+// The host's component handler: counts edits (all three calls in edits, the gestures' ends apart)
+// and remembers restart requests.
 class HostComponentHandler : public vst3::FObject, public vst3::IComponentHandler {
 public:
   vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
   vst3::uint32 addRef() override { return FObject::addRef(); }
   vst3::uint32 release() override { return FObject::release(); }
-  vst3::tresult beginEdit(vst3::ParamID) override { return ++edits, vst3::kResultOk; }
+  vst3::tresult beginEdit(vst3::ParamID) override { return ++edits, ++begins, vst3::kResultOk; }
   vst3::tresult performEdit(vst3::ParamID, vst3::ParamValue) override { return ++edits, vst3::kResultOk; }
-  vst3::tresult endEdit(vst3::ParamID) override { return ++edits, vst3::kResultOk; }
+  vst3::tresult endEdit(vst3::ParamID) override { return ++edits, ++ends, vst3::kResultOk; }
   vst3::tresult restartComponent(vst3::int32 flags) override { return restartFlags |= flags, vst3::kResultOk; }
 
   int edits = 0;
+  int begins = 0, ends = 0;
   vst3::int32 restartFlags = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "tools/host/AudioFile.h"
 #include "tools/host/EditorCapture.h"
 #include "tools/host/PluginInstance.h"
+#include "tools/host/ShowEditor.h"
 #include "tools/host/Vst3Module.h"
 
 #ifndef QUILL_DEFAULT_PLUGIN
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "usage: quill-host [options] IN.wav OUT.wav\n"
     "       quill-host [options] --signal OUT.wav\n"
     "       quill-host [options] --editor PNG\n"
+    "       quill-host [options] --show [IN.wav]\n"
     "       quill-host --list [BUNDLE]\n"
     "options:\n"
     "  --plugin BUNDLE     the .vst3 bundle to load (default: $QUILL_PLUGIN, else the build's own)\n"
@@ -42,11 +44,13 @@ constexpr const char* kUsage =
     "  --allow-truncated   process what a cut input file holds instead of failing\n"
     "  --params            print the parameter list with the values after the --set values\n"
     "  --editor PNG        open the editor, apply the --set values and draw it into a PNG file\n"
+    "  --show              open the editor in a window on the X display and play the built-in signal\n"
+    "                      (or IN.wav) through the plug-in in a loop until the window is closed\n"
     "  --quiet             no progress bar\n";
 
 struct Options {
   std::string plugin, in, out, loadState, saveState, editorPng;
-  bool list = false, signal = false, mono = false, use64 = false, params = false, quiet = false;
+  bool list = false, signal = false, mono = false, use64 = false, params = false, quiet = false, show = false;
   bool allowTruncated = false;
   double rate = 48000.;
   int block = 512;
@@ -88,6 +92,7 @@ std::string Parse(int argc, char** argv, Options& o) {
     else if (a == "--double") o.use64 = true;
     else if (a == "--params") o.params = true;
     else if (a == "--quiet") o.quiet = true;
+    else if (a == "--show") o.show = true;
     else if (a == "--allow-truncated") o.allowTruncated = true;
     else if (a == "--plugin") { if (!value(o.plugin)) return "--plugin needs a bundle"; }
     else if (a == "--load-state") { if (!value(o.loadState)) return "--load-state needs a file"; }
@@ -110,7 +115,12 @@ std::string Parse(int argc, char** argv, Options& o) {
     else if (a.size() > 1 && a[0] == '-' && a != "-") return "unknown option " + a;
     else positional.push_back(a);
   }
-  if (o.list) {
+  if (o.show) {
+    if (positional.size() > 1 || (o.signal && !positional.empty()) || !o.editorPng.empty())
+      return "--show plays the built-in signal or one input file";
+    if (positional.empty()) o.signal = true;
+    else o.in = positional[0];
+  } else if (o.list) {
     if (positional.size() > 1) return "--list takes one bundle";
     if (positional.size() == 1) o.plugin = positional[0];
   } else if (o.signal) {
@@ -221,6 +231,10 @@ int Run(const Options& o, Vst3Module& module) {
     editor.Run(editor.LongestPeriod());
   }
   for (auto [id, value] : o.sets) instance.QueueParameter(id, value);
+  if (o.show) {
+    if (!ShowEditor(instance, input, o.block, error)) return Fail(error);
+    return 0;
+  }
 
   if (o.out.empty() && !o.sets.empty()) {
     // No audio to run: one silent block carries the values.

@@ -1,0 +1,223 @@
+// The test plug-in's editor inside a real X server: a host window, a run loop polling the
+// view's X connection, input through XTest, pixels read back with XGetImage.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "tests/vst3plugin/HostedTestPlugin.h"
+#include "tests/vst3plugin/TestEditor.h"
+#include "tests/x11/XServer.h"
+#include "tools/host/EditorCapture.h"
+#include "tools/host/PluginInstance.h"
+#include "tools/host/Vst3Module.h"
+
+using namespace vst3;
+using testeditor::IEditorProbe;
+
+namespace {
+
+constexpr ParamID kGain = 0;
+constexpr int kKnobCentreX = testeditor::kKnobX + 32, kKnobCentreY = testeditor::kKnobY + 32;
+
+class ServerEnvironment : public ::testing::Environment {
+public:
+  void TearDown() override { XServer::Stop(); }
+};
+[[maybe_unused]] const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+class X11Editor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!XServer::Start()) GTEST_SKIP() << "no virtual X server could start: " << XServer::Why();
+    display = XOpenDisplay(XServer::Display().c_str());
+    ASSERT_NE(display, nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+    ASSERT_TRUE(OpenTestPlugin(QUILL_TEST_BUNDLE, module, instance, probe));
+    // The host's window at the screen's origin, so screen and editor coordinates agree.
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, testeditor::kWidth,
+                                 testeditor::kHeight, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+  }
+  void TearDown() override {
+    editor.Close();
+    if (probe) probe->release();
+    if (display) {
+      if (parent) XDestroyWindow(display, parent);
+      XCloseDisplay(display);
+    }
+  }
+
+  std::string Hooks() const {
+    char log[64] = {};
+    probe->getHookLog(log, sizeof log);
+    return log;
+  }
+  void Settle() { editor.Run(3 * editor.LongestPeriod() + 10); }
+  std::vector<Window> Children() {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &up, &children, &count);
+    std::vector<Window> out(children, children + count);
+    if (children) XFree(children);
+    return out;
+  }
+  // The editor's child window as the server shows it, red, green and blue only.
+  std::vector<uint32_t> Shown() {
+    const std::vector<Window> children = Children();
+    if (children.size() != 1) return {};
+    XImage* image = XGetImage(display, children[0], 0, 0, testeditor::kWidth, testeditor::kHeight, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> out;
+    for (int y = 0; y < testeditor::kHeight; ++y)
+      for (int x = 0; x < testeditor::kWidth; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return out;
+  }
+  // The same state drawn into a headless canvas.
+  std::vector<uint32_t> Headless() {
+    EditorCapture canvas;
+    EXPECT_TRUE(canvas.Open(instance.Controller())) << canvas.Error();
+    canvas.Run(3 * canvas.LongestPeriod() + 10);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < testeditor::kHeight; ++y)
+      for (int x = 0; x < testeditor::kWidth; ++x) out.push_back(canvas.Pixel(x, y) & 0xFFFFFF);
+    return out;
+  }
+  void MoveTo(int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XFlush(display);
+    editor.Run(20);
+  }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(display, button, down, CurrentTime);
+    XFlush(display);
+    editor.Run(20);
+  }
+  double Gain() const { return instance.Controller()->getParamNormalized(kGain); }
+
+  Display* display = nullptr;
+  Window parent = 0;
+  Vst3Module module;
+  PluginInstance instance{module};
+  IEditorProbe* probe = nullptr;
+  EditorCapture editor;
+};
+
+} // namespace
+
+TEST_F(X11Editor, OpensAsAChildOfTheHostWindowAndShowsTheHeadlessPicture) {
+  ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+  EXPECT_EQ(editor.EventHandlerCount(), 1) << "the X connection is polled by the host";
+  EXPECT_GT(editor.LongestPeriod(), 0);
+  Settle();
+  const std::vector<uint32_t> shown = Shown();
+  ASSERT_EQ(shown.size(), size_t{testeditor::kWidth * testeditor::kHeight});
+  editor.Close();
+  EXPECT_EQ(editor.EventHandlerCount(), 0) << "removed unregisters the descriptor";
+  EXPECT_TRUE(Children().empty());
+  EXPECT_EQ(Hooks(), "OC");
+  EXPECT_EQ(shown, Headless());
+}
+
+TEST_F(X11Editor, AKnobDraggedOnScreenMovesItsParameterInOneGesture) {
+  ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+  Settle();
+  const double before = Gain();
+  const int beginsBefore = instance.Handler()->begins, endsBefore = instance.Handler()->ends;
+  MoveTo(kKnobCentreX, kKnobCentreY);
+  Button(1, true);
+  for (int step = 1; step <= 4; ++step) MoveTo(kKnobCentreX, kKnobCentreY - 10 * step);
+  Button(1, false);
+  Settle();
+  EXPECT_GT(Gain(), before) << "dragged upwards";
+  EXPECT_EQ(instance.Handler()->begins - beginsBefore, 1);
+  EXPECT_EQ(instance.Handler()->ends - endsBefore, 1);
+  const std::vector<uint32_t> shown = Shown();
+  editor.Close();
+  EXPECT_EQ(shown, Headless()) << "the knob shows the new value on screen";
+}
+
+TEST_F(X11Editor, WheelButtonsTurnTheKnobByNotches) {
+  ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+  Settle();
+  MoveTo(kKnobCentreX, kKnobCentreY);
+  const double start = Gain();
+  const struct {
+    unsigned button;
+    int direction;
+  } cases[] = {{4, +1}, {5, -1}, {6, +1}, {7, -1}};
+  for (const auto& c : cases) {
+    const double before = Gain();
+    Button(c.button, true);
+    Button(c.button, false);
+    EXPECT_EQ((Gain() > before) - (Gain() < before), c.direction) << "button " << c.button;
+  }
+  EXPECT_NEAR(Gain(), start, 1e-9) << "two notches up and two down";
+}
+
+TEST_F(X11Editor, WithoutARunLoopTheX11WindowIsRefused) {
+  IPlugView* view = instance.Controller()->createView(kEditorViewName);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultTrue);
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), "X11EmbedWindowID"), kResultFalse);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_EQ(Hooks(), "");
+  EXPECT_EQ(view->release(), 0u);
+}
+
+TEST_F(X11Editor, AHostWindowDestroyedFirstEndsTheEditorCleanly) {
+  ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+  Settle();
+  XDestroyWindow(display, parent);
+  XSync(display, False);
+  parent = 0;
+  Settle();
+  EXPECT_EQ(editor.EventHandlerCount(), 0);
+  EXPECT_EQ(editor.LongestPeriod(), 0);
+  EXPECT_EQ(Hooks(), "OC");
+  editor.Close();
+  EXPECT_EQ(Hooks(), "OC") << "removed closes nothing twice";
+}
+
+TEST_F(X11Editor, OpensAndClosesAHundredTimes) {
+  for (int round = 0; round < 100; ++round) {
+    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << "round " << round << ": " << editor.Error();
+    editor.Run(1);
+    editor.Close();
+  }
+  EXPECT_TRUE(Children().empty());
+  EXPECT_EQ(probe->getHookLog(nullptr, 0), 200);
+}
+
+// The audio thread only marks controls dirty; everything X happens on the host's UI thread.
+TEST_F(X11Editor, AudioBlocksRaceTheEditorOpeningDrawingAndClosing) {
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  std::thread audio([&] {
+    double in[64] = {}, out[2][64];
+    const double* ins[2] = {in, in};
+    double* outs[2] = {out[0], out[1]};
+    while (!done.load())
+      if (!instance.Process(ins, outs, 64)) ++failures;
+  });
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+    MoveTo(kKnobCentreX, kKnobCentreY);
+    Button(4, true);
+    Button(4, false);
+    editor.Close();
+  }
+  done = true;
+  audio.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(probe->getHookLog(nullptr, 0), 20);
+}
