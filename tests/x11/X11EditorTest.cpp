@@ -2,9 +2,12 @@
 // view's X connection, input through XTest, pixels read back with XGetImage.
 #include <gtest/gtest.h>
 
+// Xlib's KeyCode typedef would clash with the editor's key numbers of the same name.
+#define KeyCode XKeyCode
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#undef KeyCode
 
 #include <atomic>
 #include <cstdint>
