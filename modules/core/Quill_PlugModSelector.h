@@ -126,6 +126,9 @@ public:
   void SetSampleRate(double rate);
   int TotalLatency() const { return totalLatency_; }
   int ValuesPerSample() const { return valuesPerSample_; }
+  // After a block or an edit, outside any block: one plug reset (which propagates the rate and
+  // reports the latency) when a module's latency changed since the last call.
+  void ApplyPendingReset();
   // Under the plug lock: the parameter change to the module whose block holds the index.
   void DispatchParamChange(int paramIndex);
 

@@ -60,6 +60,15 @@ struct DisplayReference {
 };
 inline DisplayReference DisplayReferenceFor(double dB) { return {dB, DbToGain(dB)}; }
 
+// An up-sampler's settings as its down-sampler follows them: mode (0 FIR, 1 IIR, 2 off), the
+// factor in use (1 when off), quality (0 or 1, 1 the lighter) and the host rate.
+struct OversampleSettings {
+  int32_t mode = 2;
+  int32_t factor = 1;
+  int32_t quality = 1;
+  double hostRate = 44100.0;
+};
+
 // What Init hands a module: where its block and panel are and what it reports to.
 struct ModuleSetup {
   IPlugBase* plug = nullptr;
@@ -113,6 +122,13 @@ public:
   virtual void SetUndoHistory(UndoHistory* history) { undoHistory = history; }
   virtual void SetMeterView(bool flag) { meterView = flag; }
   virtual void ChainLoaded() {}
+  // Oversampled sections: the settings an up-sampler hands on, and its down-sampler taking
+  // them during rate propagation (where it designs). Nothing in the base.
+  virtual OversampleSettings Oversampling() const { return {}; }
+  virtual void FollowOversampling(const OversampleSettings&) {}
+  // Whether the module's latency changed since the last call, so the plug should reset once
+  // outside the block; clears the request.
+  virtual bool TakeResetRequest() { return false; }
   // Puts every panel control at its place for the current origin; nothing in the base.
   virtual void LayoutPanel() {}
 

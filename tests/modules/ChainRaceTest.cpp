@@ -2,6 +2,7 @@
 #include "ChainFixture.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -78,6 +79,27 @@ TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
   EXPECT_GE(blocks.load(), 50);
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_EQ(chain->GetModuleNames(), "Lucid EQ,Splitter,Grit,Vexo,Mixer,Up Sample,Down Sample");
+}
+
+TEST_F(ChainTest, AutomatingTheOversampleRateInBlocksAllocatesNothing) {
+  const int up = Append("Up Sample");
+  AppendInSplit("Grit", 553);
+  plug.SetValue(Index(up, 10), 0);  // FIR
+  double inL[32], inR[32], outL[32], outR[32];
+  for (int i = 0; i < 32; ++i) inL[i] = inR[i] = std::sin(0.1 * i);
+  double* in[] = {inL, inR};
+  double* out[] = {outL, outR};
+  gAllocations.store(0);
+  tCounting = true;
+  for (int block = 0; block < 24; ++block) {
+    ScopedLock lock(plug.PlugLock());
+    plug.SetValue(Index(up, 10), block / 8 % 2);           // mode FIR / IIR
+    plug.SetValue(Index(up, 11), block % 4);               // x2 .. x16
+    plug.ProcessBlock(in, out, 32);
+  }
+  tCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(chain->ValuesPerSample(), 16);
 }
 
 } // namespace
