@@ -132,6 +132,18 @@ public:
   // Under the plug lock: the parameter change to the module whose block holds the index.
   void DispatchParamChange(int paramIndex);
 
+  // Chain state (the caller's thread; takes the plug lock).
+  // Sorts and lays out, then appends the section: per module its category, name, position,
+  // routing, first index, own state, values and the module-end marker; then the chain-end
+  // marker (an empty chain is that marker alone). True.
+  bool WriteChainState(ByteBuffer& chunk);
+  // The check ReadChainState makes, alone: the chain-end marker's position, or -1.
+  int CheckChainState(const ByteBuffer& chunk, int position) const;
+  // Replaces the chain by the section at the position once all of it checks: blocks at their
+  // saved first indices, values clamped into range (NaN keeps the default) and shown, handlers
+  // not called. Returns the chain-end marker's position (not consumed); -1 changes nothing.
+  int ReadChainState(const ByteBuffer& chunk, int position);
+
   // Strip and panels.
   void SetStripArea(PixelRect rect);
   void SetPanelOrigin(PixelRect rect);

@@ -122,6 +122,10 @@ public:
   virtual void SetUndoHistory(UndoHistory* history) { undoHistory = history; }
   virtual void SetMeterView(bool flag) { meterView = flag; }
   virtual void ChainLoaded() {}
+  // Own state after the -90125.0 marker in chain states and copy texts: nothing in the base
+  // (writes nothing, reads nothing: returns the position).
+  virtual void WriteOwnState(ByteBuffer&) {}
+  virtual int ReadOwnState(const ByteBuffer&, int position) { return position; }
   // Oversampled sections: the settings an up-sampler hands on, and its down-sampler taking
   // them during rate propagation (where it designs). Nothing in the base.
   virtual OversampleSettings Oversampling() const { return {}; }
