@@ -133,6 +133,10 @@ void Quill_PlugModSelector::ApplyPendingReset() {
   if (asked) plug->Reset();
 }
 
+void Quill_PlugModSelector::RunModuleActions() {
+  for (ChainEntry& e : entries_) e.module->RunPendingActions();
+}
+
 void Quill_PlugModSelector::DispatchParamChange(int paramIndex) {
   ScopedLock lock(plug->PlugLock());
   for (ChainEntry& e : entries_) {

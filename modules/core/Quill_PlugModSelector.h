@@ -129,6 +129,8 @@ public:
   // After a block or an edit, outside any block: one plug reset (which propagates the rate and
   // reports the latency) when a module's latency changed since the last call.
   void ApplyPendingReset();
+  // Editor thread: the Copy, Paste and A/B work the modules' handlers asked for.
+  void RunModuleActions();
   // Under the plug lock: the parameter change to the module whose block holds the index.
   void DispatchParamChange(int paramIndex);
 

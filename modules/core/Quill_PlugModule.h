@@ -148,8 +148,24 @@ public:
                           const char* unit, const char* group, double shape);
   bool DeclareIntParam(int offset, const char* label, int defaultValue, int min, int max, const char* unit,
                        const char* group);
-  // Gains and mix from offsets 2, 3 and 5; other offsets: nothing.
+  // Gains and mix from offsets 2, 3 and 5. Copy and Paste (when not 0), AB Compare and AB
+  // Copy are only requested here: a handler may run inside a block, where nothing may allocate
+  // or touch the clipboard. RunPendingActions does them. Other offsets: nothing.
   void HandleCommonParam(int offset);
+  // Editor thread, outside blocks: the requested Copy (text to the clipboard), Paste (the
+  // clipboard's text cleaned and applied), AB Compare (the current side copied to both stores)
+  // and AB Copy (the side left stored, the new side's store applied), each button set back.
+  void RunPendingActions();
+  bool HasPendingActions() const { return pendingActions_.load(std::memory_order_relaxed) != 0; }
+
+  // Module copy text: base64 of the record name length (int32), name, own state, then every
+  // value of the block as float64.
+  bool AppendValues(ByteBuffer& record);
+  std::string MakeCopyText();
+  // Applies a copy text made by a module of this class: every value but offsets 6..9, clamped
+  // into range (NaN keeps the value), shown and handled. The record is checked whole first; a
+  // text of another name, or cut short of the block, is refused (false) and changes nothing.
+  bool ApplyCopyText(const std::string& text);
 
   // Declares the common block and adds the four header buttons at the panel origin.
   void InitCommonBlock();
@@ -230,6 +246,13 @@ protected:
 private:
   void SetPanelHidden(bool hide);
 
+  // What HandleCommonParam requested for RunPendingActions.
+  enum PendingAction : uint8_t { kCopy = 1, kPaste = 2, kABCompare = 4, kABSwitch = 8 };
+  void Request(PendingAction action) { pendingActions_.fetch_or(action, std::memory_order_relaxed); }
+  // Sets the parameter at the offset to the value (clamped) and shows it.
+  void ShowParamValue(int offset, double value);
+
+  std::atomic<uint8_t> pendingActions_{0};
   std::atomic<ModuleState> state_{ModuleState::Normal};
   std::atomic<bool> enabled_{false};
   std::atomic<bool> panelShown_{false};
