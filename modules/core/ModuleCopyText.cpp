@@ -71,6 +71,7 @@ void Quill_PlugModule::ShowParamValue(int offset, double value) {
 }
 
 void Quill_PlugModule::RunPendingActions() {
+  RefreshPanelTexts();
   const uint8_t actions = pendingActions_.exchange(0, std::memory_order_relaxed);
   if (!actions || !plug) return;
   ScopedLock lock(plug->PlugLock());

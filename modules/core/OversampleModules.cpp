@@ -1,7 +1,10 @@
 #include "modules/core/OversampleModules.h"
 
-#include "framework/plug/IPlugBase.h"
+#include "controls/Quill_Switch.h"
 #include "dsp/ResampleQuality.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ITextControl.h"
+#include "framework/plug/IPlugBase.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,6 +23,43 @@ constexpr ModuleParamRow kUpSampleParams[] = {
 // The IIR pair's measured delay in host samples, by quality and factor 2, 4, 8, 16; the
 // up-sampler reports it for both.
 constexpr int32_t kIirPairDelay[2][4] = {{7, 10, 11, 11}, {3, 4, 4, 4}};
+
+// The panels' selectors and rate texts, relative to the panel origin.
+struct SelectorPlace {
+  int32_t offset;
+  int32_t resourceId;
+  const char* path;
+  int32_t frames;
+  int32_t dx;
+};
+constexpr SelectorPlace kSelectors[] = {
+    {kParamOversampleMode, 473, "resources/img/Oversample/Oversample_02-Switch2.png", 3, 301},
+    {kParamOversampleRate, 474, "resources/img/Oversample/Oversample_03-Switch3.png", 4, 415},
+    {kParamOversampleQuality, 472, "resources/img/Oversample/Oversample_01-Switch1.png", 2, 189},
+};
+constexpr int kSelectorY = 109;
+constexpr PixelRect kUpTexts[] = {{154, 49, 254, 79}, {266, 49, 366, 79}, {379, 49, 479, 79}};
+constexpr PixelRect kDownTexts[] = {{380, 90, 480, 120}, {266, 90, 366, 120}};
+constexpr int kRateTextSize = 17;
+
+void AddBackground(Quill_PlugModule& m, int resourceId, const char* path) {
+  const int index = m.graphics->AddImageControl(m.firstParam, resourceId, path, m.panelX, m.panelY);
+  m.controls.push_back(m.graphics->GetControl(index));
+}
+
+// The rate texts in a copy of the module's text style at size 17, each starting as given.
+template <size_t N>
+void AddTexts(Quill_PlugModule& m, const PixelRect (&places)[N], const char* const (&initial)[N],
+              std::array<ITextControl*, N>& out) {
+  TextStyle style = m.textStyle ? *m.textStyle : TextStyle{};
+  style.size = kRateTextSize;
+  for (size_t i = 0; i < N; ++i) {
+    const PixelRect r = places[i];
+    out[i] = new ITextControl(m.plug, {m.panelX + r.left, m.panelY + r.top, m.panelX + r.right, m.panelY + r.bottom},
+                              style, initial[i]);
+    m.AddControl(out[i]);
+  }
+}
 
 int FactorIndex(int factor) { return std::countr_zero(static_cast<unsigned>(factor)) - 1; }
 
@@ -58,10 +98,26 @@ void Quill_PlugModule_UpSample::Init(const ModuleSetup& setup) {
   mode_ = static_cast<int32_t>(OversampleMode::Off);
   factor_ = 1;
   quality_ = 1;
+  if (graphics) {
+    AddBackground(*this, 470, "resources/img/Oversample/Oversample_00a-Upsampler-BG.png");
+    for (const SelectorPlace& s : kSelectors) {
+      BitmapStrip* strip = graphics->LoadImageStrip(s.resourceId, s.path, s.frames, false);
+      AddControl(new Quill_Switch(plug, panelX + s.dx, panelY + kSelectorY, firstParam + s.offset, strip, true, false, 0));
+    }
+    AddTexts(*this, kUpTexts, {"-", "-", ""}, texts_);
+  }
   InitCommonBlock();
   HandleOwnParam(kParamOversampleMode);
   TakeResetRequest();  // the insertion propagates the rate itself
   EndInit();
+  RefreshPanelTexts();
+}
+
+void Quill_PlugModule_UpSample::RefreshPanelTexts() {
+  if (!textsChanged_.exchange(false, std::memory_order_relaxed) || !texts_[0]) return;
+  texts_[0]->UpdateText(HostRateText());
+  texts_[1]->UpdateText(OversampledRateText());
+  texts_[2]->UpdateText(RecommendationText());
 }
 
 bool Quill_PlugModule_UpSample::HandleOwnParam(int offset) {
@@ -102,6 +158,7 @@ void Quill_PlugModule_UpSample::UpdateFilters(bool requestReset) {
   if (mode_ == static_cast<int>(OversampleMode::Off)) SetText(oversampledRateText_, "Off");
   else SetKHz(oversampledRateText_, std::trunc(factor_ * sampleRate));
   SetText(recommendationText_, Recommendation(sampleRate));
+  textsChanged_.store(true, std::memory_order_relaxed);
   if (requestReset) resetRequested_.store(true, std::memory_order_relaxed);
   SetProcessingEnabled(wasEnabled);
 }
@@ -148,8 +205,18 @@ void Quill_PlugModule_UpSample::SetSampleRate(double rate) {
 
 void Quill_PlugModule_DownSample::Init(const ModuleSetup& setup) {
   BeginInit(setup);
+  if (graphics) {
+    AddBackground(*this, 471, "resources/img/Oversample/Oversample_00b-Downsampler-BG.png");
+    AddTexts(*this, kDownTexts, {"-", "-"}, texts_);
+  }
   settings_ = {};
   EndInit();
+}
+
+void Quill_PlugModule_DownSample::RefreshPanelTexts() {
+  if (!textsChanged_.exchange(false, std::memory_order_relaxed) || !texts_[0]) return;
+  texts_[0]->UpdateText(HostRateText());
+  texts_[1]->UpdateText(OversampledRateText());
 }
 
 void Quill_PlugModule_DownSample::FollowOversampling(const OversampleSettings& settings) {
@@ -173,6 +240,7 @@ void Quill_PlugModule_DownSample::FollowOversampling(const OversampleSettings& s
   Reset();
   SetKHz(hostRateText_, sampleRate);
   SetKHz(oversampledRateText_, std::trunc(settings_.factor * sampleRate));
+  textsChanged_.store(true, std::memory_order_relaxed);
 }
 
 void Quill_PlugModule_DownSample::ProcessDown(double* inL, double* inR, int* count, int* mode, int* quality,

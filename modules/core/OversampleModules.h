@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+class ITextControl;
+
 // How an oversampled section resamples, by the value "Oversample Mode" carries.
 enum class OversampleMode : int32_t { Fir = 0, Iir = 1, Off = 2 };
 
@@ -41,6 +43,7 @@ public:
     return {.mode = mode_, .factor = factor_, .quality = quality_, .hostRate = sampleRate};
   }
   bool TakeResetRequest() override { return resetRequested_.exchange(false, std::memory_order_relaxed); }
+  void RefreshPanelTexts() override;
 
   int Factor() const { return factor_; }
   // "48 kHz"; "768 kHz" or "Off"; the recommended factor for the host rate.
@@ -59,9 +62,11 @@ private:
   int32_t factor_ = 1;
   int32_t quality_ = 1;
   std::atomic<bool> resetRequested_{false};
+  std::atomic<bool> textsChanged_{false};
   RateText hostRateText_{'-'};
   RateText oversampledRateText_{'-'};
   RateText recommendationText_{};
+  std::array<ITextControl*, 3> texts_{};  // host rate, oversampled rate, recommendation
 };
 
 // Closes an oversampled section. It declares offset 0 only (no common block: the indices after
@@ -81,6 +86,7 @@ public:
   void SetSampleRate(double) override {}
   double OutputSampleRate() override { return sampleRate; }
   void FollowOversampling(const OversampleSettings& settings) override;
+  void RefreshPanelTexts() override;
 
   const char* HostRateText() const { return hostRateText_.data(); }
   const char* OversampledRateText() const { return oversampledRateText_.data(); }
@@ -89,6 +95,8 @@ private:
   FirDecimator firL_, firR_;
   Oversampler iirL_, iirR_;
   OversampleSettings settings_{};
+  std::atomic<bool> textsChanged_{false};
   RateText hostRateText_{'-'};
   RateText oversampledRateText_{'-'};
+  std::array<ITextControl*, 2> texts_{};  // host rate, oversampled rate
 };

@@ -122,6 +122,8 @@ public:
   virtual void SetUndoHistory(UndoHistory* history) { undoHistory = history; }
   virtual void SetMeterView(bool flag) { meterView = flag; }
   virtual void ChainLoaded() {}
+  // Editor thread: texts the audio thread may have changed go to their controls; nothing in the base.
+  virtual void RefreshPanelTexts() {}
   // Own state after the -90125.0 marker in chain states and copy texts: nothing in the base
   // (writes nothing, reads nothing: returns the position).
   virtual void WriteOwnState(ByteBuffer&) {}
@@ -152,7 +154,7 @@ public:
   // Copy are only requested here: a handler may run inside a block, where nothing may allocate
   // or touch the clipboard. RunPendingActions does them. Other offsets: nothing.
   void HandleCommonParam(int offset);
-  // Editor thread, outside blocks: the requested Copy (text to the clipboard), Paste (the
+  // Editor thread, outside blocks: RefreshPanelTexts, then the requested Copy (text to the clipboard), Paste (the
   // clipboard's text cleaned and applied), AB Compare (the current side copied to both stores)
   // and AB Copy (the side left stored, the new side's store applied), each button set back.
   void RunPendingActions();

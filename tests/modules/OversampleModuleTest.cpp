@@ -6,8 +6,10 @@
 #include "dsp/FirInterpolator.h"
 #include "dsp/Oversampler.h"
 #include "dsp/ResampleQuality.h"
+#include "framework/graphics/ITextControl.h"
 #include "modules/core/OversampleModules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -83,6 +85,14 @@ TEST_F(OversampleTest, SixteenTimesAt48kRunsTheInsideAt768k) {
   EXPECT_EQ(Module(inside).sampleRate, 768000.0);
   EXPECT_EQ(chain->ValuesPerSample(), 16);
   EXPECT_EQ(Down().OutputSampleRate(), 48000.0);
+  // The panels show the texts once the editor thread comes by.
+  chain->RunModuleActions();
+  std::vector<std::string> shown;
+  for (int i = 0; i < editor->ControlCount(); ++i)
+    if (auto* t = dynamic_cast<ITextControl*>(editor->GetControl(i))) shown.emplace_back(t->label.Get());
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "768 kHz"), 2);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "48 kHz"), 2);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), ">= 4x"), 1);
 }
 
 TEST_F(OversampleTest, RecommendationFollowsTheHostRate) {
