@@ -115,6 +115,7 @@ int ParseChainSection(const ByteBuffer& chunk, int position, ParamPool pool, std
 }
 
 bool Quill_PlugModSelector::WriteChainState(ByteBuffer& chunk) {
+  ScopedLock paint(Editor() ? &Editor()->Lock() : nullptr);  // the layout moves tiles and panels
   ScopedLock lock(plug->PlugLock());
   SortEntries();
   LayoutTiles();
@@ -145,6 +146,8 @@ int Quill_PlugModSelector::ReadChainState(const ByteBuffer& chunk, int position)
   const int end = ParseChainSection(chunk, position, {poolStart_, poolEnd_}, &records);
   if (end < 0) return -1;
 
+  // Modules come and go with their controls: painting and dispatch wait (graphics lock first).
+  ScopedLock paint(Editor() ? &Editor()->Lock() : nullptr);
   ScopedLock lock(plug->PlugLock());
   DeleteAllModules();
   for (size_t k = 0; k < records.size(); ++k) {

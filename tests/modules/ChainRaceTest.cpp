@@ -1,6 +1,8 @@
 // Blocks run on an audio thread while the editor thread edits, mutes and solos the chain.
 #include "ChainFixture.h"
 
+#include "framework/plug/ByteBuffer.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -79,6 +81,50 @@ TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
   EXPECT_GE(blocks.load(), 50);
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_EQ(chain->GetModuleNames(), "Lucid EQ,Splitter,Grit,Vexo,Mixer,Up Sample,Down Sample");
+}
+
+TEST_F(ChainTest, RaceARestoreWhileBlocksRunAndTheEditorPaintsAndClicks) {
+  Append("Lucid EQ");
+  Append("Splitter");
+  AppendInSplit("Grit", kUpperY);
+  AppendInSplit("Vexo", kLowerY);
+  Append("Up Sample");
+  ByteBuffer first, second;
+  chain->WriteChainState(first);
+  chain->DeleteAllModules();
+  Append("Vexa");
+  Append("Up Sample");
+  AppendInSplit("Peakform", 553);
+  chain->WriteChainState(second);
+
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    double inL[32] = {0.25}, inR[32] = {-0.25}, outL[32], outR[32];
+    double* in[] = {inL, inR};
+    double* out[] = {outL, outR};
+    while (!stop.load()) {
+      ScopedLock lock(plug.PlugLock());
+      plug.ProcessBlock(in, out, 32);
+    }
+  });
+  std::thread painter([&] {
+    MouseKeys keys{.left = true};
+    for (int round = 0; !stop.load(); ++round) {
+      editor->MarkAllDirty();
+      editor->PaintRect({0, 0, 800, 600});
+      const int x = 250 + (round * 37) % 500, y = 300 + (round * 53) % 290;
+      editor->DispatchMousePress(x, y, keys);
+      editor->DispatchMouseRelease(x, y, keys);
+    }
+  });
+  for (int round = 0; round < 60; ++round) {
+    const ByteBuffer& state = round % 2 ? second : first;
+    ASSERT_EQ(chain->ReadChainState(state, 0), state.Size() - 8);
+  }
+  stop.store(true);
+  audio.join();
+  painter.join();
+  EXPECT_EQ(chain->GetModuleNames(), "Vexa,Up Sample,Peakform,Down Sample");
 }
 
 TEST_F(ChainTest, AutomatingTheOversampleRateInBlocksAllocatesNothing) {
