@@ -5,21 +5,13 @@
 #include "framework/graphics/IGraphicsHeadless.h"
 #include "framework/plug/ByteBuffer.h"
 #include "modules/core/Quill_PlugModSelector.h"
+#include "tests/fuzz/ChainFuzzPlug.h"
 #include "tests/fuzz/FuzzCheck.h"
-#include "tests/graphics/StubHostPlug.h"
 
+using fuzz::ChainPlug;
 using fuzz::Require;
 
 namespace {
-
-class ChainPlug : public StubHostPlug {
-public:
-  ChainPlug() : StubHostPlug({.params = 500, .channelIO = "2-2", .effectName = "ChainFuzz"}) {}
-  void HandleParamChange(int index) override {
-    if (chain && index >= 9 && index < 500) chain->DispatchParamChange(index);
-  }
-  Quill_PlugModSelector* chain = nullptr;
-};
 
 class Editor : public IGraphicsHeadless {
 public:

@@ -3,24 +3,16 @@
 // block; an accepted one round-trips: the module's text, applied to itself, gives the same text.
 #include "framework/plug/ByteBuffer.h"
 #include "modules/core/Quill_PlugModSelector.h"
+#include "tests/fuzz/ChainFuzzPlug.h"
 #include "tests/fuzz/FuzzCheck.h"
-#include "tests/graphics/StubHostPlug.h"
 
 #include <string>
 #include <vector>
 
+using fuzz::ChainPlug;
 using fuzz::Require;
 
 namespace {
-
-class ChainPlug : public StubHostPlug {
-public:
-  ChainPlug() : StubHostPlug({.params = 500, .channelIO = "2-2", .effectName = "CopyTextFuzz"}) {}
-  void HandleParamChange(int index) override {
-    if (chain && index >= 9 && index < 500) chain->DispatchParamChange(index);
-  }
-  Quill_PlugModSelector* chain = nullptr;
-};
 
 constexpr const char* kModules[] = {"Vexa", "Splitter", "Up Sample", "Peakform", "Grit"};
 
