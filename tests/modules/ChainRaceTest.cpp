@@ -110,8 +110,11 @@ TEST_F(ChainTest, RaceARestoreWhileBlocksRunAndTheEditorPaintsAndClicks) {
   std::thread painter([&] {
     MouseKeys keys{.left = true};
     for (int round = 0; !stop.load(); ++round) {
-      editor->MarkAllDirty();
-      editor->PaintRect({0, 0, 800, 600});
+      {
+        ScopedLock paint(editor->Lock());  // the editor's timer: mark, then paint
+        editor->MarkAllDirty();
+        editor->PaintRect({0, 0, 800, 600});
+      }
       const int x = 250 + (round * 37) % 500, y = 300 + (round * 53) % 290;
       editor->DispatchMousePress(x, y, keys);
       editor->DispatchMouseRelease(x, y, keys);
