@@ -1,5 +1,6 @@
-// The module chain's per-sample run: an empty chain, eight pass-through modules, and a split
-// with two modules on each path; beside a plain loop doing the eight modules' gain and mix work
+// The module chain's per-sample run: an empty chain, eight pass-through modules, a split
+// with two modules on each path, and an oversampled section around four pass-through modules
+// (FIR and IIR, x2 to x16); beside a plain loop doing the eight modules' gain and mix work
 // inline, as the floor the chain's one virtual call per module is measured against. Reports
 // seconds per stereo sample and the real-time factor at 48 kHz.
 #include "PerSample.h"
@@ -9,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,5 +94,20 @@ void BM_ChainSplitWithFour(benchmark::State& state) {
   rig.Run(state);
 }
 BENCHMARK(BM_ChainSplitWithFour);
+
+// Args: mode (0 FIR, 1 IIR), rate position (0..3 for x2..x16); the lighter quality.
+void BM_ChainOversampledFour(benchmark::State& state) {
+  Rig rig;
+  rig.Append("Up Sample");
+  for (const char* name : {"Lucid EQ", "Grit", "Vexa", "Heron Pre"}) rig.InSplit(name, kMiddleY);
+  Quill_PlugModule& up = *rig.chain->EntryAt(0)->module;
+  for (const auto& [offset, value] : {std::pair{10, double(state.range(0))}, std::pair{11, double(state.range(1))}}) {
+    rig.plug.ParameterAt(up.firstParam + offset)->Set(value);
+    rig.chain->DispatchParamChange(up.firstParam + offset);
+  }
+  rig.Run(state);
+  state.SetLabel(std::string(state.range(0) == 0 ? "FIR" : "IIR") + " x" + std::to_string(2 << state.range(1)));
+}
+BENCHMARK(BM_ChainOversampledFour)->ArgsProduct({{0, 1}, {0, 1, 2, 3}});
 
 } // namespace

@@ -86,6 +86,14 @@ constexpr ImageSpec kImages[] = {
      ""},
     {504, "SplitterMixer/SplitterMixer_03-Button2.png", 2, 44, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent,
      ""},
+    // Up- and down-sampler panels and their quality, mode and rate selectors.
+    {470, "Oversample/Oversample_00a-Upsampler-BG.png", 1, 504, 189, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
+     "UP SAMPLE"},
+    {471, "Oversample/Oversample_00b-Downsampler-BG.png", 1, 504, 189, FrameLayout::Stacked, ImageStyle::Panel,
+     kAccent, "DOWN SAMPLE"},
+    {472, "Oversample/Oversample_01-Switch1.png", 2, 60, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent, ""},
+    {473, "Oversample/Oversample_02-Switch2.png", 3, 60, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent, ""},
+    {474, "Oversample/Oversample_03-Switch3.png", 4, 60, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent, ""},
     // Catalogue thumbnails, one per insertable module.
     {429, "EQ/LucidEQ/LucidEQ_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "LUCID EQ"},
     {489, "CompGates/LucidGate/LucidGate_012-LucidGate_thumb_rev1.png", 1, 167, 75, FrameLayout::Stacked,
@@ -149,6 +157,18 @@ constexpr PanelDecor kPanelDecor[] = {
     {501, DecorKind::Label, 60, 47, 146, 61, 11, "PATH A"},
     {501, DecorKind::Label, 60, 134, 146, 148, 11, "PATH B"},
     {501, DecorKind::Label, 386, 88, 446, 102, 11, "BALANCE"},
+    // Up-sampler: the three rate texts above the quality, mode and rate selectors.
+    {470, DecorKind::Well, 150, 45, 484, 83, 0, ""},
+    {470, DecorKind::Label, 154, 30, 254, 44, 11, "HOST"},
+    {470, DecorKind::Label, 266, 30, 366, 44, 11, "OVERSAMPLED"},
+    {470, DecorKind::Label, 379, 30, 479, 44, 11, "ADVICE"},
+    {470, DecorKind::Label, 179, 142, 259, 156, 11, "QUALITY"},
+    {470, DecorKind::Label, 291, 142, 371, 156, 11, "MODE"},
+    {470, DecorKind::Label, 405, 142, 485, 156, 11, "RATE"},
+    // Down-sampler: the oversampled and host rates.
+    {471, DecorKind::Well, 262, 86, 484, 124, 0, ""},
+    {471, DecorKind::Label, 266, 70, 366, 84, 11, "OVERSAMPLED"},
+    {471, DecorKind::Label, 380, 70, 480, 84, 11, "HOST"},
 };
 
 } // namespace resources

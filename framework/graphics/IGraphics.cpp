@@ -121,6 +121,7 @@ bool IGraphics::CollectDirtyRect(PixelRect& rect) {
 }
 
 bool IGraphics::PaintRect(PixelRect rect) {
+  ScopedLock lock(lock_);
   if (controls_.Count() == 0) return true;
   paintRect = rect;
   int maxLayer = 0;

@@ -212,6 +212,9 @@ public:
   int FrameRate() const { return frameRate_; }
   kit::Bitmap& Surface() { return surface_; }
   const kit::Bitmap& Surface() const { return surface_; }
+  // The graphics lock: painting and every Dispatch hold it. Whoever changes the control list
+  // off the editor thread (a chain restore on the host's state thread) takes it first. Order
+  // everywhere: graphics lock, then plug lock; never the graphics lock under the plug lock.
   CriticalSection& Lock() { return lock_; }
 
   // Set by the window layer, the bindings and the product directly.
@@ -265,7 +268,7 @@ private:
     bool gone_ = false;
   };
 
-  CriticalSection lock_;  // none of the operations takes it
+  CriticalSection lock_;
   PointerList<IControl> controls_;
   IPlugBase* plug_ = nullptr;
   kit::Bitmap surface_;

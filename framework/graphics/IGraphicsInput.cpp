@@ -66,6 +66,7 @@ void IGraphics::CaptureAt(int index, int x, int y) {
 }
 
 void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
+  ScopedLock lock(lock_);
   const int index = NewClickTarget(x, y);
   if (index < 0) return;
   IControl* target = controls_[index];
@@ -90,6 +91,7 @@ void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
+  ScopedLock lock(lock_);
   const int index = CapturedOrTarget(x, y);
   DropCapture();
   IControl* target = controls_.Get(index);
@@ -116,6 +118,7 @@ void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
+  ScopedLock lock(lock_);
   if (!controls_.Get(captureIndex)) return;
   const int dx = x - lastX, dy = y - lastY;
   if (dx == 0 && dy == 0) return;
@@ -125,6 +128,7 @@ void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
 }
 
 bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
+  ScopedLock lock(lock_);
   const int index = NewClickTarget(x, y);
   if (index < 0) return false;
   IControl* target = controls_[index];
@@ -145,12 +149,14 @@ bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchWheel(int x, int y, MouseKeys& keys, int notches) {
+  ScopedLock lock(lock_);
   const int index = CapturedOrTarget(x, y);
   if (!controls_.Get(index)) return;
   HandleOrForward(index, x, y, [&](IControl* c) { c->HandleWheel(x, y, keys, notches); });
 }
 
 bool IGraphics::DispatchMouseOver(int x, int y, MouseKeys& keys) {
+  ScopedLock lock(lock_);
   if (!mouseOverEnabled) return false;
   const int index = controls_.Get(captureIndex) ? captureIndex : FindTarget(x, y, true);
   if (index < 0) return true;
@@ -166,11 +172,13 @@ bool IGraphics::DispatchMouseOver(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchMouseLeave() {
+  ScopedLock lock(lock_);
   ForEachControl([](IControl* c) { c->HandleMouseLeave(); });
   hoverIndex = -1;
 }
 
 bool IGraphics::DispatchKey(int x, int y, int key) {
+  ScopedLock lock(lock_);
   const int index = CapturedOrTarget(x, y);
   IControl* target = controls_.Get(index);
   if (target && index >= 1) return target->HandleKey(x, y, key);

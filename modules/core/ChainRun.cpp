@@ -110,8 +110,12 @@ void Quill_PlugModSelector::SetSampleRate(double rate) {
   ScopedLock lock(plug->PlugLock());
   int latency = 0;
   double current = rate, maximum = rate;
+  OversampleSettings open{};
   for (ChainEntry& e : entries_) {
+    // A down-sampler designs here, from its up-sampler's settings, never on the audio path.
+    if (e.kind == ModuleKind::DownSampler) e.module->FollowOversampling(open);
     e.module->SetSampleRate(current);
+    if (e.kind == ModuleKind::UpSampler) open = e.module->Oversampling();
     latency += e.module->Latency();
     current = e.module->OutputSampleRate();
     maximum = std::max(maximum, current);
@@ -121,6 +125,16 @@ void Quill_PlugModSelector::SetSampleRate(double rate) {
   int n = 1;
   if (maximum != rate && rate >= 1.0) n = static_cast<int>(std::trunc(maximum)) / static_cast<int>(std::trunc(rate));
   valuesPerSample_ = std::clamp(n, 1, kMaxValues);
+}
+
+void Quill_PlugModSelector::ApplyPendingReset() {
+  bool asked = false;
+  for (ChainEntry& e : entries_) asked |= e.module->TakeResetRequest();
+  if (asked) plug->Reset();
+}
+
+void Quill_PlugModSelector::RunModuleActions() {
+  for (ChainEntry& e : entries_) e.module->RunPendingActions();
 }
 
 void Quill_PlugModSelector::DispatchParamChange(int paramIndex) {

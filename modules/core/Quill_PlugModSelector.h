@@ -127,8 +127,25 @@ public:
   void SetSampleRate(double rate);
   int TotalLatency() const { return totalLatency_; }
   int ValuesPerSample() const { return valuesPerSample_; }
+  // After a block or an edit, outside any block: one plug reset (which propagates the rate and
+  // reports the latency) when a module's latency changed since the last call.
+  void ApplyPendingReset();
+  // Editor thread: the Copy, Paste and A/B work the modules' handlers asked for.
+  void RunModuleActions();
   // Under the plug lock: the parameter change to the module whose block holds the index.
   void DispatchParamChange(int paramIndex);
+
+  // Chain state (the caller's thread; takes the plug lock).
+  // Sorts and lays out, then appends the section: per module its category, name, position,
+  // routing, first index, own state, values and the module-end marker; then the chain-end
+  // marker (an empty chain is that marker alone). True.
+  bool WriteChainState(ByteBuffer& chunk);
+  // The check ReadChainState makes, alone: the chain-end marker's position, or -1.
+  int CheckChainState(const ByteBuffer& chunk, int position) const;
+  // Replaces the chain by the section at the position once all of it checks: blocks at their
+  // saved first indices, values clamped into range (NaN keeps the default) and shown, handlers
+  // not called. Returns the chain-end marker's position (not consumed); -1 changes nothing.
+  int ReadChainState(const ByteBuffer& chunk, int position);
 
   // Strip and panels.
   void SetStripArea(PixelRect rect);

@@ -95,7 +95,15 @@ void Quill_PlugModule::HandleCommonParam(int offset) {
     case kParamInGain: inGain = p->ValueAsGain(); break;
     case kParamOutGain: outGain = p->ValueAsGain(); break;
     case kParamMix: mix = p->Value() * 0.01; break;
-    default: break;  // Copy, Paste and A/B work on copy texts; the rest carry nothing
+    case kParamCopy:
+      if (p->Value() != 0.0) Request(kCopy);
+      break;
+    case kParamPaste:
+      if (p->Value() != 0.0) Request(kPaste);
+      break;
+    case kParamABCompare: Request(kABCompare); break;
+    case kParamABCopy: Request(kABSwitch); break;
+    default: break;
   }
 }
 
@@ -130,7 +138,8 @@ void Quill_PlugModule::InitCommonBlock() {
       headerButtons[i] = c;
     }
   }
-  // The A/B stores start from the current settings once copy texts exist; both sides equal.
+  // Both A/B sides start as the current settings.
+  abStoreA = MakeCopyText();
   abStoreB = abStoreA;
   abSide = 0;
 }

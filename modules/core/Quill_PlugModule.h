@@ -60,6 +60,15 @@ struct DisplayReference {
 };
 inline DisplayReference DisplayReferenceFor(double dB) { return {dB, DbToGain(dB)}; }
 
+// An up-sampler's settings as its down-sampler follows them: mode (0 FIR, 1 IIR, 2 off), the
+// factor in use (1 when off), quality (0 or 1, 1 the lighter) and the host rate.
+struct OversampleSettings {
+  int32_t mode = 2;
+  int32_t factor = 1;
+  int32_t quality = 1;
+  double hostRate = 44100.0;
+};
+
 // What Init hands a module: where its block and panel are and what it reports to.
 struct ModuleSetup {
   IPlugBase* plug = nullptr;
@@ -113,6 +122,19 @@ public:
   virtual void SetUndoHistory(UndoHistory* history) { undoHistory = history; }
   virtual void SetMeterView(bool flag) { meterView = flag; }
   virtual void ChainLoaded() {}
+  // Editor thread: texts the audio thread may have changed go to their controls; nothing in the base.
+  virtual void RefreshPanelTexts() {}
+  // Own state after the -90125.0 marker in chain states and copy texts: nothing in the base
+  // (writes nothing, reads nothing: returns the position).
+  virtual void WriteOwnState(ByteBuffer&) {}
+  virtual int ReadOwnState(const ByteBuffer&, int position) { return position; }
+  // Oversampled sections: the settings an up-sampler hands on, and its down-sampler taking
+  // them during rate propagation (where it designs). Nothing in the base.
+  virtual OversampleSettings Oversampling() const { return {}; }
+  virtual void FollowOversampling(const OversampleSettings&) {}
+  // Whether the module's latency changed since the last call, so the plug should reset once
+  // outside the block; clears the request.
+  virtual bool TakeResetRequest() { return false; }
   // Puts every panel control at its place for the current origin; nothing in the base.
   virtual void LayoutPanel() {}
 
@@ -128,8 +150,24 @@ public:
                           const char* unit, const char* group, double shape);
   bool DeclareIntParam(int offset, const char* label, int defaultValue, int min, int max, const char* unit,
                        const char* group);
-  // Gains and mix from offsets 2, 3 and 5; other offsets: nothing.
+  // Gains and mix from offsets 2, 3 and 5. Copy and Paste (when not 0), AB Compare and AB
+  // Copy are only requested here: a handler may run inside a block, where nothing may allocate
+  // or touch the clipboard. RunPendingActions does them. Other offsets: nothing.
   void HandleCommonParam(int offset);
+  // Editor thread, outside blocks: RefreshPanelTexts, then the requested Copy (text to the clipboard), Paste (the
+  // clipboard's text cleaned and applied), AB Compare (the current side copied to both stores)
+  // and AB Copy (the side left stored, the new side's store applied), each button set back.
+  void RunPendingActions();
+  bool HasPendingActions() const { return pendingActions_.load(std::memory_order_relaxed) != 0; }
+
+  // Module copy text: base64 of the record name length (int32), name, own state, then every
+  // value of the block as float64.
+  bool AppendValues(ByteBuffer& record);
+  std::string MakeCopyText();
+  // Applies a copy text made by a module of this class: every value but offsets 6..9, clamped
+  // into range (NaN keeps the value), shown and handled. The record is checked whole first; a
+  // text of another name, or cut short of the block, is refused (false) and changes nothing.
+  bool ApplyCopyText(const std::string& text);
 
   // Declares the common block and adds the four header buttons at the panel origin.
   void InitCommonBlock();
@@ -210,6 +248,13 @@ protected:
 private:
   void SetPanelHidden(bool hide);
 
+  // What HandleCommonParam requested for RunPendingActions.
+  enum PendingAction : uint8_t { kCopy = 1, kPaste = 2, kABCompare = 4, kABSwitch = 8 };
+  void Request(PendingAction action) { pendingActions_.fetch_or(action, std::memory_order_relaxed); }
+  // Sets the parameter at the offset to the value (clamped) and shows it.
+  void ShowParamValue(int offset, double value);
+
+  std::atomic<uint8_t> pendingActions_{0};
   std::atomic<ModuleState> state_{ModuleState::Normal};
   std::atomic<bool> enabled_{false};
   std::atomic<bool> panelShown_{false};

@@ -21,6 +21,12 @@ public:
   }
   void ProcessBlock(double** in, double** out, int frames) override {
     for (int i = 0; i < frames; ++i) chain->ProcessChain(&in[0][i], &in[1][i], &out[0][i], &out[1][i]);
+    chain->ApplyPendingReset();
+  }
+  // The product's reset: the chain takes the rate again and its latency becomes the plug's.
+  void Reset() override {
+    ScopedLock lock(PlugLock());
+    if (chain) chain->SetSampleRate(GetSampleRate());
   }
   // Sets a parameter as the host does: value, then the change handler.
   void SetValue(int index, double value) {

@@ -1,7 +1,10 @@
 // Blocks run on an audio thread while the editor thread edits, mutes and solos the chain.
 #include "ChainFixture.h"
 
+#include "framework/plug/ByteBuffer.h"
+
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -78,6 +81,74 @@ TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
   EXPECT_GE(blocks.load(), 50);
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_EQ(chain->GetModuleNames(), "Lucid EQ,Splitter,Grit,Vexo,Mixer,Up Sample,Down Sample");
+}
+
+TEST_F(ChainTest, RaceARestoreWhileBlocksRunAndTheEditorPaintsAndClicks) {
+  Append("Lucid EQ");
+  Append("Splitter");
+  AppendInSplit("Grit", kUpperY);
+  AppendInSplit("Vexo", kLowerY);
+  Append("Up Sample");
+  ByteBuffer first, second;
+  chain->WriteChainState(first);
+  chain->DeleteAllModules();
+  Append("Vexa");
+  Append("Up Sample");
+  AppendInSplit("Peakform", 553);
+  chain->WriteChainState(second);
+
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    double inL[32] = {0.25}, inR[32] = {-0.25}, outL[32], outR[32];
+    double* in[] = {inL, inR};
+    double* out[] = {outL, outR};
+    while (!stop.load()) {
+      ScopedLock lock(plug.PlugLock());
+      plug.ProcessBlock(in, out, 32);
+    }
+  });
+  std::thread painter([&] {
+    MouseKeys keys{.left = true};
+    for (int round = 0; !stop.load(); ++round) {
+      {
+        ScopedLock paint(editor->Lock());  // the editor's timer: mark, then paint
+        editor->MarkAllDirty();
+        editor->PaintRect({0, 0, 800, 600});
+      }
+      const int x = 250 + (round * 37) % 500, y = 300 + (round * 53) % 290;
+      editor->DispatchMousePress(x, y, keys);
+      editor->DispatchMouseRelease(x, y, keys);
+    }
+  });
+  for (int round = 0; round < 60; ++round) {
+    const ByteBuffer& state = round % 2 ? second : first;
+    ASSERT_EQ(chain->ReadChainState(state, 0), state.Size() - 8);
+  }
+  stop.store(true);
+  audio.join();
+  painter.join();
+  EXPECT_EQ(chain->GetModuleNames(), "Vexa,Up Sample,Peakform,Down Sample");
+}
+
+TEST_F(ChainTest, AutomatingTheOversampleRateInBlocksAllocatesNothing) {
+  const int up = Append("Up Sample");
+  AppendInSplit("Grit", 553);
+  plug.SetValue(Index(up, 10), 0);  // FIR
+  double inL[32], inR[32], outL[32], outR[32];
+  for (int i = 0; i < 32; ++i) inL[i] = inR[i] = std::sin(0.1 * i);
+  double* in[] = {inL, inR};
+  double* out[] = {outL, outR};
+  gAllocations.store(0);
+  tCounting = true;
+  for (int block = 0; block < 24; ++block) {
+    ScopedLock lock(plug.PlugLock());
+    plug.SetValue(Index(up, 10), block / 8 % 2);           // mode FIR / IIR
+    plug.SetValue(Index(up, 11), block % 4);               // x2 .. x16
+    plug.ProcessBlock(in, out, 32);
+  }
+  tCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(chain->ValuesPerSample(), 16);
 }
 
 } // namespace
