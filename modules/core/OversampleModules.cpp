@@ -5,6 +5,7 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ITextControl.h"
 #include "framework/plug/IPlugBase.h"
+#include "modules/core/ModulePanels.h"
 
 #include <algorithm>
 #include <bit>
@@ -42,9 +43,10 @@ constexpr PixelRect kUpTexts[] = {{154, 49, 254, 79}, {266, 49, 366, 79}, {379, 
 constexpr PixelRect kDownTexts[] = {{380, 90, 480, 120}, {266, 90, 366, 120}};
 constexpr int kRateTextSize = 17;
 
-void AddBackground(Quill_PlugModule& m, int resourceId, const char* path) {
+IControl* AddBackground(Quill_PlugModule& m, int resourceId, const char* path) {
   const int index = m.graphics->AddImageControl(m.firstParam, resourceId, path, m.panelX, m.panelY);
   m.controls.push_back(m.graphics->GetControl(index));
+  return m.controls.back();
 }
 
 // The rate texts in a copy of the module's text style at size 17, each starting as given.
@@ -99,10 +101,12 @@ void Quill_PlugModule_UpSample::Init(const ModuleSetup& setup) {
   factor_ = 1;
   quality_ = 1;
   if (graphics) {
-    AddBackground(*this, 470, "resources/img/Oversample/Oversample_00a-Upsampler-BG.png");
-    for (const SelectorPlace& s : kSelectors) {
+    background_ = AddBackground(*this, 470, "resources/img/Oversample/Oversample_00a-Upsampler-BG.png");
+    for (size_t i = 0; i < std::size(kSelectors); ++i) {
+      const SelectorPlace& s = kSelectors[i];
       BitmapStrip* strip = graphics->LoadImageStrip(s.resourceId, s.path, s.frames, false);
-      AddControl(new Quill_Switch(plug, panelX + s.dx, panelY + kSelectorY, firstParam + s.offset, strip, true, false, 0));
+      selectors_[i] = new Quill_Switch(plug, panelX + s.dx, panelY + kSelectorY, firstParam + s.offset, strip, true, false, 0);
+      AddControl(selectors_[i]);
     }
     AddTexts(*this, kUpTexts, {"-", "-", ""}, texts_);
   }
@@ -111,6 +115,12 @@ void Quill_PlugModule_UpSample::Init(const ModuleSetup& setup) {
   TakeResetRequest();  // the insertion propagates the rate itself
   EndInit();
   RefreshPanelTexts();
+}
+
+void Quill_PlugModule_UpSample::LayoutPanel() {
+  // Rows: background, quality, mode, rate, then the three texts.
+  IControl* const slots[] = {background_, selectors_[2], selectors_[0], selectors_[1], texts_[0], texts_[1], texts_[2]};
+  LayoutPanelRows(*this, slots, panels::kUpSample);
 }
 
 void Quill_PlugModule_UpSample::RefreshPanelTexts() {
@@ -206,11 +216,17 @@ void Quill_PlugModule_UpSample::SetSampleRate(double rate) {
 void Quill_PlugModule_DownSample::Init(const ModuleSetup& setup) {
   BeginInit(setup);
   if (graphics) {
-    AddBackground(*this, 471, "resources/img/Oversample/Oversample_00b-Downsampler-BG.png");
+    background_ = AddBackground(*this, 471, "resources/img/Oversample/Oversample_00b-Downsampler-BG.png");
     AddTexts(*this, kDownTexts, {"-", "-"}, texts_);
   }
   settings_ = {};
   EndInit();
+}
+
+void Quill_PlugModule_DownSample::LayoutPanel() {
+  // Rows: background, the oversampled rate's text, the host rate's.
+  IControl* const slots[] = {background_, texts_[1], texts_[0]};
+  LayoutPanelRows(*this, slots, panels::kDownSample);
 }
 
 void Quill_PlugModule_DownSample::RefreshPanelTexts() {

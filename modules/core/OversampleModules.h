@@ -43,6 +43,7 @@ public:
     return {.mode = mode_, .factor = factor_, .quality = quality_, .hostRate = sampleRate};
   }
   bool TakeResetRequest() override { return resetRequested_.exchange(false, std::memory_order_relaxed); }
+  void LayoutPanel() override;
   void RefreshPanelTexts() override;
 
   int Factor() const { return factor_; }
@@ -66,6 +67,8 @@ private:
   RateText hostRateText_{'-'};
   RateText oversampledRateText_{'-'};
   RateText recommendationText_{};
+  IControl* background_ = nullptr;
+  std::array<IControl*, 3> selectors_{};  // mode, rate, quality
   std::array<ITextControl*, 3> texts_{};  // host rate, oversampled rate, recommendation
 };
 
@@ -86,6 +89,7 @@ public:
   void SetSampleRate(double) override {}
   double OutputSampleRate() override { return sampleRate; }
   void FollowOversampling(const OversampleSettings& settings) override;
+  void LayoutPanel() override;
   void RefreshPanelTexts() override;
 
   const char* HostRateText() const { return hostRateText_.data(); }
@@ -98,5 +102,6 @@ private:
   std::atomic<bool> textsChanged_{false};
   RateText hostRateText_{'-'};
   RateText oversampledRateText_{'-'};
+  IControl* background_ = nullptr;
   std::array<ITextControl*, 2> texts_{};  // host rate, oversampled rate
 };

@@ -49,6 +49,25 @@ TEST_F(PanelTest, RoutingPanelsFollowTheirRows) {
   EXPECT_EQ(mixer.knob->drawRect, (PixelRect{512, 359, 624, 472}));
 }
 
+TEST_F(PanelTest, OversamplingPanelsFollowTheirRows) {
+  Append("Up Sample");
+  const Quill_PlugModule& up = *chain->EntryAt(0)->module;
+  const Quill_PlugModule& down = *chain->EntryAt(1)->module;
+  // A panel area away from where the modules were made, so every control must move.
+  chain->SetPanelOrigin({200, 100, 704, 289});
+  // The up-sampler's controls in the order it adds them: background, mode, rate and quality
+  // switches, host rate, oversampled rate and recommendation texts.
+  ASSERT_GE(up.controls.size(), 7u);
+  const std::pair<int, int> upPlaces[] = {{200, 100}, {501, 209}, {615, 209}, {389, 209},
+                                          {354, 149}, {466, 149}, {579, 149}};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(TopLeft(up.controls[i]), upPlaces[i]) << "up-sampler control " << i;
+  EXPECT_EQ(up.controls[4]->drawRect, (PixelRect{354, 149, 454, 179}));
+  // The down-sampler: background, host rate and oversampled rate texts.
+  ASSERT_GE(down.controls.size(), 3u);
+  const std::pair<int, int> downPlaces[] = {{200, 100}, {580, 190}, {466, 190}};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TopLeft(down.controls[i]), downPlaces[i]) << "down-sampler control " << i;
+}
+
 TEST_F(PanelTest, ASecondLayoutMovesNothing) {
   AddSplit();
   chain->SetPanelOrigin(kPanelArea);
