@@ -23,6 +23,7 @@ void IPlugAAX::CopyTransport(AAX_ITransport* transport) {
 
 void IPlugAAX::RenderBlock(void* const* context) {
   ScopedLock lock(PlugLock());
+  AudioBlockScope block(*this);
   bool bypass = false;
   if (bypass_) bypass_->GetValueAsBool(&bypass);
 

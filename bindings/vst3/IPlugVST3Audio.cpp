@@ -92,6 +92,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
 
 tresult IPlugVST3::process(ProcessData& data) {
   ScopedLock lock(PlugLock());
+  AudioBlockScope block(*this);
   if (data.processContext) context_ = *data.processContext;
   ApplyParameterChanges(data.inputParameterChanges);
 

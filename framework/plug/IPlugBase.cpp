@@ -114,7 +114,10 @@ void IPlugBase::SetParameterFromGUI(int paramIndex, double normalized) {
   if (!param) return;
   param->SetFromNormalized(normalized);
   ReportParamValue(paramIndex, normalized);
+  const bool outer = fromEditor_;
+  fromEditor_ = true;
   HandleParamChange(paramIndex);
+  fromEditor_ = outer;
 }
 
 void IPlugBase::BindGraphics(IGraphicsLink* graphics) {

@@ -270,6 +270,25 @@ public:
   void CreateLatencyDelay();
   const LatencyDelay* GetLatencyDelay() const { return delay_; }
 
+  // Where the change HandleParamChange is handling comes from, read under the plug lock: the
+  // editor (SetParameterFromGUI), and whether a binding's audio call is running (hosts that
+  // apply their parameter queues inside the block). Handlers that must not act on a re-applied
+  // state or inside a block ask these.
+  bool ChangeFromEditor() const { return fromEditor_; }
+  bool InAudioBlock() const { return inAudioBlock_; }
+  // Marks a binding's whole audio call, parameter queues included; taken under the plug lock.
+  class AudioBlockScope {
+  public:
+    explicit AudioBlockScope(IPlugBase& plug) : plug_(plug), outer_(plug.inAudioBlock_) { plug.inAudioBlock_ = true; }
+    ~AudioBlockScope() { plug_.inAudioBlock_ = outer_; }
+    AudioBlockScope(const AudioBlockScope&) = delete;
+    AudioBlockScope& operator=(const AudioBlockScope&) = delete;
+
+  private:
+    IPlugBase& plug_;
+    bool outer_;
+  };
+
   // The plug lock: a re-entrant critical section; take it with ScopedLock.
   CriticalSection& PlugLock() { return lock_; }
   // The bound editor graphics, or nullptr.
@@ -371,6 +390,8 @@ private:
   int32_t blockSize_ = 0;
   int32_t latency_ = 0;
   int32_t tailSize_ = 0;
+  bool fromEditor_ = false;
+  bool inAudioBlock_ = false;
   LatencyDelay* delay_ = nullptr;
   IGraphicsLink* graphics_ = nullptr;
   PointerList<PlugParam> params_;

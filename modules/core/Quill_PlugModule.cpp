@@ -88,6 +88,9 @@ bool Quill_PlugModule::DeclareIntParam(int offset, const char* label, int defaul
                                .min = double(min), .max = double(max), .label = unit, .group = group});
 }
 
+bool Quill_PlugModule::FromEditor() const { return plug && plug->ChangeFromEditor(); }
+bool Quill_PlugModule::InBlock() const { return plug && plug->InAudioBlock(); }
+
 void Quill_PlugModule::HandleCommonParam(int offset) {
   const PlugParam* p = Param(offset);
   if (!p) return;
@@ -95,14 +98,20 @@ void Quill_PlugModule::HandleCommonParam(int offset) {
     case kParamInGain: inGain = p->ValueAsGain(); break;
     case kParamOutGain: outGain = p->ValueAsGain(); break;
     case kParamMix: mix = p->Value() * 0.01; break;
+    // Copy and Paste act only for a press in the editor (a re-applied state never copies or
+    // pastes); A/B acts only outside blocks (a host change inside one just stores the value).
     case kParamCopy:
-      if (p->Value() != 0.0) Request(kCopy);
+      if (p->Value() != 0.0 && FromEditor()) Request(kCopy);
       break;
     case kParamPaste:
-      if (p->Value() != 0.0) Request(kPaste);
+      if (p->Value() != 0.0 && FromEditor()) Request(kPaste);
       break;
-    case kParamABCompare: Request(kABCompare); break;
-    case kParamABCopy: Request(kABSwitch); break;
+    case kParamABCompare:
+      if (!InBlock()) Request(kABCompare);
+      break;
+    case kParamABCopy:
+      if (!InBlock()) Request(kABSwitch);
+      break;
     default: break;
   }
 }

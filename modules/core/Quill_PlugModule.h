@@ -251,6 +251,9 @@ private:
   // What HandleCommonParam requested for RunPendingActions.
   enum PendingAction : uint8_t { kCopy = 1, kPaste = 2, kABCompare = 4, kABSwitch = 8 };
   void Request(PendingAction action) { pendingActions_.fetch_or(action, std::memory_order_relaxed); }
+  // Whether the change being handled came from the editor / arrived inside an audio block.
+  bool FromEditor() const;
+  bool InBlock() const;
   // Sets the parameter at the offset to the value (clamped) and shows it.
   void ShowParamValue(int offset, double value);
 

@@ -5,6 +5,7 @@
 #include "platform/os/Clipboard.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace modulestest {
@@ -14,8 +15,12 @@ class CopyTextTest : public ChainTest {
 protected:
   // Presses a header button as the editor does; the work follows on the editor thread.
   void Press(int key, int offset, double value = 1.0) {
-    plug.SetValue(Index(key, offset), value);
+    PressOnly(key, offset, value);
     chain->RunModuleActions();
+  }
+  void PressOnly(int key, int offset, double value = 1.0) {
+    const int index = Index(key, offset);
+    plug.SetParameterFromGUI(index, plug.ParameterAt(index)->NormalizeValue(value));
   }
   std::vector<double> Block(int key) {
     std::vector<double> v;
@@ -86,15 +91,39 @@ TEST_F(CopyTextTest, ATextBrokenOverLinesStillPastes) {
   EXPECT_EQ(got, expected);
 }
 
-TEST_F(CopyTextTest, ButtonsInsideABlockOnlyAsk) {
+TEST_F(CopyTextTest, ButtonsOnlyAskTheEditorThread) {
   const int grit = Append("Grit");
   os::SetClipboardText("untouched");
-  plug.SetValue(Index(grit, kParamCopy), 1.0);
+  PressOnly(grit, kParamCopy);
   EXPECT_TRUE(Module(grit).HasPendingActions());
   EXPECT_EQ(os::GetClipboardText().value_or(""), "untouched");
   chain->RunModuleActions();
   EXPECT_FALSE(Module(grit).HasPendingActions());
   EXPECT_EQ(os::GetClipboardText().value_or(""), Module(grit).MakeCopyText());
+}
+
+TEST_F(CopyTextTest, HostAndStateChangesNeverCopyOrPasteAndBlocksNeverSwitchSides) {
+  const struct {
+    int offset;
+    bool insideBlock;
+    bool asks;
+  } cases[] = {
+      {kParamCopy, false, false},     {kParamPaste, false, false},   // a re-applied state or a host write
+      {kParamCopy, true, false},      {kParamPaste, true, false},    // a host queue inside a block
+      {kParamABCompare, false, true}, {kParamABCopy, false, true},   // outside blocks A/B acts
+      {kParamABCompare, true, false}, {kParamABCopy, true, false},   // inside one it only stores
+  };
+  const int grit = Append("Grit");
+  for (const auto& c : cases) {
+    chain->RunModuleActions();
+    {
+      ScopedLock lock(plug.PlugLock());
+      std::optional<IPlugBase::AudioBlockScope> block;
+      if (c.insideBlock) block.emplace(plug);
+      plug.SetValue(Index(grit, c.offset), 1.0);
+    }
+    EXPECT_EQ(Module(grit).HasPendingActions(), c.asks) << c.offset << (c.insideBlock ? " in a block" : "");
+  }
 }
 
 TEST_F(CopyTextTest, SwitchingSidesTwiceReturnsToTheFirstSidesSettings) {
