@@ -243,6 +243,15 @@ TEST_F(Binding, ParameterConversions) {
   EXPECT_EQ(plug->changeCount[TestPlugin::kGain], before);
 }
 
+TEST_F(Binding, QueuedChangesArriveMarkedAsInsideTheBlock) {
+  Setup();
+  plug->SetParameterFromGUI(TestPlugin::kGain, 0.25);
+  EXPECT_EQ(plug->changesInBlock[TestPlugin::kGain], 0);
+  BlockWith(TestPlugin::kGain, {0.75});
+  EXPECT_EQ(plug->changesInBlock[TestPlugin::kGain], 1);
+  EXPECT_FALSE(plug->InAudioBlock());
+}
+
 TEST_F(Binding, QueuesBypassAndPresets) {
   Setup();
   const int before = plug->changeCount[TestPlugin::kGain];

@@ -156,6 +156,7 @@ void TestPlugin::HandleParamChange(int paramIndex) {
   ScopedLock lock(PlugLock());
   if (paramIndex < 0 || paramIndex >= kNumParams) return;
   ++changeCount[paramIndex];
+  if (InAudioBlock()) ++changesInBlock[paramIndex];
   gain_ = ParameterAt(kGain)->ValueAsGain();
   sign_ = ParameterAt(kInvert)->Bool() ? -1.0 : 1.0;
 }

@@ -52,6 +52,7 @@ public:
   int resets = 0;
   int editorOpened = 0, editorClosed = 0, editorResized = 0, hostKnown = 0;
   int changeCount[kNumParams] = {};
+  int changesInBlock[kNumParams] = {}; // those the binding applied inside an audio call
 
   IGraphicsWin* Editor() const { return editor_; }
 
