@@ -2,46 +2,23 @@
 #include "ChainFixture.h"
 
 #include "framework/plug/ByteBuffer.h"
+#include "support/AllocationCount.h"
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-namespace {
-// Counts allocations made by threads that ask for it.
-thread_local bool tCounting = false;
-std::atomic<int> gAllocations{0};
-} // namespace
-
-// Every form of new and delete goes through these, so the count and the sanitizers agree.
-namespace {
-void* CountedAllocation(std::size_t size) {
-  if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-} // namespace
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace modulestest {
 namespace {
 
 TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
-  // The counter sees what a counting thread allocates.
-  tCounting = true;
-  int* volatile probe = new int(1);
-  tCounting = false;
-  delete probe;
-  ASSERT_EQ(gAllocations.exchange(0), 1);
+  {
+    // The counter sees what its thread allocates.
+    AllocationCount probeCount;
+    int* volatile probe = new int(1);
+    delete probe;
+    ASSERT_EQ(probeCount.Value(), 1);
+  }
 
   const int eq = Append("Lucid EQ");
   Append("Splitter");
@@ -52,7 +29,9 @@ TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
+  std::atomic<int> blockAllocations{0};
   std::thread audio([&] {
+    AllocationCount count;  // nothing else on this thread allocates
     double inL[64], inR[64], outL[64], outR[64];
     for (int i = 0; i < 64; ++i) inL[i] = inR[i] = 0.25;
     double* in[] = {inL, inR};
@@ -60,12 +39,11 @@ TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
     while (!stop.load() || blocks.load() < 50) {
       {
         ScopedLock lock(plug.PlugLock());
-        tCounting = true;
         plug.ProcessBlock(in, out, 64);
-        tCounting = false;
       }
       blocks.fetch_add(1);
     }
+    blockAllocations = count.Value();
   });
   for (int round = 0; round < 200; ++round) {
     chain->ToggleSolo(upper);
@@ -79,7 +57,7 @@ TEST_F(ChainTest, RaceBlocksRunWhileTheEditorEditsAndSolos) {
   stop.store(true);
   audio.join();
   EXPECT_GE(blocks.load(), 50);
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(blockAllocations.load(), 0);
   EXPECT_EQ(chain->GetModuleNames(), "Lucid EQ,Splitter,Grit,Vexo,Mixer,Up Sample,Down Sample");
 }
 
@@ -138,16 +116,14 @@ TEST_F(ChainTest, AutomatingTheOversampleRateInBlocksAllocatesNothing) {
   for (int i = 0; i < 32; ++i) inL[i] = inR[i] = std::sin(0.1 * i);
   double* in[] = {inL, inR};
   double* out[] = {outL, outR};
-  gAllocations.store(0);
-  tCounting = true;
+  AllocationCount count;
   for (int block = 0; block < 24; ++block) {
     ScopedLock lock(plug.PlugLock());
     plug.SetValue(Index(up, 10), block / 8 % 2);           // mode FIR / IIR
     plug.SetValue(Index(up, 11), block % 4);               // x2 .. x16
     plug.ProcessBlock(in, out, 32);
   }
-  tCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(count.Value(), 0);
   EXPECT_EQ(chain->ValuesPerSample(), 16);
 }
 

@@ -1,6 +1,5 @@
 #include "support/AllocationCount.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,11 +7,11 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-std::atomic<bool> g_armed{false};
-std::atomic<int> g_allocations{0};
+// The counter of the innermost live AllocationCount of this thread.
+thread_local int* t_counter = nullptr;
 
 void* Allocate(std::size_t size) noexcept {
-  if (g_armed.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (t_counter) ++*t_counter;
   return std::malloc(size == 0 ? 1 : size);
 }
 }  // namespace
@@ -31,11 +30,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-AllocationCount::AllocationCount() {
-  g_allocations = 0;
-  g_armed = true;
-}
+AllocationCount::AllocationCount() : outer_(t_counter) { t_counter = &count_; }
 
-AllocationCount::~AllocationCount() { g_armed = false; }
-
-int AllocationCount::Value() const { return g_allocations.load(); }
+AllocationCount::~AllocationCount() { t_counter = outer_; }
