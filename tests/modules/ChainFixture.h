@@ -58,26 +58,28 @@ public:
 constexpr PixelRect kStrip{232, 519, 771, 587};  // middle row y = 553
 constexpr int kUpperY = 530, kLowerY = 570;
 
-class ChainTest : public ::testing::Test {
+// A chain host as a strip of a headless editor of the given kind, with the helpers both the
+// chain and the strip tests drop modules and run samples through.
+template <class EditorType>
+class ChainHostTest : public ::testing::Test {
 protected:
-  ChainTest() {
-    editor = new Editor(&plug, 800, 600);
+  explicit ChainHostTest(PixelRect strip) {
+    editor = new EditorType(&plug, 800, 600);
     plug.BindGraphics(editor);
-    chain = new Quill_PlugModSelector({.plug = &plug, .stripRect = kStrip, .panelRect = {250, 321, 754, 510},
+    chain = new Quill_PlugModSelector({.plug = &plug, .stripRect = strip, .panelRect = {250, 321, 754, 510},
                                        .hub = &hub});
     editor->AddControl(chain);
     plug.chain = chain;
     chain->SetSampleRate(44100.0);
   }
-  ~ChainTest() override { plug.chain = nullptr; }
+  ~ChainHostTest() override { plug.chain = nullptr; }
 
-  // Drops a module at the right end of the strip; its key, -1 when it did not come.
-  int Append(const char* name) { return DropAt(kStrip.right - 10, 553, name); }
   // Drops a module just before the last entry (the mixer or down-sampler closing a section), on
   // the upper or lower row.
   int AppendInSplit(const char* name, int y) {
     return DropAt(chain->EntryAt(chain->EntryCount() - 1)->tileX - 1, y, name);
   }
+  // Drops a module at (x, y); its key, -1 when it did not come.
   int DropAt(int x, int y, const char* name) {
     chain->DropModule(x, y, name);
     int key = -1;  // the newest entry of that name
@@ -98,8 +100,15 @@ protected:
   ChainPlug plug;
   ZeroHub hub;
   StatusLine status{&hub};
-  Editor* editor = nullptr;
+  EditorType* editor = nullptr;
   Quill_PlugModSelector* chain = nullptr;  // owned by the editor
+};
+
+class ChainTest : public ChainHostTest<Editor> {
+protected:
+  ChainTest() : ChainHostTest(kStrip) {}
+  // Drops a module at the right end of the strip; its key, -1 when it did not come.
+  int Append(const char* name) { return DropAt(kStrip.right - 10, 553, name); }
 };
 
 } // namespace modulestest

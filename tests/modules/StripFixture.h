@@ -32,40 +32,27 @@ public:
 
 constexpr PixelRect kTileStrip{214, 519, 789, 587};  // middle row y = 553, tiles 569 / (c + 1) apart
 
-class StripTest : public ::testing::Test {
-protected:
-  StripTest() {
+// The test clock and the module images, set before the editor is made.
+struct StripClock {
+  StripClock() {
     os::SetClockForTesting(&Now);
     now = 1000;
     resources::InstallModuleResources();
-    editor = new StripEditor(&plug, 800, 600);
-    plug.BindGraphics(editor);
-    chain = new Quill_PlugModSelector({.plug = &plug, .stripRect = kTileStrip, .panelRect = {250, 321, 754, 510},
-                                       .hub = &hub});
-    editor->AddControl(chain);
-    plug.chain = chain;
-    chain->SetSampleRate(44100.0);
+  }
+  ~StripClock() { os::SetClockForTesting(nullptr); }
+  static uint64_t Now() { return now; }
+  static inline uint64_t now = 0;
+};
+
+class StripTest : private StripClock, public ChainHostTest<StripEditor> {
+protected:
+  StripTest() : ChainHostTest(kTileStrip) {
     chain->SetStripArea(kTileStrip);
     editor->messageBoxAnswer = os::IDOK;
   }
-  ~StripTest() override {
-    plug.chain = nullptr;
-    os::SetClockForTesting(nullptr);
-  }
 
-  static uint64_t Now() { return now; }
-
+  using StripClock::now;
   int Append(const char* name) { return DropAt(5000, 553, name); }  // far right: appends
-  int AppendInSplit(const char* name, int y) {
-    return DropAt(chain->EntryAt(chain->EntryCount() - 1)->tileX - 1, y, name);
-  }
-  int DropAt(int x, int y, const char* name) {
-    chain->DropModule(x, y, name);
-    int key = -1;
-    for (int i = 0; i < chain->EntryCount(); ++i)
-      if (chain->EntryAt(i)->name == name) key = std::max(key, chain->EntryAt(i)->key);
-    return key;
-  }
   // Splitter, Lucid EQ on the upper row, Vexa and Grit on the lower, Mixer.
   void BuildSplit() {
     Append("Splitter");
@@ -74,13 +61,6 @@ protected:
     AppendInSplit("Grit", 570);
   }
   ChainEntry& Entry(int key) { return *chain->FindEntry(key); }
-  Quill_PlugModule& Module(int key) { return *chain->FindEntry(key)->module; }
-  // One stereo sample through the chain.
-  std::pair<double, double> Run(double l, double r) {
-    double outL = 0.0, outR = 0.0;
-    chain->ProcessChain(&l, &r, &outL, &outR);
-    return {outL, outR};
-  }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int i = 0; i < chain->EntryCount(); ++i) names.push_back(chain->EntryAt(i)->name);
@@ -117,13 +97,6 @@ protected:
     MouseKeys none;
     editor->DispatchWheel(400, 553, none, notches);
   }
-
-  static inline uint64_t now = 0;
-  ChainPlug plug;
-  ZeroHub hub;
-  StatusLine status{&hub};
-  StripEditor* editor = nullptr;
-  Quill_PlugModSelector* chain = nullptr;  // owned by the editor
 };
 
 } // namespace modulestest
