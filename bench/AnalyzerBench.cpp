@@ -1,13 +1,11 @@
-#include "AllocationCount.h"
 #include "PerSample.h"
+#include "tests/support/AllocationCount.h"
 
 #include "controls/SpectrumEngine.h"
 #include "controls/rHx3.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
@@ -18,8 +16,8 @@ std::vector<double> Signal() {
   return v;
 }
 
-void ReportPerSample(benchmark::State& state, long allocationsBefore) {
-  state.counters["allocations"] = static_cast<double>(gAllocations.load() - allocationsBefore);
+void ReportPerSample(benchmark::State& state, int allocations) {
+  state.counters["allocations"] = allocations;
   state.counters["s_per_sample"] = benchmark::Counter(static_cast<double>(kBenchBlock),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
@@ -30,12 +28,12 @@ void ReportPerSample(benchmark::State& state, long allocationsBefore) {
 void BM_SpectrumEngine_Feed(benchmark::State& state) {
   SpectrumEngine engine(static_cast<int>(state.range(0)));
   const std::vector<double> in = Signal();
-  const long before = gAllocations.load();
+  AllocationCount count;
   for (auto _ : state) {
     for (int i = 0; i < kBenchBlock; ++i) engine.Feed(in[static_cast<size_t>(i)]);
     benchmark::DoNotOptimize(engine.Transforms());
   }
-  ReportPerSample(state, before);
+  ReportPerSample(state, count.Value());
 }
 
 // One level into a 500-pixel, 3-second history at 48 kHz, as the audio loop pushes it.
@@ -43,12 +41,12 @@ void BM_rHx3_ApplyPlugValue(benchmark::State& state) {
   rHx3 view(nullptr, {0, 0, 500, 200}, {201, 255, 165, 0}, -1, 0.06, 1.0, true, nullptr);
   view.SetSampleRate(48000.0);
   const std::vector<double> in = Signal();
-  const long before = gAllocations.load();
+  AllocationCount count;
   for (auto _ : state) {
     for (int i = 0; i < kBenchBlock; ++i) view.ApplyPlugValue(in[static_cast<size_t>(i)]);
     benchmark::DoNotOptimize(view.WriteColumn());
   }
-  ReportPerSample(state, before);
+  ReportPerSample(state, count.Value());
 }
 
 } // namespace

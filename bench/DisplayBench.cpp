@@ -1,13 +1,11 @@
-#include "AllocationCount.h"
 #include "PerSample.h"
+#include "tests/support/AllocationCount.h"
 
 #include "controls/IVUFireDisplay.h"
 #include "controls/rHx2.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
@@ -20,8 +18,7 @@ std::vector<double> Signal() {
 
 // Seconds per call (shown with an SI prefix, "n" for nanoseconds) and the allocations made
 // while timing.
-void ReportPerCall(benchmark::State& state, int64_t callsPerIteration, long allocationsBefore) {
-  const long allocations = gAllocations.load() - allocationsBefore;
+void ReportPerCall(benchmark::State& state, int64_t callsPerIteration, int allocations) {
   state.counters["allocations"] = static_cast<double>(allocations);
   state.counters["s_per_call"] = benchmark::Counter(static_cast<double>(callsPerIteration),
                                                     benchmark::Counter::kIsIterationInvariantRate |
@@ -34,19 +31,19 @@ void BM_rHx2_ApplyPlugValue(benchmark::State& state) {
   rHx2 history(nullptr, {0, 0, 510, 100}, {140, 250, 88, 0}, 3.0, -1, 0.0, 1.0, false, false, true, -60.0, nullptr);
   history.SetSampleRate(48000.0);
   const std::vector<double> in = Signal();
-  const long before = gAllocations.load();
+  AllocationCount count;
   for (auto _ : state) {
     for (int i = 0; i < kBenchBlock; ++i) history.ApplyPlugValue(in[static_cast<size_t>(i)]);
     benchmark::DoNotOptimize(history.writeIndex.Load());
   }
-  ReportPerCall(state, kBenchBlock, before);
+  ReportPerCall(state, kBenchBlock, count.Value());
 }
 
 // One push into the clipper's fire display.
 void BM_IVUFireDisplay_PushLevel(benchmark::State& state) {
   IVUFireDisplay fire(nullptr, {0, 0, 340, 40});
   const std::vector<double> in = Signal();
-  const long before = gAllocations.load();
+  AllocationCount count;
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kBenchBlock; ++i) {
@@ -55,7 +52,7 @@ void BM_IVUFireDisplay_PushLevel(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  ReportPerCall(state, kBenchBlock, before);
+  ReportPerCall(state, kBenchBlock, count.Value());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The render call runs on the host's audio thread, so it must not allocate.
 #include <gtest/gtest.h>
 
-#include "support/AllocationCount.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/aax/AaxFixture.h"
 
 namespace {

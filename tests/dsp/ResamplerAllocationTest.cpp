@@ -6,7 +6,7 @@
 #include "dsp/FirInterpolator.h"
 #include "dsp/Oversampler.h"
 #include "dsp/ResampleQuality.h"
-#include "support/AllocationCount.h"
+#include "tests/support/AllocationCount.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "ChainFixture.h"
 
 #include "framework/plug/ByteBuffer.h"
-#include "support/AllocationCount.h"
+#include "tests/support/AllocationCount.h"
 
 #include <atomic>
 #include <cmath>
