@@ -1,58 +1,14 @@
 #pragma once
-#include <cstdint>
+#include "resources/DynamicsImages.h"
+#include "resources/EqImages.h"
+#include "resources/ImageSpec.h"
+#include "resources/PreampImages.h"
+#include "resources/SaturationImages.h"
 
-// The interface images: each row is drawn by tools/imagegen at build time and embedded in the
-// module under "resources/img/" + path. Add a row per image a layout or panel loads.
 namespace resources {
 
-enum class ImageStyle : int {
-  Panel,   // background panel: brushed face, header with the caption, wells and labels (PanelDecor)
-  Knob,    // knob strip: the pointer and the value arc turn from -135 to +135 degrees over the frames
-  Switch,  // two frames: a toggle with its lamp off and on; more: a selector with one lamp per position
-  Lamp,    // round lamp, dark in the first frame and fully lit in the last
-  Fader,   // fader cap (one frame); a frame wider than high is a horizontal cap
-  Button,  // rounded button with the caption; frames after the first are pressed and lit
-  FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
-               // bottom or left) to the high end (last frame); wider than high is horizontal
-};
-
-// Which product's editor loads an image. Ids are unique across every row while one table embeds
-// them all.
-enum class Product : int { Shared, Braid, Ostra };
-
-enum class FrameLayout : int { Stacked, SideBySide };
-
-struct ImageSpec {
-  int id;                 // resource id the code loads it by
-  const char* path;       // under "resources/img/"
-  int frames;             // >= 1
-  int frameWidth, frameHeight;
-  FrameLayout layout;
-  ImageStyle style;
-  uint32_t accent;        // 0xRRGGBB: lamp, arc and highlight colour
-  const char* caption;    // panel title or button text; may be empty
-  Product product = Product::Shared;
-};
-
-enum class DecorKind : int {
-  Well,   // a recessed area where controls or displays sit
-  Label,  // a caption centred in the rectangle
-  Rule,   // a thin engraved line from (left, top) to (right, bottom)
-};
-
-// Extra drawing on a Panel image.
-struct PanelDecor {
-  int imageId;
-  DecorKind kind;
-  int left, top, right, bottom;
-  int textSize;      // labels only
-  const char* text;  // labels only
-};
-
-constexpr const char* kImageFolder = "resources/img/";
-constexpr uint32_t kAccent = 0xff8200;  // the program's accent orange
-
-constexpr ImageSpec kImages[] = {
+// The product editors, the chain strip and the routing modules.
+constexpr auto kSharedImages = std::to_array<ImageSpec>({
     {136, "000-Main-Interface-1.png", 1, 800, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID"},
     // The first product's layout buttons, faders, gain knobs and the settings panel's blank button.
     {109, "09-Layout1.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "1", Product::Braid},
@@ -94,52 +50,14 @@ constexpr ImageSpec kImages[] = {
     {472, "Oversample/Oversample_01-Switch1.png", 2, 60, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent, ""},
     {473, "Oversample/Oversample_02-Switch2.png", 3, 60, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent, ""},
     {474, "Oversample/Oversample_03-Switch3.png", 4, 60, 28, FrameLayout::Stacked, ImageStyle::Switch, kAccent, ""},
-    // Catalogue thumbnails, one per insertable module.
-    {429, "EQ/LucidEQ/LucidEQ_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "LUCID EQ"},
-    {489, "CompGates/LucidGate/LucidGate_012-LucidGate_thumb_rev1.png", 1, 167, 75, FrameLayout::Stacked,
-     ImageStyle::Panel, kAccent, "LUCID GATE"},
-    {499, "CompGates/LucidComp/LucidComp_013-LucidComp_thumb_rev1.png", 1, 167, 75, FrameLayout::Stacked,
-     ImageStyle::Panel, kAccent, "LUCID COMP"},
+    // The routing modules' catalogue thumbnails.
     {509, "SplitterMixer/SplitterMixer_003-Splitter_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
      kAccent, "SPLITTER"},
-    {759, "EQ/LucidHLP/LucidHLP_05-LucidHLP_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "LUCID HLP"},
-    {749, "Shape/Grit/Grit_03-Grit_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "GRIT"},
-    {789, "Shape/Peakform/00-Peakform_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "PEAKFORM"},
-    {469, "EQ/CobaltEQ/CobaltEQ_002-CobaltEQ_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "COBALT EQ"},
     {479, "Oversample/Oversample_004-Oversampler_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
      kAccent, "UP SAMPLE"},
-    {529, "Preamp/HeronPre/HeronPre_005-HeronPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
-     kAccent, "HERON PRE"},
-    {219, "Preamp/EmberPre/EmberPre_006-EmberPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
-     kAccent, "EMBER PRE"},
-    {239, "Preamp/KilnPre/KilnPre_007-KilnPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "KILNPRE"},
-    {559, "Preamp/PloverPre/PloverPre_010-PloverPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
-     kAccent, "PLOVER PRE"},
-    {589, "Preamp/TernPre/TernPre_010-TernPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "TERN PRE"},
-    {609, "Preamp/FinchPre/FinchPre_008-FinchPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
-     kAccent, "FINCH PRE"},
-    {639, "Preamp/LarkPre/LarkPre_012-LarkPre_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "LARK PRE"},
-    {669, "CompGates/Vexa/Vexa_015-Vexa_thumbs.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "VEXA"},
-    {699, "CompGates/Vexo/Vexo_014-Vexo_thumbs.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "VEXO"},
-    {719, "CompGates/Lumina/Lumina_016-Lumina_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "LUMINA"},
-    {739, "EQ/SurgeHLP/SurgeHLP_19-SurgeHLP_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "SURGE HLP"},
-    {769, "CompGates/Voltra/Voltra_020-Voltra_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,
-     "VOLTRA"},
-    {809, "Shape/SurgeGrit/SurgeGrit_022-SurgeGrit_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
-     kAccent, "SURGEGRIT"},
-};
+});
 
-constexpr PanelDecor kPanelDecor[] = {
+constexpr auto kSharedDecor = std::to_array<PanelDecor>({
     // Main layout 1: meters and analyzer on top, module panel in the middle, chain strip below.
     {136, DecorKind::Well, 16, 56, 784, 300, 0, ""},
     {136, DecorKind::Label, 16, 302, 784, 316, 10, "ANALYZER"},
@@ -169,6 +87,10 @@ constexpr PanelDecor kPanelDecor[] = {
     {471, DecorKind::Well, 262, 86, 484, 124, 0, ""},
     {471, DecorKind::Label, 266, 70, 366, 84, 11, "OVERSAMPLED"},
     {471, DecorKind::Label, 380, 70, 480, 84, 11, "HOST"},
-};
+});
+
+// Every row the bundle embeds, in table order.
+constexpr auto kImages = JoinRows(kSharedImages, kPreampImages, kDynamicsImages, kEqImages, kSaturationImages);
+constexpr auto kPanelDecor = JoinRows(kSharedDecor, kPreampDecor, kDynamicsDecor, kEqDecor, kSaturationDecor);
 
 } // namespace resources

@@ -61,7 +61,7 @@ bool ShowsFrame(const IGraphics& g, const BitmapStrip& strip, PixelRect at, int 
 }
 
 TEST(ControlImages, EachRowDrawsItsFramesAndNeighbouringFramesDiffer) {
-  ASSERT_TRUE(imagegen::CheckManifest(resources::kImages, static_cast<int>(std::size(resources::kImages))).empty());
+  ASSERT_TRUE(imagegen::CheckManifest(resources::kImages.data(), static_cast<int>(std::size(resources::kImages))).empty());
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.path);
     const ImageSpec* spec = Find(row.id);

@@ -87,7 +87,7 @@ TEST(ImageGenerator, TheManifestIsChecked) {
   EXPECT_NE(imagegen::CheckManifest(samePath, 2), "");
   EXPECT_NE(imagegen::CheckManifest(noFrames, 1), "");
   EXPECT_NE(imagegen::CheckManifest(notPng, 1), "");
-  EXPECT_EQ(imagegen::CheckManifest(resources::kImages, static_cast<int>(std::size(resources::kImages))), "");
+  EXPECT_EQ(imagegen::CheckManifest(resources::kImages.data(), static_cast<int>(std::size(resources::kImages))), "");
   kit::Bitmap out;
   EXPECT_FALSE(imagegen::DrawImage(noFrames[0], nullptr, 0, out));
 }

@@ -1,7 +1,7 @@
 // Modules on their own, without a chain host: identities, the common block and the frame.
 #include "graphics/StubHostPlug.h"
 #include "modules/core/ModuleFactory.h"
-#include "modules/core/PassThroughModules.h"
+#include "modules/eq/EqModules.h"
 #include "modules/core/SplitMixModules.h"
 
 #include <gtest/gtest.h>

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   constexpr int count = static_cast<int>(std::size(resources::kImages));
   constexpr int decorCount = static_cast<int>(std::size(resources::kPanelDecor));
-  const std::string problem = imagegen::CheckManifest(resources::kImages, count);
+  const std::string problem = imagegen::CheckManifest(resources::kImages.data(), count);
   if (!problem.empty()) {
     std::fprintf(stderr, "imagegen: %s\n", problem.c_str());
     return 1;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const resources::ImageSpec& spec = resources::kImages[i];
     kit::Bitmap image;
     std::vector<uint8_t> png;
-    if (!imagegen::DrawImage(spec, resources::kPanelDecor, decorCount, image) || !kit::EncodePng(image, png)) {
+    if (!imagegen::DrawImage(spec, resources::kPanelDecor.data(), decorCount, image) || !kit::EncodePng(image, png)) {
       std::fprintf(stderr, "imagegen: cannot draw image %d (%s)\n", spec.id, spec.path);
       return 1;
     }

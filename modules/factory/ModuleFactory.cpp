@@ -1,8 +1,11 @@
 #include "modules/core/ModuleFactory.h"
 
 #include "modules/core/OversampleModules.h"
-#include "modules/core/PassThroughModules.h"
 #include "modules/core/SplitMixModules.h"
+#include "modules/dynamics/DynamicsModules.h"
+#include "modules/eq/EqModules.h"
+#include "modules/preamps/PreampModules.h"
+#include "modules/saturation/SaturationModules.h"
 
 namespace {
 
