@@ -58,8 +58,9 @@ TEST(QuillHostShow, ShowsTheEditorUntilTheWindowIsClosed) {
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
+  // Generous waits: under a sanitizer on a loaded machine the host takes seconds to start.
   Window host = 0;
-  for (int tries = 0; tries < 100 && !(host && ChildCount(display, host) == 1); ++tries) {
+  for (int tries = 0; tries < 600 && !(host && ChildCount(display, host) == 1); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     host = FindHostWindow(display);
   }
@@ -76,7 +77,7 @@ TEST(QuillHostShow, ShowsTheEditorUntilTheWindowIsClosed) {
   XSendEvent(display, host, False, NoEventMask, &close);
   XFlush(display);
   int status = -1;
-  for (int tries = 0; tries < 100; ++tries) {
+  for (int tries = 0; tries < 600; ++tries) {
     if (waitpid(pid, &status, WNOHANG) == pid) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
