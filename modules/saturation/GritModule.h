@@ -1,0 +1,62 @@
+#pragma once
+#include "dsp/FilterBank.h"
+#include "dsp/Waveshaper.h"
+#include "modules/core/Quill_PlugModule.h"
+#include "modules/saturation/SaturationTypes.h"
+
+#include <array>
+
+// The two-band saturator: a first-order split into low and high band, a shaper per band and
+// channel whose amount breathes with the band's level, per-band gains and a polynomial soft
+// clipper, all set at once by one of the seven saturation types. It is not transparent at 0 %
+// (drive 0.9 and the clipper stay), and Reset clears nothing: shaper envelopes and filter
+// states run on.
+class Quill_PlugModule_Grit final : public ModuleBody<Quill_PlugModule_Grit, MixOrder::GainThenMix> {
+public:
+  static constexpr ModuleClass kClass = ModuleClass::Grit;
+  static constexpr int kParamSaturation = 10;
+  static constexpr int kParamType = 11;
+  // Band envelope weights.
+  static constexpr double kLowWeight = 10.0;
+  static constexpr double kHighWeight = 8.0;
+
+  // Offset 0, "Saturation" and "Type", the panel, the common block; amount and drive from the
+  // parameters (drive 0.9 at 0 %), type 0, rate 44100, processing on.
+  void Init(const ModuleSetup& setup) override;
+  // "Saturation": amount a = v / 100, drive 1.1 a + 0.9. "Type": only a value other than the
+  // current type re-times the shapers and redesigns the split.
+  bool HandleOwnParam(int offset);
+  // Stores the rate and re-times and redesigns for it, processing off meanwhile.
+  void SetSampleRate(double rate) override;
+  void LayoutPanel() override;
+
+  // One stereo sample on the scaled inputs (a non-finite input is taken as 0, also as dry).
+  void ProcessBody(double& inL, double& inR, double& outL, double& outR);
+
+  double Amount() const { return amount_; }
+  double Drive() const { return drive_; }
+  int Type() const { return type_; }
+  // E: the output factor at the current amount.
+  double OutputFactor() const { return (fullGain_ - 1.0) * amount_ + 1.0; }
+  // Shapers: 0 left low, 1 right low, 2 left high, 3 right high.
+  const Waveshaper& Shaper(int i) const { return shapers_[static_cast<size_t>(i)]; }
+  const FilterBank& Split() const { return split_; }
+
+private:
+  // Loads the current type's row: times, gains, clipper order, curve and pulls.
+  void ApplyType();
+  // The split low-pass for the type's frequency at the current rate.
+  void UpdateLowPass();
+
+  double amount_ = 0.0;
+  double drive_ = 1.0;
+  int type_ = 0;
+  SaturationType row_ = kSaturationTypes[0];
+  double lowGain_ = 1.0, highGain_ = 1.0, fullGain_ = 1.0;
+  double pullLow_ = 1.0, pullHigh_ = 1.0;
+  FilterBank split_;  // left and right run as the bank's two channels
+  std::array<Waveshaper, 4> shapers_{};
+  IControl* background_ = nullptr;
+  IControl* knob_ = nullptr;
+  IControl* typeSwitch_ = nullptr;
+};
