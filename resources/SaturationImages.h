@@ -61,7 +61,7 @@ constexpr auto kSaturationDecor = std::to_array<PanelDecor>({
     {740, DecorKind::Label, 336, 140, 424, 154, 11, "TYPE"},
     {740, DecorKind::Label, 326, 40, 434, 52, 9, "0  1  2  3  4  5  6"},
     // Peakform: the clip sliders, the fire display's well between them, the knob row.
-    {770, DecorKind::Label, 20, 17, 112, 31, 11, "INITIAL CLIP"},
+    {770, DecorKind::Label, 20, 42, 112, 56, 11, "INITIAL CLIP"},
     {770, DecorKind::Label, 20, 74, 112, 88, 11, "END CLIP"},
     {770, DecorKind::Label, 108, 66, 158, 78, 10, "LOCK"},
     {770, DecorKind::Well, 154, 30, 502, 72, 0, ""},

@@ -79,6 +79,7 @@ void Quill_PlugModule_Grit::SetSampleRate(double rate) {
 
 void Quill_PlugModule_Grit::ApplyType() {
   row_ = SaturationTypeOf(type_);
+  clipper_.SetOrder(row_.clipOrder);
   lowGain_ = TypeGain(row_.lowGainDb);
   highGain_ = TypeGain(row_.highGainDb);
   fullGain_ = TypeGain(row_.fullGainDb);
@@ -118,6 +119,8 @@ void Quill_PlugModule_Grit::ProcessBody(double& inL, double& inR, double& outL, 
   const double sHighL = ShapeBand(shapers_[2], highL, a * row_.highIntensity, kHighWeight, pullHigh_);
   const double sHighR = ShapeBand(shapers_[3], highR, a * row_.highIntensity, kHighWeight, pullHigh_);
   const double e = OutputFactor();
-  outL = 0.99 * SoftClipN((sHighL * highGain_ + sLowL * lowGain_) * e, row_.clipOrder);
-  outR = 0.99 * SoftClipN((sHighR * highGain_ + sLowR * lowGain_) * e, row_.clipOrder);
+  double yL = (sHighL * highGain_ + sLowL * lowGain_) * e, yR = (sHighR * highGain_ + sLowR * lowGain_) * e;
+  clipper_.ClipPair(yL, yR);
+  outL = 0.99 * yL;
+  outR = 0.99 * yR;
 }

@@ -52,6 +52,7 @@ private:
   double drive_ = 1.0;
   int type_ = 0;
   SaturationType row_ = kSaturationTypes[0];
+  SoftClipper clipper_;
   double lowGain_ = 1.0, highGain_ = 1.0, fullGain_ = 1.0;
   double pullLow_ = 1.0, pullHigh_ = 1.0;
   FilterBank split_;  // left and right run as the bank's two channels

@@ -60,24 +60,56 @@ constexpr SelectorShape ShapeOfSelector(int selector, CurveKind selector3Curve) 
 // The linear factor of a type's gain.
 inline double TypeGain(double dB) { return DbToGain(dB); }
 
-// y^n by repeated squaring (n >= 1).
-inline double PowerN(double y, int32_t n) {
-  double result = 1.0, base = y;
-  for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
-    if (e & 1u) result *= base;
-    base *= base;
-  }
-  return result;
-}
-
 // The polynomial soft clipper of order n: sign(y) (n - 1) / n beyond +-1, else y - y^n / n
-// limited to -1..1. For even n the curve is not odd: -1 stays -1, +1 gives 1 - 1/n.
+// limited to -1..1, the power by repeated squaring. For even n the curve is not odd: -1 stays
+// -1, +1 gives 1 - 1/n. Its constants are worked out once per order.
+struct SoftClipper {
+  int32_t n = 2;
+  double top = 0.5;      // (n - 1) / n
+  double inverse = 0.5;  // 1 / n
+
+  void SetOrder(int32_t order) {
+    n = order < 1 ? 1 : order;
+    top = static_cast<double>(n - 1) / n;
+    inverse = 1.0 / n;
+  }
+  double Clip(double y) const {
+    double p = 1.0, base = y;
+    for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
+      if (e & 1u) p *= base;
+      base *= base;
+    }
+    return Finish(y, p);
+  }
+  // Both channels, their powers side by side.
+  void ClipPair(double& l, double& r) const {
+    double pl = 1.0, pr = 1.0, bl = l, br = r;
+    for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
+      if (e & 1u) {
+        pl *= bl;
+        pr *= br;
+      }
+      bl *= bl;
+      br *= br;
+    }
+    l = Finish(l, pl);
+    r = Finish(r, pr);
+  }
+
+private:
+  double Finish(double y, double power) const {
+    if (y > 1.0) return top;
+    if (y < -1.0) return -top;
+    const double c = y - power * inverse;
+    return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+  }
+};
+
+// One value through the clipper of order n.
 inline double SoftClipN(double y, int32_t n) {
-  const double top = static_cast<double>(n - 1) / n;
-  if (y > 1.0) return top;
-  if (y < -1.0) return -top;
-  const double c = y - PowerN(y, n) / n;
-  return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+  SoftClipper c;
+  c.SetOrder(n);
+  return c.Clip(y);
 }
 
 // One band-shaper step on a band sample x: the shaper's envelope breathes with |x| (rise while
@@ -86,16 +118,22 @@ inline double SoftClipN(double y, int32_t n) {
 // sample below 2^-54 in magnitude, or not finite, gives 0 and clears the last magnitude.
 inline double ShapeBand(Waveshaper& s, double x, double amount, double weight, double pull) {
   const double m = std::fabs(x);
-  if (m >= s.lastLevel && m >= s.floor) s.envelope = (s.envelope - 1.0) * s.riseCoefficient + 1.0;
-  else s.envelope = s.fallCoefficient * s.envelope;
-  if (s.envelope < s.floor) s.envelope = 0.0;
+  // Written as selects: the rise-or-fall test flips with the signal and would defeat prediction.
+  const bool rising = m >= s.lastLevel && m >= s.floor;
+  const double target = rising ? 1.0 : 0.0;
+  const double envelope = (s.envelope - target) * (rising ? s.riseCoefficient : s.fallCoefficient) + target;
+  s.envelope = envelope < s.floor ? 0.0 : envelope;
   s.lastLevel = m;
   if (!(m >= 0x1p-54) || !std::isfinite(x)) {
     s.lastLevel = 0.0;
     return 0.0;
   }
-  const double shaped = s.Shape(x);
-  return AsymmetricShapeMix(shaped, x, {.mix = (s.envelope * weight + 0.1) * amount, .negativeAmount = pull});
+  double shaped = s.Shape(x);
+  // A negative shaped value is pulled toward x (a pull of 1 or more leaves it).
+  const double pulled = (1.0 - pull) * x + pull * shaped;
+  shaped = shaped < 0.0 && pull < 1.0 ? pulled : shaped;
+  const double mix = (s.envelope * weight + 0.1) * amount;
+  return (1.0 - mix) * x + mix * shaped;
 }
 
 // Re-times a shaper from the two times in ms-like units at rate (Hz): rise exp(-2000 /

@@ -215,6 +215,7 @@ void Quill_PlugModule_SurgeGrit::TimeGate() {
 void Quill_PlugModule_SurgeGrit::ApplyType() {
   row_ = SaturationTypeOf(type_);
   if (type_ == 6) row_.selector = 3;
+  clipper_.SetOrder(row_.clipOrder);
   lowGain_ = TypeGain(row_.lowGainDb);
   highGain_ = TypeGain(row_.highGainDb);
   fullGain_ = TypeGain(row_.fullGainDb);
@@ -336,9 +337,10 @@ void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double*
       yL = (1.0 - f) * yL + f * pL;
       yR = (1.0 - f) * yR + f * pR;
     }
+    clipper_.ClipPair(yL, yR);
     const double wet = mix, dry = 1.0 - wet;
-    *outL = dry * iL + wet * (0.999 * SoftClipN(yL, row_.clipOrder) * outGain);
-    *outR = dry * iR + wet * (0.999 * SoftClipN(yR, row_.clipOrder) * outGain);
+    *outL = dry * iL + wet * (0.999 * yL * outGain);
+    *outR = dry * iR + wet * (0.999 * yR * outGain);
   }
   if (FeedsDisplays()) {
     led_->ApplyPlugValue(f);

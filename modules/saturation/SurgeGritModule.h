@@ -82,6 +82,7 @@ private:
   double staticDrive_ = 1.0, dynamicDrive_ = 1.0;
   int type_ = 0;
   SaturationType row_ = kSaturationTypes[0];
+  SoftClipper clipper_;
   double lowGain_ = 1.0, highGain_ = 1.0, fullGain_ = 1.0;
   double pullLow_ = 1.0, pullHigh_ = 1.0;
   SatCurveFunction heavy_ = &SatCurveRationalA;
