@@ -61,7 +61,7 @@ bool Quill_PlugModule_Grit::HandleOwnParam(int offset) {
       if (type != type_) {
         type_ = type;
         ApplyType();
-        UpdateLowPass();
+        bands_.DesignSplit(sampleRate);
       }
       return true;
     }
@@ -73,30 +73,14 @@ void Quill_PlugModule_Grit::SetSampleRate(double rate) {
   sampleRate = rate;
   SetProcessingEnabled(false);
   ApplyType();
-  UpdateLowPass();
+  bands_.DesignSplit(sampleRate);
   SetProcessingEnabled(true);
 }
 
 void Quill_PlugModule_Grit::ApplyType() {
-  row_ = SaturationTypeOf(type_);
-  clipper_.SetOrder(row_.clipOrder);
-  lowGain_ = TypeGain(row_.lowGainDb);
-  highGain_ = TypeGain(row_.highGainDb);
-  fullGain_ = TypeGain(row_.fullGainDb);
-  const double rise = std::pow(row_.timeBase * 0.01, 1.8), fall = std::pow(row_.timeBase * 0.02, 1.8);
-  const SelectorShape shape = ShapeOfSelector(row_.selector, CurveKind::RationalB);
-  if (shape.known) {
-    pullLow_ = shape.pullLow;
-    pullHigh_ = shape.pullHigh;
-  }
-  for (Waveshaper& s : shapers_) {
-    TimeShaper(s, sampleRate, rise, fall);
-    s.SetShape(shape.known ? shape.curve : CurveKind::RationalA);
-  }
-}
-
-void Quill_PlugModule_Grit::UpdateLowPass() {
-  split_.Set({.order = 1, .type = FilterType::PassThrough, .freq = row_.splitHz, .rate = sampleRate, .q = 0.7});
+  const SaturationType& row = SaturationTypeOf(type_);
+  bands_.Load(row, CurveKind::RationalB, sampleRate, std::pow(row.timeBase * 0.01, 1.8),
+              std::pow(row.timeBase * 0.02, 1.8));
 }
 
 void Quill_PlugModule_Grit::LayoutPanel() {
@@ -107,20 +91,10 @@ void Quill_PlugModule_Grit::LayoutPanel() {
 void Quill_PlugModule_Grit::ProcessBody(double& inL, double& inR, double& outL, double& outR) {
   inL = FiniteOrZero(inL);
   inR = FiniteOrZero(inR);
-  double lowL = inL, lowR = inR;
-  split_.ProcessStereo(lowL, lowR);
-  lowL *= drive_;
-  lowR *= drive_;
-  // The high band is formed from the drive-scaled low band.
-  const double highL = (inL - lowL) * drive_, highR = (inR - lowR) * drive_;
-  const double a = amount_;
-  const double sLowL = ShapeBand(shapers_[0], lowL, a * row_.lowIntensity, kLowWeight, pullLow_);
-  const double sLowR = ShapeBand(shapers_[1], lowR, a * row_.lowIntensity, kLowWeight, pullLow_);
-  const double sHighL = ShapeBand(shapers_[2], highL, a * row_.highIntensity, kHighWeight, pullHigh_);
-  const double sHighR = ShapeBand(shapers_[3], highR, a * row_.highIntensity, kHighWeight, pullHigh_);
-  const double e = OutputFactor();
-  double yL = (sHighL * highGain_ + sLowL * lowGain_) * e, yR = (sHighR * highGain_ + sLowR * lowGain_) * e;
-  clipper_.ClipPair(yL, yR);
+  const double low = amount_ * bands_.row.lowIntensity, high = amount_ * bands_.row.highIntensity;
+  double yL, yR;
+  bands_.Process(inL, inR, drive_, {low, low, high, high}, OutputFactor(), yL, yR);
+  bands_.clipper.ClipPair(yL, yR);
   outL = 0.99 * yL;
   outR = 0.99 * yR;
 }

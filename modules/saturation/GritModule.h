@@ -1,10 +1,6 @@
 #pragma once
-#include "dsp/FilterBank.h"
-#include "dsp/Waveshaper.h"
 #include "modules/core/Quill_PlugModule.h"
-#include "modules/saturation/SaturationTypes.h"
-
-#include <array>
+#include "modules/saturation/SaturationBands.h"
 
 // The two-band saturator: a first-order split into low and high band, a shaper per band and
 // channel whose amount breathes with the band's level, per-band gains and a polynomial soft
@@ -16,9 +12,6 @@ public:
   static constexpr ModuleClass kClass = ModuleClass::Grit;
   static constexpr int kParamSaturation = 10;
   static constexpr int kParamType = 11;
-  // Band envelope weights.
-  static constexpr double kLowWeight = 10.0;
-  static constexpr double kHighWeight = 8.0;
 
   // Offset 0, "Saturation" and "Type", the panel, the common block; amount and drive from the
   // parameters (drive 0.9 at 0 %), type 0, rate 44100, processing on.
@@ -37,26 +30,19 @@ public:
   double Drive() const { return drive_; }
   int Type() const { return type_; }
   // E: the output factor at the current amount.
-  double OutputFactor() const { return (fullGain_ - 1.0) * amount_ + 1.0; }
+  double OutputFactor() const { return bands_.OutputFactor(amount_); }
   // Shapers: 0 left low, 1 right low, 2 left high, 3 right high.
-  const Waveshaper& Shaper(int i) const { return shapers_[static_cast<size_t>(i)]; }
-  const FilterBank& Split() const { return split_; }
+  const Waveshaper& Shaper(int i) const { return bands_.shapers[static_cast<size_t>(i)]; }
+  const FilterBank& Split() const { return bands_.split; }
 
 private:
   // Loads the current type's row: times, gains, clipper order, curve and pulls.
   void ApplyType();
-  // The split low-pass for the type's frequency at the current rate.
-  void UpdateLowPass();
 
   double amount_ = 0.0;
   double drive_ = 1.0;
   int type_ = 0;
-  SaturationType row_ = kSaturationTypes[0];
-  SoftClipper clipper_;
-  double lowGain_ = 1.0, highGain_ = 1.0, fullGain_ = 1.0;
-  double pullLow_ = 1.0, pullHigh_ = 1.0;
-  FilterBank split_;  // left and right run as the bank's two channels
-  std::array<Waveshaper, 4> shapers_{};
+  SaturationBands bands_;
   IControl* background_ = nullptr;
   IControl* knob_ = nullptr;
   IControl* typeSwitch_ = nullptr;

@@ -181,7 +181,7 @@ bool Quill_PlugModule_SurgeGrit::HandleOwnParam(int offset) {
       if (static_cast<int>(v) != type_) {
         type_ = static_cast<int>(v);
         ApplyType();
-        UpdateLowPass();
+        bands_.DesignSplit(sampleRate);
       }
       break;
     case kAttack:
@@ -213,31 +213,14 @@ void Quill_PlugModule_SurgeGrit::TimeGate() {
 }
 
 void Quill_PlugModule_SurgeGrit::ApplyType() {
-  row_ = SaturationTypeOf(type_);
-  if (type_ == 6) row_.selector = 3;
-  clipper_.SetOrder(row_.clipOrder);
-  lowGain_ = TypeGain(row_.lowGainDb);
-  highGain_ = TypeGain(row_.highGainDb);
-  fullGain_ = TypeGain(row_.fullGainDb);
+  SaturationType row = SaturationTypeOf(type_);
+  if (type_ == 6) row.selector = 3;
   const PlugParam* a = Param(kAttack);
   const PlugParam* r = Param(kRelease);
   const double nA = a ? a->NormalizedValue() : 0.0, nR = r ? r->NormalizedValue() : 0.0;
-  const double rise = std::clamp(std::pow(row_.timeBase * 0.01, 1.8) * (3.25 * nA + 0.25), 1e-08, 1500.0);
-  const double fall = std::clamp(std::pow(row_.timeBase * 0.02, 1.8) * (3.25 * nR + 0.25), 1e-08, 5000.0);
-  const SelectorShape shape = ShapeOfSelector(row_.selector, CurveKind::RationalSimple);
-  if (shape.known) {
-    pullLow_ = shape.pullLow;
-    pullHigh_ = shape.pullHigh;
-    heavy_ = SatCurveOf(shape.curve).function;
-  }
-  for (Waveshaper& s : shapers_) {
-    TimeShaper(s, sampleRate, rise, fall);
-    s.SetShape(shape.known ? shape.curve : CurveKind::RationalA);
-  }
-}
-
-void Quill_PlugModule_SurgeGrit::UpdateLowPass() {
-  split_.Set({.order = 1, .type = FilterType::PassThrough, .freq = row_.splitHz, .rate = sampleRate, .q = 0.7});
+  const double rise = std::clamp(std::pow(row.timeBase * 0.01, 1.8) * (3.25 * nA + 0.25), 1e-08, 1500.0);
+  const double fall = std::clamp(std::pow(row.timeBase * 0.02, 1.8) * (3.25 * nR + 0.25), 1e-08, 5000.0);
+  bands_.Load(row, CurveKind::RationalSimple, sampleRate, rise, fall);
 }
 
 void Quill_PlugModule_SurgeGrit::UpdateSidechainFilters() {
@@ -254,7 +237,7 @@ void Quill_PlugModule_SurgeGrit::SetSampleRate(double rate) {
   sampleRate = rate;
   SetProcessingEnabled(false);
   ApplyType();
-  UpdateLowPass();
+  bands_.DesignSplit(sampleRate);
   UpdateSidechainFilters();
   if (history_) history_->SetSampleRate(rate);
   TimeGate();
@@ -267,13 +250,13 @@ void Quill_PlugModule_SurgeGrit::Reset() {
   dynamicEnvelope_.Reset();
   levelEnvelope_.Reset();
   for (SlewSmoother& s : smoothers_) s.Reset();
-  for (Waveshaper& s : shapers_) s.lastLevel = s.envelope = 0.0;
+  for (Waveshaper& s : bands_.shapers) s.lastLevel = s.envelope = 0.0;
 }
 
 void Quill_PlugModule_SurgeGrit::Heavy(double& l, double& r, double amount) const {
   const double m = std::max(std::fabs(l), std::fabs(r));
-  l = std::clamp(heavy_(l, amount), -m, m);
-  r = std::clamp(heavy_(r, amount), -m, m);
+  l = std::clamp(bands_.heavy(l, amount), -m, m);
+  r = std::clamp(bands_.heavy(r, amount), -m, m);
 }
 
 void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double* outL, double* outR, double*,
@@ -317,27 +300,20 @@ void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double*
     const double k = Unit(8.0 * amount);
     const double smoothL = k * smoothers_[0].Step(xL) + (1.0 - k) * xL;
     const double smoothR = k * smoothers_[1].Step(xR) + (1.0 - k) * xR;
-    double lowL = smoothL, lowR = smoothR;
-    split_.ProcessStereo(lowL, lowR);
-    lowL *= drive;
-    lowR *= drive;
-    const double highL = (smoothL - lowL) * drive, highR = (smoothR - lowR) * drive;
     GaussianNoiseTable& noise = *noise_;
-    const double lowAmount = amount * row_.lowIntensity, highAmount = amount * row_.highIntensity;
-    const double sLowL = ShapeBand(shapers_[0], lowL, noise.Next() * lowAmount, kLowWeight, pullLow_);
-    const double sLowR = ShapeBand(shapers_[1], lowR, noise.Next() * lowAmount, kLowWeight, pullLow_);
-    const double sHighL = ShapeBand(shapers_[2], highL, noise.Next() * highAmount, kHighWeight, pullHigh_);
-    const double sHighR = ShapeBand(shapers_[3], highR, noise.Next() * highAmount, kHighWeight, pullHigh_);
-    const double e = (fullGain_ - 1.0) * amount + 1.0;
-    double yL = (sLowL * lowGain_ + sHighL * highGain_) * e;
-    double yR = (sLowR * lowGain_ + sHighR * highGain_) * e;
+    const double low = amount * bands_.row.lowIntensity, high = amount * bands_.row.highIntensity;
+    // Fresh noise per band and sample, drawn left low, right low, left high, right high.
+    const double lowL = noise.Next() * low, lowR = noise.Next() * low;
+    const double highL = noise.Next() * high, highR = noise.Next() * high;
+    double yL, yR;
+    bands_.Process(smoothL, smoothR, drive, {lowL, lowR, highL, highR}, bands_.OutputFactor(amount), yL, yR);
     if (dynamic_ >= 1.0) {
       double pL = yL, pR = yR;
       Heavy(pL, pR, dynamic_);
       yL = (1.0 - f) * yL + f * pL;
       yR = (1.0 - f) * yR + f * pR;
     }
-    clipper_.ClipPair(yL, yR);
+    bands_.clipper.ClipPair(yL, yR);
     const double wet = mix, dry = 1.0 - wet;
     *outL = dry * iL + wet * (0.999 * yL * outGain);
     *outR = dry * iR + wet * (0.999 * yR * outGain);

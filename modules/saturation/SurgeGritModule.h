@@ -3,9 +3,8 @@
 #include "dsp/GaussianNoiseTable.h"
 #include "dsp/SlewSmoother.h"
 #include "dsp/VU_Envelope.h"
-#include "dsp/Waveshaper.h"
 #include "modules/core/Quill_PlugModule.h"
-#include "modules/saturation/SaturationTypes.h"
+#include "modules/saturation/SaturationBands.h"
 
 #include <array>
 #include <atomic>
@@ -34,8 +33,6 @@ public:
     kLowPass = 17,
     kSolo = 18,
   };
-  static constexpr double kLowWeight = 10.0;
-  static constexpr double kHighWeight = 8.0;
   // At or below this the side-chain high-pass is skipped; exactly kLowPassOff skips the low-pass.
   static constexpr double kHighPassOff = 10.1;
   static constexpr double kLowPassOff = 21000.0;
@@ -62,7 +59,7 @@ public:
   double StaticDrive() const { return staticDrive_; }
   double DynamicDrive() const { return dynamicDrive_; }
   int Type() const { return type_; }
-  const Waveshaper& Shaper(int i) const { return shapers_[static_cast<size_t>(i)]; }
+  const Waveshaper& Shaper(int i) const { return bands_.shapers[static_cast<size_t>(i)]; }
   const FilterBank& SidechainHighPass() const { return highPass_; }
   const FilterBank& SidechainLowPass() const { return lowPass_; }
   const VU_Envelope& GateEnvelope() const { return dynamicEnvelope_; }
@@ -72,7 +69,6 @@ public:
 private:
   // Loads the type's row; shaper times scaled by the "Attack" and "Release" knob positions.
   void ApplyType();
-  void UpdateLowPass();
   void UpdateSidechainFilters();
   void TimeGate();
   // The heavy stage on a pair: the curve with parameter amount, limited to the pair's peak.
@@ -81,11 +77,7 @@ private:
   double static_ = 0.0, dynamic_ = 0.0;
   double staticDrive_ = 1.0, dynamicDrive_ = 1.0;
   int type_ = 0;
-  SaturationType row_ = kSaturationTypes[0];
-  SoftClipper clipper_;
-  double lowGain_ = 1.0, highGain_ = 1.0, fullGain_ = 1.0;
-  double pullLow_ = 1.0, pullHigh_ = 1.0;
-  SatCurveFunction heavy_ = &SatCurveRationalA;
+  SaturationBands bands_;
   double threshold_ = 1.0;
   double attackMs_ = 10.0, releaseMs_ = 75.0;
   double highPassHz_ = 10.0, lowPassHz_ = 21000.0;
@@ -93,8 +85,6 @@ private:
   bool solo_ = false;
   std::atomic<bool> rangesChanged_{false};
   FilterBank highPass_, lowPass_;  // the side chain, left and right as the banks' channels
-  FilterBank split_;
-  std::array<Waveshaper, 4> shapers_{};  // left low, right low, left high, right high
   std::array<SlewSmoother, 2> smoothers_{};
   std::unique_ptr<GaussianNoiseTable> noise_;
   VU_Envelope levelEnvelope_;    // the side-chain peak
