@@ -58,6 +58,8 @@ public:
   const double* ClampedRms();
   // Back to silence: level, last input, mean square and both display values 0.
   void Reset();
+  // Puts the level where an owner that moves it by its own law wants it (no floor applied).
+  void SetLevel(double level) { level_ = level; }
 
   double Level() const { return level_; }
   double LastInput() const { return lastInput_; }

@@ -16,6 +16,8 @@ enum class ImageStyle : int {
   Button,  // rounded button with the caption; frames after the first are pressed and lit
   FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
                // bottom or left) to the high end (last frame); wider than high is horizontal
+  KnobShadow,  // a knob's soft shadow under it, with an accent glow that grows over the frames
+  Cover,       // first frame empty; later frames a dim plate with the caption over what it covers
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds

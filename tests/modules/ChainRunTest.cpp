@@ -43,7 +43,7 @@ TEST_F(ChainTest, SplitSectionsMixTheirPaths) {
     const int split = Append("Splitter");
     const int mixer = chain->EntryAt(1)->key;
     const int upper = AppendInSplit("Lucid Gate", kUpperY);
-    const int lower = AppendInSplit("Grit", kLowerY);
+    const int lower = AppendInSplit("Lucid Gate", kLowerY);
     ASSERT_EQ(chain->FindEntry(upper)->routing, RoutingKind::PathA);
     ASSERT_EQ(chain->FindEntry(lower)->routing, RoutingKind::PathB);
     plug.SetValue(Index(split, 10), c.splitVolume);
@@ -59,7 +59,7 @@ TEST_F(ChainTest, SplitSectionsMixTheirPaths) {
 
 TEST_F(ChainTest, TheSelectedModuleFeedsTheTaps) {
   Append("Splitter");
-  const int lower = AppendInSplit("Grit", kLowerY);
+  const int lower = AppendInSplit("Lucid Gate", kLowerY);
   plug.SetValue(Index(lower, kParamOutGain), -6.0);
   chain->SelectModule(chain->FindEntry(lower));
   Run(1.0, 0.5);

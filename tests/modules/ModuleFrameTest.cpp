@@ -92,7 +92,7 @@ TEST(ModuleFrame, EnabledStateGainsAndMixInTheClassOrder) {
       {"soloed processes", "Lucid Gate", true, ModuleState::Soloed, -6, 6, 100, in * out},
       {"mix 0: in gain only", "Lucid Gate", true, ModuleState::Normal, -6, 6, 0, in},
       {"mix 0, mixing first: out gain too", "Lucid EQ", true, ModuleState::Normal, -6, 6, 0, in * out},
-      {"half mix, gain first", "Grit", true, ModuleState::Normal, -6, 6, 50, 0.5 * in + 0.5 * in * out},
+      {"half mix, gain first", "Lucid Gate", true, ModuleState::Normal, -6, 6, 50, 0.5 * in + 0.5 * in * out},
       {"half mix, mix first", "Surge HLP", true, ModuleState::Normal, -6, 6, 50, in * out},
   };
   for (const FrameCase& c : cases) {

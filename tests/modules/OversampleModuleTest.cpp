@@ -130,9 +130,9 @@ TEST_F(OversampleTest, SplitInsideASectionEqualsThePairAroundItsGain) {
     chain->DeleteAllModules();
     AppendSection();
     const int split = AppendInSplit("Splitter", 553);
-    const int a = DropBeforeMixer("Grit", kUpperY);
-    const int b = DropBeforeMixer("Grit", kLowerY);
-    ASSERT_EQ(chain->GetModuleNames(), "Up Sample,Splitter,Grit,Grit,Mixer,Down Sample");
+    const int a = DropBeforeMixer("Lucid Gate", kUpperY);
+    const int b = DropBeforeMixer("Lucid Gate", kLowerY);
+    ASSERT_EQ(chain->GetModuleNames(), "Up Sample,Splitter,Lucid Gate,Lucid Gate,Mixer,Down Sample");
     Configure(c.mode, 0, 1);
     plug.SetValue(Index(split, 10), 0.0);  // both paths at unity
     plug.SetValue(Index(a, kParamOutGain), 6.0);

@@ -245,6 +245,28 @@ void DrawButton(const Frame& f, int frame, const char* caption, Rgb accent) {
        {f.x, f.y, f.x + f.w, f.y + f.h - (pressed ? 0 : 1)}, kit::kTextCenter);
 }
 
+// A soft shadow in the middle of the frame with a glow of the accent around it, stronger with the value.
+void DrawKnobShadow(const Frame& f, double value, Rgb accent) {
+  const double cx = f.w / 2.0, cy = f.h / 2.0, r = std::min(f.w, f.h) * 0.3;
+  if (value > 0.0)
+    Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, r * 1.15); }, Flat(accent), 0.35 * value, r * 0.45);
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, r); }, Flat(kShadow), 0.55, r * 0.35);
+}
+
+// Nothing in the first frame; then a dim rounded plate with the caption and a padlock-like mark.
+void DrawCover(const Frame& f, int frame, const char* caption, Rgb accent) {
+  if (frame == 0) return;
+  const double radius = std::min(f.w, f.h) * 0.12;
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 1, 1, f.w - 1, f.h - 1, radius); }, Flat({20, 20, 23}), 0.82);
+  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 1, 1, f.w - 1, f.h - 1, radius)) - 0.6; }, Flat(accent), 0.7);
+  const double cx = f.w / 2.0, top = f.h * 0.22, s = std::min(f.w, f.h) * 0.11;
+  Paint(f, [&](double x, double y) { return std::abs(Circle(x, y, cx, top + s, s)) - s * 0.25; }, Flat(accent), 0.9);
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, cx - s * 1.4, top + s, cx + s * 1.4, top + s * 3.2, s * 0.3); }, Flat(accent), 0.9);
+  const int size = std::clamp(static_cast<int>(f.h * 0.18), 8, 16);
+  Text(*f.image, caption, size, true, accent, 0.95, {f.x, f.y + static_cast<int>(f.h * 0.55), f.x + f.w, f.y + f.h - 4},
+       kit::kTextCenter);
+}
+
 void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
   const Rgb accent = FromHex(spec.accent);
   // Brushed dark face with a soft vertical light.
@@ -311,6 +333,8 @@ bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, B
       case ImageStyle::Fader: DrawFader(f, accent); break;
       case ImageStyle::Button: DrawButton(f, i, spec.caption, accent); break;
       case ImageStyle::FaderTrack: DrawFaderTrack(f, value, accent); break;
+      case ImageStyle::KnobShadow: DrawKnobShadow(f, value, accent); break;
+      case ImageStyle::Cover: DrawCover(f, i, spec.caption, accent); break;
     }
   }
   out = std::move(image);

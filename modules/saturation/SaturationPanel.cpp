@@ -1,0 +1,34 @@
+#include "modules/saturation/SaturationPanel.h"
+
+#include "framework/graphics/IGraphics.h"
+
+namespace saturation {
+
+namespace {
+const TextStyle kPlainStyle{};
+}
+
+IControl* AddBackground(Quill_PlugModule& m, const PanelImage& image) {
+  const int index = m.graphics->AddImageControl(m.firstParam, image.id, image.path, m.panelX, m.panelY);
+  m.controls.push_back(m.graphics->GetControl(index));
+  return m.controls.back();
+}
+
+BitmapStrip* Strip(Quill_PlugModule& m, const PanelImage& image) {
+  return m.graphics->LoadImageStrip(image.id, image.path, image.frames, false);
+}
+
+const TextStyle& KnobStyle(const Quill_PlugModule& m) { return m.textStyle ? *m.textStyle : kPlainStyle; }
+
+PixelRect AtPanel(const Quill_PlugModule& m, PixelRect r) {
+  return {m.panelX + r.left, m.panelY + r.top, m.panelX + r.right, m.panelY + r.bottom};
+}
+
+} // namespace saturation
+
+bool LevelLedControl::Draw(IGraphics& graphics) {
+  fresh_ = false;
+  const double v = level_;
+  value = v >= 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+  return IBitmapControl::Draw(graphics);
+}

@@ -1,0 +1,148 @@
+#pragma once
+#include "dsp/FastMath.h"
+#include "dsp/SaturationCurves.h"
+#include "dsp/Waveshaper.h"
+
+#include <cmath>
+#include <cstdint>
+
+// The seven saturation types both saturators share: each sets every constant of the split,
+// band-shaper, recombine and soft-clip chain at once. Gains are in dB; intensities are factors
+// of the amount.
+struct SaturationType {
+  double lowIntensity;
+  double highIntensity;
+  double splitHz;
+  double timeBase;    // T: the shaper times are (T / 100)^1.8 and (T / 50)^1.8 ms
+  double lowGainDb;
+  double highGainDb;
+  double fullGainDb;  // output gain at full amount
+  int32_t clipOrder;  // n of the soft clipper
+  int32_t selector;   // picks curve and pulls (SelectorShape)
+};
+
+inline constexpr int kSaturationTypeCount = 7;
+inline constexpr SaturationType kSaturationTypes[kSaturationTypeCount] = {
+    {0.25, 0.02, 100.0, 1500.0, -1.0, -1.0, -5.0, 32, 1},
+    {0.75, 0.075, 75.0, 100.0, 0.0, 0.0, -5.0, 29, 4},
+    {1.85, 0.2, 600.0, 2000.0, 1.0, -3.5, 3.0, 7, 4},
+    {1.15, 0.26, 750.0, 1000.0, -1.5, 0.5, -7.2, 19, 0},
+    {0.35, 2.1, 1000.0, 1000.0, -1.7, -1.0, -15.0, 33, 0},
+    {1.5, 1.0, 900.0, 745.0, 1.0, -4.0, -2.5, 32, 4},
+    {0.505, 1.297, 1550.0, 100.0, -2.099, 2.28, -20.0, 5, 7},
+};
+
+// The row of a type; a type outside 0..6 gets the row of type 1.
+constexpr const SaturationType& SaturationTypeOf(int type) {
+  return kSaturationTypes[type >= 0 && type < kSaturationTypeCount ? type : 1];
+}
+
+// The curve and the negative-side pulls a selector stands for. Selector 3 only occurs in the
+// dynamic saturator, whose type 6 uses it, with its own curve. Any other selector keeps the
+// curve and pulls as they were (known false).
+struct SelectorShape {
+  bool known;
+  CurveKind curve;
+  double pullLow;
+  double pullHigh;
+};
+constexpr SelectorShape ShapeOfSelector(int selector, CurveKind selector3Curve) {
+  switch (selector) {
+    case 0: return {true, CurveKind::Cubic, 1.0, 1.0};
+    case 1: return {true, CurveKind::Quartic, 0.999, 0.999};
+    case 3: return {true, selector3Curve, 1.0, 1.0};
+    case 4: return {true, CurveKind::RationalC, 1.0, 1.0};
+    case 7: return {true, CurveKind::TrigBlend, 0.95, 1.0};
+    default: return {false, CurveKind::RationalA, 1.0, 1.0};
+  }
+}
+
+// The linear factor of a type's gain.
+inline double TypeGain(double dB) { return DbToGain(dB); }
+
+// The polynomial soft clipper of order n: sign(y) (n - 1) / n beyond +-1, else y - y^n / n
+// limited to -1..1, the power by repeated squaring. For even n the curve is not odd: -1 stays
+// -1, +1 gives 1 - 1/n. Its constants are worked out once per order.
+struct SoftClipper {
+  int32_t n = 2;
+  double top = 0.5;      // (n - 1) / n
+  double inverse = 0.5;  // 1 / n
+
+  void SetOrder(int32_t order) {
+    n = order < 1 ? 1 : order;
+    top = static_cast<double>(n - 1) / n;
+    inverse = 1.0 / n;
+  }
+  double Clip(double y) const {
+    double p = 1.0, base = y;
+    for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
+      if (e & 1u) p *= base;
+      base *= base;
+    }
+    return Finish(y, p);
+  }
+  // Both channels, their powers side by side.
+  void ClipPair(double& l, double& r) const {
+    double pl = 1.0, pr = 1.0, bl = l, br = r;
+    for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
+      if (e & 1u) {
+        pl *= bl;
+        pr *= br;
+      }
+      bl *= bl;
+      br *= br;
+    }
+    l = Finish(l, pl);
+    r = Finish(r, pr);
+  }
+
+private:
+  double Finish(double y, double power) const {
+    if (y > 1.0) return top;
+    if (y < -1.0) return -top;
+    const double c = y - power * inverse;
+    return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+  }
+};
+
+// One value through the clipper of order n.
+inline double SoftClipN(double y, int32_t n) {
+  SoftClipper c;
+  c.SetOrder(n);
+  return c.Clip(y);
+}
+
+// One band-shaper step on a band sample x: the shaper's envelope breathes with |x| (rise while
+// the magnitude does not fall and is above the floor), then the curve's value is blended in by
+// mix = (envelope * weight + 0.1) * amount, the negative side pulled toward x by pull. A
+// sample below 2^-54 in magnitude, or not finite, gives 0 and clears the last magnitude.
+inline double ShapeBand(Waveshaper& s, double x, double amount, double weight, double pull) {
+  const double m = std::fabs(x);
+  // Written as selects: the rise-or-fall test flips with the signal and would defeat prediction.
+  const bool rising = m >= s.lastLevel && m >= s.floor;
+  const double target = rising ? 1.0 : 0.0;
+  const double envelope = (s.envelope - target) * (rising ? s.riseCoefficient : s.fallCoefficient) + target;
+  s.envelope = envelope < s.floor ? 0.0 : envelope;
+  s.lastLevel = m;
+  if (!(m >= 0x1p-54) || !std::isfinite(x)) {
+    s.lastLevel = 0.0;
+    return 0.0;
+  }
+  double shaped = s.Shape(x);
+  // A negative shaped value is pulled toward x (a pull of 1 or more leaves it).
+  const double pulled = (1.0 - pull) * x + pull * shaped;
+  shaped = shaped < 0.0 && pull < 1.0 ? pulled : shaped;
+  const double mix = (s.envelope * weight + 0.1) * amount;
+  return (1.0 - mix) * x + mix * shaped;
+}
+
+// Re-times a shaper from the two times in ms-like units at rate (Hz): rise exp(-2000 /
+// (kHz * rise time)), fall likewise.
+inline void TimeShaper(Waveshaper& s, double rate, double riseTime, double fallTime) {
+  s.rate = rate * 0.001;
+  s.riseCoefficient = std::exp(-2000.0 / (s.rate * riseTime));
+  s.fallCoefficient = std::exp(-2000.0 / (s.rate * fallTime));
+}
+
+// A non-finite input sample is taken as silence, so no filter or blocker keeps it.
+inline double FiniteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
