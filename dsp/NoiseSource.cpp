@@ -20,12 +20,6 @@ uint32_t NonZeroClockSeed() {
   return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
 }
 
-float Lcg::FloatFromBits(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
 NoiseSource::NoiseSource() {
   white.state = NonZeroClockSeed();
   pink.state = NonZeroClockSeed();

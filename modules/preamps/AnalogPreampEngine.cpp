@@ -1,9 +1,11 @@
 #include "modules/preamps/AnalogPreampEngine.h"
-#include "modules/preamps/InlineStage.h"
+#include "modules/preamps/LaneCurves.h"
 
 #include <algorithm>
-#include <bit>
+#include <cfloat>
 #include <cmath>
+
+using namespace StereoLanes;
 
 namespace {
 
@@ -14,9 +16,10 @@ constexpr double kInputLimit = 65536.0;
 // 1 - 1.1 in double precision: the pole of the bias curve h(x) = x - 1.1/(c0 - x).
 constexpr double kBiasPole = 1.0 - 1.1;
 
-double LimitInput(double x) {
-  if (std::fabs(x) <= kInputLimit) return x;
-  return std::isfinite(x) ? std::copysign(kInputLimit, x) : 0.0;
+// A finite sample limited to +-kInputLimit, anything else 0.
+Lanes LimitInput(Lanes x) {
+  const Lanes finite = _mm_cmple_pd(Abs(x), Both(DBL_MAX));
+  return _mm_and_pd(finite, CopySign(_mm_min_pd(Abs(x), Both(kInputLimit)), x));
 }
 
 // t^n by squaring; n >= 1.
@@ -35,19 +38,6 @@ double IntPower(double t, int n) {
 ClipDesign ClipDesign::Of(double ceiling, int order) {
   return {.ceiling = ceiling, .inverseCeiling = 1.0 / ceiling, .inverseOrder = 1.0 / order,
           .limit = (order - 1.0) / order, .order = order};
-}
-
-// The clipper with its reciprocals formed at set-up: the process divides nowhere here.
-[[gnu::always_inline]] inline double ClipWith(const ClipDesign& d, double p) {
-  const double t = p * d.inverseCeiling;
-  double v;
-  if (std::fabs(t) > 1.0) {
-    v = std::copysign(d.limit, t);
-  } else {
-    // An even order bends both halves the same way, so the curve is not odd.
-    v = std::clamp(t - IntPower(t, d.order) * d.inverseOrder, -1.0, 1.0);
-  }
-  return d.ceiling * v;
 }
 
 AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitterLength, 1.0, jitterDeviation) {
@@ -69,132 +59,156 @@ void AnalogPreampEngine::ChooseProcess() {
   runVariance_ = kRuns[1][passes];
 }
 
-[[gnu::always_inline]] inline double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {
-  double w = 1.0;
+void AnalogPreampEngine::Pack() {
+  PackedDesign& p = packed_;
+  AnalogEngineChannel& l = channels_[0];
+  AnalogEngineChannel& r = channels_[1];
+  p.toneBell.Take(l.tone.Bell(), r.tone.Bell());
+  p.toneShelf.Take(l.tone.HighShelf(), r.tone.HighShelf());
+  p.split.Take(l.split, r.split);
+  p.tiltA.Take(l.tiltA, r.tiltA);
+  p.tiltB.Take(l.tiltB, r.tiltB);
+  p.side.Take(l.side, r.side);
+  p.bell1.Take(l.bell1, r.bell1);
+  p.bell2.Take(l.bell2, r.bell2);
+  p.highPass.Take(l.highPass, r.highPass);
+  const double offset = model_.channelOffset;
+  p.lowDriveOffset = Pair(1.0 + 0.0003 * offset, 1.0);
+  p.highDriveOffset = Pair(1.0 - 0.0003 * offset, 1.0);
+  for (int band = 0; band < 2; ++band) {
+    const Waveshaper& a = shapers_[2 * band];
+    const Waveshaper& b = shapers_[2 * band + 1];
+    p.rise[band] = Pair(a.riseCoefficient, b.riseCoefficient);
+    p.fall[band] = Pair(a.fallCoefficient, b.fallCoefficient);
+    p.floor[band] = Pair(a.floor, b.floor);
+  }
+  for (int i = 0; i < 3; ++i) {
+    p.feedbackVariance[i] = Pair(design_.feedbackVariance[0][i], design_.feedbackVariance[1][i]);
+    p.feedbackPlain[i] = Pair(design_.feedbackPlain[0][i], design_.feedbackPlain[1][i]);
+  }
+}
+
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive,
+                                                                   double negativeShare) {
+  Waveshaper& l = shapers_[2 * band];
+  Waveshaper& r = shapers_[2 * band + 1];
+  const Lanes m = Abs(u);
+  Lanes last = Load(l.lastLevel, r.lastLevel);
+  Lanes w = Both(1.0);
   if (model_.shaperAmount > kTiny) {
-    const double m = std::fabs(u);
-    const double c = (m >= s.lastLevel && m >= s.floor) ? s.riseCoefficient : s.fallCoefficient;
-    s.envelope = 1.0 + c * (s.envelope - 1.0);
-    s.lastLevel = m;
-    w = model_.shaperAmount * s.envelope + 0.1;
+    const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, last), _mm_cmpge_pd(m, packed_.floor[band]));
+    const Lanes c = Select(rising, packed_.rise[band], packed_.fall[band]);
+    const Lanes envelope = Both(1.0) + c * (Load(l.envelope, r.envelope) - Both(1.0));
+    Store(envelope, l.envelope, r.envelope);
+    last = m;
+    w = Both(model_.shaperAmount) * envelope + Both(0.1);
   }
-  // Vanishing, infinite and not-a-number samples leave the shaper silent.
-  const uint64_t exponent = (std::bit_cast<uint64_t>(u) >> 52) & 0x7FF;
-  if (exponent < 969 || exponent == 0x7FF) {
-    s.lastLevel = 0.0;
-    return 0.0;
-  }
-  return AsymmetricShapeMix(s.Shape(u), u, {.mix = w * drive, .negativeAmount = negativeShare, .positiveAmount = 1.0});
+  // Vanishing (below 2^-54), infinite and not-a-number samples leave the shaper silent.
+  const Lanes sounding = _mm_and_pd(_mm_cmpge_pd(m, Both(0x1p-54)), _mm_cmple_pd(m, Both(DBL_MAX)));
+  Store(_mm_and_pd(sounding, last), l.lastLevel, r.lastLevel);
+  Lanes s = Curve(kind, u, l.parameter, l.curve);
+  // A negative (or not-a-number) shaped value is pulled toward the dry one by the band's share.
+  if (negativeShare < 1.0)
+    s = Select(_mm_cmpnge_pd(s, _mm_setzero_pd()), Both(1.0 - negativeShare) * u + Both(negativeShare) * s, s);
+  const Lanes mix = w * drive;
+  return _mm_and_pd(sounding, (Both(1.0) - mix) * u + mix * s);
+}
+
+// The clipper with its reciprocals formed at set-up: the process divides nowhere here.
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Clip(Lanes p) const {
+  const ClipDesign& d = design_.clip;
+  const Lanes t = p * Both(d.inverseCeiling);
+  // An even order bends both halves the same way, so the curve is not odd.
+  const Lanes inside = StereoLanes::Clamp(t - StereoLanes::IntPower(t, d.order) * Both(d.inverseOrder), -1.0, 1.0);
+  const Lanes v = Select(_mm_cmpgt_pd(Abs(t), Both(1.0)), CopySign(Both(d.limit), t), inside);
+  return Both(d.ceiling) * v;
 }
 
 double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
-  return ClipWith(ClipDesign::Of(ceiling, order), p);
+  const ClipDesign d = ClipDesign::Of(ceiling, order);
+  const double t = p * d.inverseCeiling;
+  if (std::fabs(t) > 1.0) return d.ceiling * std::copysign(d.limit, t);
+  return d.ceiling * std::clamp(t - IntPower(t, d.order) * d.inverseOrder, -1.0, 1.0);
 }
 
 template <bool kVariance, int kTonePasses>
 StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   const AnalogEngineDesign& d = design_;
-  const double drive = d.drive;
-  const double offset = model_.channelOffset;
-  double x[2] = {LimitInput(inL), LimitInput(inR)};
+  PackedDesign& p = packed_;
+  Lanes x = LimitInput(Pair(inL, inR));
+  if constexpr (kTonePasses > 0) x = p.toneShelf.StateVariable<kTonePasses>(p.toneBell.StateVariable<kTonePasses>(x));
 
-  if constexpr (kTonePasses > 0)
-    for (int c = 0; c < 2; ++c) {
-      TonePair& tone = channels_[c].tone;
-      x[c] = InlineStage::StateVariable<kTonePasses>(tone.HighShelf(), InlineStage::StateVariable<kTonePasses>(tone.Bell(), x[c]));
-    }
+  const Lanes drive = Both(d.drive);
+  const Lanes low = drive * p.split.LowPass1(x);
+  const Lanes high = drive * x - low;
 
-  double low[2], high[2];
-  for (int c = 0; c < 2; ++c) {
-    low[c] = drive * InlineStage::LowPass1(channels_[c].split, x[c]);
-    high[c] = drive * x[c] - low[c];
-  }
-
-  const double lowDrive = model_.lowDrive * d.lowShaperDrive;
-  const double highDrive = model_.highDrive * d.highShaperDrive;
-  double sLow[2], sHigh[2];
+  // The jitter is drawn low left, low right, high left, high right; one per band without variance.
+  const Lanes lowDrive = Both(model_.lowDrive * d.lowShaperDrive);
+  const Lanes highDrive = Both(model_.highDrive * d.highShaperDrive);
+  Lanes lowJitter, highJitter;
   if constexpr (kVariance) {
-    sLow[0] = Shape(shapers_[0], low[0], jitter_.Next() * lowDrive * (1.0 + 0.0003 * offset), d.lowNegativeShare);
-    sLow[1] = Shape(shapers_[1], low[1], jitter_.Next() * lowDrive, d.lowNegativeShare);
-    sHigh[0] = Shape(shapers_[2], high[0], jitter_.Next() * highDrive * (1.0 - 0.0003 * offset), d.highNegativeShare);
-    sHigh[1] = Shape(shapers_[3], high[1], jitter_.Next() * highDrive, d.highNegativeShare);
+    const double j0 = jitter_.Next(), j1 = jitter_.Next();
+    const double j2 = jitter_.Next(), j3 = jitter_.Next();
+    lowJitter = Pair(j0, j1) * lowDrive * p.lowDriveOffset;
+    highJitter = Pair(j2, j3) * highDrive * p.highDriveOffset;
   } else {
-    const double j1 = jitter_.Next();
-    const double j2 = jitter_.Next();
-    sLow[0] = Shape(shapers_[0], low[0], j1 * lowDrive, d.lowNegativeShare);
-    sLow[1] = Shape(shapers_[1], low[1], j1 * lowDrive, d.lowNegativeShare);
-    sHigh[0] = Shape(shapers_[2], high[0], j2 * highDrive, d.highNegativeShare);
-    sHigh[1] = Shape(shapers_[3], high[1], j2 * highDrive, d.highNegativeShare);
+    lowJitter = Both(jitter_.Next()) * lowDrive;
+    highJitter = Both(jitter_.Next()) * highDrive;
   }
-  for (int c = 0; c < 2; ++c) {
-    sLow[c] *= d.lowBandGain;
-    sHigh[c] *= d.highBandGain;
-  }
+  const Lanes sLow = ShapeBand(0, model_.lowShape, low, lowJitter, d.lowNegativeShare) * Both(d.lowBandGain);
+  const Lanes sHigh = ShapeBand(1, model_.highShape, high, highJitter, d.highNegativeShare) * Both(d.highBandGain);
 
-  const auto Clip = [&d](double p) { return ClipWith(d.clip, p); };
-  double y[2];
-  if constexpr (kVariance) {
-    for (int c = 0; c < 2; ++c) y[c] = Clip(sLow[c]) + Clip(sHigh[c]);
-  } else {
-    y[0] = Clip(sLow[0] + d.lowCrossGain * sLow[1]) + Clip(sHigh[0] + d.highCrossGain * sHigh[1]);
-    y[1] = Clip(sLow[1] + d.lowCrossGain * sLow[0]) + Clip(sHigh[1] + d.highCrossGain * sHigh[0]);
-  }
+  Lanes v;
+  if constexpr (kVariance)
+    v = Clip(sLow) + Clip(sHigh);
+  else  // each channel takes a little of the other's band
+    v = Clip(sLow + Both(d.lowCrossGain) * Swap(sLow)) + Clip(sHigh + Both(d.highCrossGain) * Swap(sHigh));
 
-  double z[2];
-  for (int c = 0; c < 2; ++c) {
-    AnalogEngineChannel& ch = channels_[c];
-    double v = y[c];
-    v = v + d.tiltAWeight * InlineStage::LowPass1(ch.tiltA, v);
-    v = v + d.tiltBWeight * (v - InlineStage::LowPass1(ch.tiltB, v));
-    const double side = model_.sideEnabled ? d.sideGain * (v - InlineStage::LowPass1(ch.side, v)) : 0.0;
-    z[c] = InlineStage::Biquad(ch.highPass, InlineStage::Biquad(ch.bell2, InlineStage::Biquad(ch.bell1, v))) + side;
-  }
+  v = v + Both(d.tiltAWeight) * p.tiltA.LowPass1(v);
+  v = v + Both(d.tiltBWeight) * (v - p.tiltB.LowPass1(v));
+  const Lanes side = model_.sideEnabled ? Both(d.sideGain) * (v - p.side.LowPass1(v)) : Both(0.0);
+  Lanes z = p.highPass.Biquad(p.bell2.Biquad(p.bell1.Biquad(v))) + side;
 
   if (hissEnabled && d.hissActive) {
-    const double p = std::max(z[0] * z[0], z[1] * z[1]);
-    double e = std::max(d.hissRelease * hissEnvelope_ + (1.0 - d.hissRelease) * p, p);
+    const Lanes power = z * z;
+    const double level = std::max(Left(power), Right(power));
+    double e = std::max(d.hissRelease * hissEnvelope_ + (1.0 - d.hissRelease) * level, level);
     if (std::isnan(e)) e = 0.0;
     if (e > 1.0) e = 1.0;
     hissEnvelope_ = e;
     if constexpr (kVariance) {
-      for (int c = 0; c < 2; ++c) {
-        const double noise = channels_[c].hiss.Next();
-        z[c] += noise * jitter_.Next() * d.hissDrive * e;
-      }
+      const double n0 = channels_[0].hiss.Next(), j0 = jitter_.Next();
+      const double n1 = channels_[1].hiss.Next(), j1 = jitter_.Next();
+      z = z + Pair(n0, n1) * Pair(j0, j1) * Both(d.hissDrive) * Both(e);
     } else {
-      const double noise = channels_[0].hiss.Next();
-      const double n = noise * jitter_.Next() * d.hissDrive * e;
-      z[0] += n;
-      z[1] += n;
+      const double n0 = channels_[0].hiss.Next();
+      z = z + Both(n0 * jitter_.Next() * d.hissDrive * e);
     }
   }
 
-  const double k = d.feedback;
-  const auto& weights = kVariance ? d.feedbackVariance : d.feedbackPlain;
-  StereoSample out;
-  double* result[2] = {&out.left, &out.right};
-  for (int c = 0; c < 2; ++c) {
-    AnalogEngineChannel& ch = channels_[c];
-    double f = z[c] + k * (weights[c][0] * ch.y1 + weights[c][1] * ch.y2 + weights[c][2] * ch.y3);
-    const double previous = ch.y1;
-    ch.y3 = ch.y2;
-    ch.y2 = ch.y1;
-    ch.y1 = f;
+  AnalogEngineChannel& l = channels_[0];
+  AnalogEngineChannel& r = channels_[1];
+  const Lanes k = Both(d.feedback);
+  const Lanes* w = kVariance ? p.feedbackVariance : p.feedbackPlain;
+  const Lanes y1 = Load(l.y1, r.y1), y2 = Load(l.y2, r.y2), y3 = Load(l.y3, r.y3);
+  Lanes f = z + k * (w[0] * y1 + w[1] * y2 + w[2] * y3);
+  Store(y2, l.y3, r.y3);
+  Store(y1, l.y2, r.y2);
+  Store(f, l.y1, r.y1);
 
-    // The bias envelope compares against the previous loop output, before its gain.
-    const double m = std::fabs(f);
-    const double coefficient = m >= std::fabs(previous) ? d.biasRise : d.biasFall;
-    ch.bias = (1.0 - coefficient) * m + coefficient * ch.bias;
-    // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
-    const double pole = kBiasPole - ch.bias;
-    const double ratio = d.biasDriveTerm * pole / (ch.bias * pole - 1.1);
-    f *= ratio * d.biasWeight + (1.0 - d.biasWeight);
+  // The bias envelope compares against the previous loop output, before its gain.
+  const Lanes m = Abs(f);
+  const Lanes c = Select(_mm_cmpge_pd(m, Abs(y1)), Both(d.biasRise), Both(d.biasFall));
+  const Lanes bias = (Both(1.0) - c) * m + c * Load(l.bias, r.bias);
+  Store(bias, l.bias, r.bias);
+  // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
+  const Lanes pole = Both(kBiasPole) - bias;
+  const Lanes ratio = Both(d.biasDriveTerm) * pole / (bias * pole - Both(1.1));
+  f = f * (ratio * Both(d.biasWeight) + Both(1.0 - d.biasWeight));
 
-    const double o = (1.0 - k) * f * d.makeUpGain * kOutputTrim;
-    const double outC = o - ch.dcInput + d.dcCoefficient * ch.dcOutput;
-    ch.dcInput = o;
-    ch.dcOutput = outC;
-    *result[c] = outC;
-  }
-  return out;
+  const Lanes o = (Both(1.0) - k) * f * Both(d.makeUpGain) * Both(kOutputTrim);
+  const Lanes out = o - Load(l.dcInput, r.dcInput) + Both(d.dcCoefficient) * Load(l.dcOutput, r.dcOutput);
+  Store(o, l.dcInput, r.dcInput);
+  Store(out, l.dcOutput, r.dcOutput);
+  return {Left(out), Right(out)};
 }

@@ -7,6 +7,7 @@
 #include "dsp/TonePair.h"
 #include "dsp/Waveshaper.h"
 #include "modules/preamps/AnalogModel.h"
+#include "modules/preamps/StereoLanes.h"
 
 struct StereoSample {
   double left = 0.0;
@@ -135,13 +136,25 @@ public:
 private:
   using RunFunction = StereoSample (AnalogPreampEngine::*)(double inL, double inR);
 
+  // The filters and per-channel constants as the process reads them, left and right side by
+  // side; packed from the banks and the design at the end of every set-up call.
+  struct PackedDesign {
+    StereoLanes::Stage toneBell, toneShelf, split, tiltA, tiltB, side, bell1, bell2, highPass;
+    Lanes lowDriveOffset, highDriveOffset; // the variance's left-channel shaper drive factors
+    Lanes rise[2], fall[2], floor[2];      // shaper envelopes per band, low then high
+    Lanes feedbackVariance[3], feedbackPlain[3];
+  };
+
   // kTonePasses: 0 with the tone pair idle, else its ticks per sample.
   template <bool kVariance, int kTonePasses>
   StereoSample Run(double inL, double inR);
   // Picks the per-sample functions for the tone pair's state and rate.
   void ChooseProcess();
-  double Shape(Waveshaper& shaper, double u, double drive, double negativeShare);
+  // Both channels' shapers of one band (0 low, 1 high) on the band's samples u.
+  Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive, double negativeShare);
+  Lanes Clip(Lanes p) const;
   void DesignSplit();
+  void Pack();
   double Clamp(double f) const;
 
   AnalogModel model_;
@@ -150,6 +163,7 @@ private:
   Waveshaper shapers_[4];
   GaussianNoiseTable jitter_;
   double hissEnvelope_ = 0.0;
+  PackedDesign packed_;
   // With and without stereo variance; the process follows the switch at once.
   RunFunction runVariance_ = &AnalogPreampEngine::Run<true, 0>;
   RunFunction runPlain_ = &AnalogPreampEngine::Run<false, 0>;

@@ -102,6 +102,7 @@ void AnalogPreampEngine::SetSampleRate(double rate) {
   UpdateNoise(1.0, 1.0);
   design_.biasRise = FastExp(-21.766696787395535 / rate);
   design_.biasFall = FastExp(-1.7413357429916427 / rate);
+  Pack();
 }
 
 void AnalogPreampEngine::SetDrive(double drive, bool compensate) {
@@ -128,6 +129,7 @@ void AnalogPreampEngine::SetDrive(double drive, bool compensate) {
   d.biasDriveTerm = drive - 1.1 / ((1.0 - 1.1) - drive);
   d.hissDrive = drive >= 1.0 ? drive : drive * drive;
   DesignSplit();
+  Pack();
 }
 
 void AnalogPreampEngine::DesignSplit() {
@@ -164,6 +166,7 @@ void AnalogPreampEngine::ApplyFilters() {
   LowPass1(channels_[0].side, stereoVariance ? Clamp((1.0 + 0.0005 * v) * m.sideCutoffHz) : m.sideCutoffHz, rate);
   LowPass1(channels_[1].side, stereoVariance ? Clamp((1.0 - 0.0005 * v) * m.sideCutoffHz) : m.sideCutoffHz, rate);
   design_.sideGain = DbToGain(m.sideLevelDb);
+  Pack();
 }
 
 void AnalogPreampEngine::SetFilter(int slot, double f, double q, double g) {
@@ -179,6 +182,7 @@ void AnalogPreampEngine::SetFilter(int slot, double f, double q, double g) {
     else
       Peaking(channels_[1].bell2, f, rate, q, g);
   }
+  Pack();
 }
 
 void AnalogPreampEngine::UpdateNoise(double levelScale, double colourScale) {

@@ -1,0 +1,112 @@
+#pragma once
+#include <emmintrin.h>
+
+#include "dsp/FilterBank.h"
+
+// The analog engine runs both channels at once: left in the low lane, right in the high lane
+// of one SSE2 register. Each lane operation is the IEEE operation the one-channel code does,
+// in the same order, so the output is bit for bit what a channel-by-channel run gives.
+using Lanes = __m128d;
+
+namespace StereoLanes {
+
+inline Lanes Both(double v) { return _mm_set1_pd(v); }
+inline Lanes Pair(double left, double right) { return _mm_set_pd(right, left); }
+inline double Left(Lanes v) { return _mm_cvtsd_f64(v); }
+inline double Right(Lanes v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+// Left and right exchanged.
+inline Lanes Swap(Lanes v) { return _mm_shuffle_pd(v, v, 1); }
+inline Lanes Abs(Lanes v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+// Per lane: a where the mask is set, else b.
+inline Lanes Select(Lanes mask, Lanes a, Lanes b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+// The magnitude of m with the sign of s.
+inline Lanes CopySign(Lanes m, Lanes s) {
+  const Lanes sign = _mm_set1_pd(-0.0);
+  return _mm_or_pd(_mm_andnot_pd(sign, m), _mm_and_pd(sign, s));
+}
+// std::clamp per lane, not-a-number kept.
+inline Lanes Clamp(Lanes v, double lo, double hi) { return _mm_min_pd(Both(hi), _mm_max_pd(Both(lo), v)); }
+// 1 above 0, -1 below, 0 for zero.
+inline Lanes Sign(Lanes v) {
+  const Lanes zero = _mm_setzero_pd();
+  return _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(v, zero), Both(1.0)), _mm_and_pd(_mm_cmplt_pd(v, zero), Both(-1.0)));
+}
+// t^n by squaring, as the one-channel clipper forms it; n >= 1.
+inline Lanes IntPower(Lanes t, int n) {
+  Lanes result = Both(1.0);
+  while (n > 0) {
+    if (n & 1) result = result * t;
+    t = t * t;
+    n >>= 1;
+  }
+  return result;
+}
+
+// A value held per channel in two places.
+inline Lanes Load(const double& left, const double& right) { return _mm_loadh_pd(_mm_load_sd(&left), &right); }
+inline void Store(Lanes v, double& left, double& right) {
+  _mm_storel_pd(&left, v);
+  _mm_storeh_pd(&right, v);
+}
+
+// One-stage filter banks of the two channels ticked together: their coefficients side by side
+// (copied when the banks are designed) and the banks' own left-channel states, so each bank
+// still holds what ran.
+struct Stage {
+  Lanes c[6] = {};  // b0 b1 b2 a1 a2, or sv1 sv2 sv3 m0 m1 m2 for a state-variable stage
+  FilterStageState* left = nullptr;
+  FilterStageState* right = nullptr;
+
+  void Take(FilterBank& l, FilterBank& r) {
+    const FilterStageDesign& a = l.StageDesign(0);
+    const FilterStageDesign& b = r.StageDesign(0);
+    if (a.type >= FilterType::StateVariableLowPass) {
+      const double FilterStageDesign::*k[] = {&FilterStageDesign::sv1, &FilterStageDesign::sv2, &FilterStageDesign::sv3,
+                                               &FilterStageDesign::m0, &FilterStageDesign::m1, &FilterStageDesign::m2};
+      for (int i = 0; i < 6; ++i) c[i] = Pair(a.*k[i], b.*k[i]);
+    } else {
+      const double FilterStageDesign::*k[] = {&FilterStageDesign::b0, &FilterStageDesign::b1, &FilterStageDesign::b2,
+                                               &FilterStageDesign::a1, &FilterStageDesign::a2};
+      for (int i = 0; i < 5; ++i) c[i] = Pair(a.*k[i], b.*k[i]);
+    }
+    left = &l.StageState(0, 0);
+    right = &r.StageState(0, 0);
+  }
+
+  // A first-order low-pass (b0 holds the pole, a1 one minus it).
+  [[gnu::always_inline]] Lanes LowPass1(Lanes x) {
+    const Lanes s = c[3] * x + c[0] * Load(left->s1, right->s1);
+    Store(s, left->s1, right->s1);
+    return s;
+  }
+
+  [[gnu::always_inline]] Lanes Biquad(Lanes x) {
+    const Lanes y = c[0] * x + Load(left->s1, right->s1);
+    Store(c[1] * x + Load(left->s2, right->s2) - c[3] * y, left->s1, right->s1);
+    Store(c[2] * x - c[4] * y, left->s2, right->s2);
+    return y;
+  }
+
+  // A state-variable stage ticked kPasses times (1 or 2) on the held input, the mean of the ticks.
+  template <int kPasses>
+  [[gnu::always_inline]] Lanes StateVariable(Lanes x) {
+    static_assert(kPasses == 1 || kPasses == 2);
+    Lanes ic1 = Load(left->ic1, right->ic1);
+    Lanes ic2 = Load(left->ic2, right->ic2);
+    const auto tick = [&] {
+      const Lanes u = x - ic2;
+      const Lanes band = c[0] * ic1 + c[1] * u;
+      const Lanes low = ic2 + c[1] * ic1 + c[2] * u;
+      ic1 = Both(2.0) * band - ic1;
+      ic2 = Both(2.0) * low - ic2;
+      return c[3] * x + c[4] * band + c[5] * low;
+    };
+    Lanes sum = tick();
+    if constexpr (kPasses == 2) sum = (sum + tick()) * Both(0.5);
+    Store(ic1, left->ic1, right->ic1);
+    Store(ic2, left->ic2, right->ic2);
+    return sum;
+  }
+};
+
+}  // namespace StereoLanes
