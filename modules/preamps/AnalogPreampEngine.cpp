@@ -72,56 +72,85 @@ void AnalogPreampEngine::Pack() {
   p.bell1.Take(l.bell1, r.bell1);
   p.bell2.Take(l.bell2, r.bell2);
   p.highPass.Take(l.highPass, r.highPass);
+  const AnalogEngineDesign& d = design_;
   const double offset = model_.channelOffset;
-  p.lowDriveOffset = Pair(1.0 + 0.0003 * offset, 1.0);
-  p.highDriveOffset = Pair(1.0 - 0.0003 * offset, 1.0);
+  p.drive = Both(d.drive);
+  p.shaperDrive[0] = Both(model_.lowDrive * d.lowShaperDrive);
+  p.shaperDrive[1] = Both(model_.highDrive * d.highShaperDrive);
+  p.driveOffset[0] = Pair(1.0 + 0.0003 * offset, 1.0);
+  p.driveOffset[1] = Pair(1.0 - 0.0003 * offset, 1.0);
+  const double shares[2] = {d.lowNegativeShare, d.highNegativeShare};
+  const double gains[2] = {d.lowBandGain, d.highBandGain};
+  const double cross[2] = {d.lowCrossGain, d.highCrossGain};
   for (int band = 0; band < 2; ++band) {
     const Waveshaper& a = shapers_[2 * band];
     const Waveshaper& b = shapers_[2 * band + 1];
     p.rise[band] = Pair(a.riseCoefficient, b.riseCoefficient);
     p.fall[band] = Pair(a.fallCoefficient, b.fallCoefficient);
     p.floor[band] = Pair(a.floor, b.floor);
+    p.share[band] = Both(shares[band]);
+    p.dryShare[band] = Both(1.0 - shares[band]);
+    p.bandGain[band] = Both(gains[band]);
+    p.crossGain[band] = Both(cross[band]);
   }
+  p.shaperAmount = Both(model_.shaperAmount);
+  p.clipInverseCeiling = Both(d.clip.inverseCeiling);
+  p.clipInverseOrder = Both(d.clip.inverseOrder);
+  p.clipLimit = Both(d.clip.limit);
+  p.clipCeiling = Both(d.clip.ceiling);
+  p.tiltAWeight = Both(d.tiltAWeight);
+  p.tiltBWeight = Both(d.tiltBWeight);
+  p.sideGain = Both(d.sideGain);
+  p.hissDrive = Both(d.hissDrive);
+  p.feedback = Both(d.feedback);
+  p.feedbackRest = Both(1.0 - d.feedback);
   for (int i = 0; i < 3; ++i) {
-    p.feedbackVariance[i] = Pair(design_.feedbackVariance[0][i], design_.feedbackVariance[1][i]);
-    p.feedbackPlain[i] = Pair(design_.feedbackPlain[0][i], design_.feedbackPlain[1][i]);
+    p.feedbackVariance[i] = Pair(d.feedbackVariance[0][i], d.feedbackVariance[1][i]);
+    p.feedbackPlain[i] = Pair(d.feedbackPlain[0][i], d.feedbackPlain[1][i]);
   }
+  p.biasRise = Both(d.biasRise);
+  p.biasFall = Both(d.biasFall);
+  p.biasDriveTerm = Both(d.biasDriveTerm);
+  p.biasWeight = Both(d.biasWeight);
+  p.biasRest = Both(1.0 - d.biasWeight);
+  p.makeUpGain = Both(d.makeUpGain);
+  p.dcCoefficient = Both(d.dcCoefficient);
 }
 
-[[gnu::always_inline]] inline Lanes AnalogPreampEngine::ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive,
-                                                                   double negativeShare) {
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive) {
+  const PackedDesign& p = packed_;
   Waveshaper& l = shapers_[2 * band];
   Waveshaper& r = shapers_[2 * band + 1];
   const Lanes m = Abs(u);
   Lanes last = Load(l.lastLevel, r.lastLevel);
   Lanes w = Both(1.0);
   if (model_.shaperAmount > kTiny) {
-    const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, last), _mm_cmpge_pd(m, packed_.floor[band]));
-    const Lanes c = Select(rising, packed_.rise[band], packed_.fall[band]);
+    const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, last), _mm_cmpge_pd(m, p.floor[band]));
+    const Lanes c = Select(rising, p.rise[band], p.fall[band]);
     const Lanes envelope = Both(1.0) + c * (Load(l.envelope, r.envelope) - Both(1.0));
     Store(envelope, l.envelope, r.envelope);
     last = m;
-    w = Both(model_.shaperAmount) * envelope + Both(0.1);
+    w = p.shaperAmount * envelope + Both(0.1);
   }
   // Vanishing (below 2^-54), infinite and not-a-number samples leave the shaper silent.
   const Lanes sounding = _mm_and_pd(_mm_cmpge_pd(m, Both(0x1p-54)), _mm_cmple_pd(m, Both(DBL_MAX)));
   Store(_mm_and_pd(sounding, last), l.lastLevel, r.lastLevel);
   Lanes s = Curve(kind, u, l.parameter, l.curve);
   // A negative (or not-a-number) shaped value is pulled toward the dry one by the band's share.
-  if (negativeShare < 1.0)
-    s = Select(_mm_cmpnge_pd(s, _mm_setzero_pd()), Both(1.0 - negativeShare) * u + Both(negativeShare) * s, s);
+  if (band == 0 ? design_.lowNegativeShare < 1.0 : design_.highNegativeShare < 1.0)
+    s = Select(_mm_cmpnge_pd(s, _mm_setzero_pd()), p.dryShare[band] * u + p.share[band] * s, s);
   const Lanes mix = w * drive;
   return _mm_and_pd(sounding, (Both(1.0) - mix) * u + mix * s);
 }
 
 // The clipper with its reciprocals formed at set-up: the process divides nowhere here.
 [[gnu::always_inline]] inline Lanes AnalogPreampEngine::Clip(Lanes p) const {
-  const ClipDesign& d = design_.clip;
-  const Lanes t = p * Both(d.inverseCeiling);
+  const PackedDesign& d = packed_;
+  const Lanes t = p * d.clipInverseCeiling;
   // An even order bends both halves the same way, so the curve is not odd.
-  const Lanes inside = StereoLanes::Clamp(t - StereoLanes::IntPower(t, d.order) * Both(d.inverseOrder), -1.0, 1.0);
-  const Lanes v = Select(_mm_cmpgt_pd(Abs(t), Both(1.0)), CopySign(Both(d.limit), t), inside);
-  return Both(d.ceiling) * v;
+  const Lanes inside = StereoLanes::Clamp(t - StereoLanes::IntPower(t, design_.clip.order) * d.clipInverseOrder, -1.0, 1.0);
+  const Lanes v = Select(_mm_cmpgt_pd(Abs(t), Both(1.0)), CopySign(d.clipLimit, t), inside);
+  return d.clipCeiling * v;
 }
 
 double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
@@ -138,35 +167,32 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   Lanes x = LimitInput(Pair(inL, inR));
   if constexpr (kTonePasses > 0) x = p.toneShelf.StateVariable<kTonePasses>(p.toneBell.StateVariable<kTonePasses>(x));
 
-  const Lanes drive = Both(d.drive);
-  const Lanes low = drive * p.split.LowPass1(x);
-  const Lanes high = drive * x - low;
+  const Lanes low = p.drive * p.split.LowPass1(x);
+  const Lanes high = p.drive * x - low;
 
   // The jitter is drawn low left, low right, high left, high right; one per band without variance.
-  const Lanes lowDrive = Both(model_.lowDrive * d.lowShaperDrive);
-  const Lanes highDrive = Both(model_.highDrive * d.highShaperDrive);
-  Lanes lowJitter, highJitter;
+  Lanes lowDrive, highDrive;
   if constexpr (kVariance) {
     const double j0 = jitter_.Next(), j1 = jitter_.Next();
     const double j2 = jitter_.Next(), j3 = jitter_.Next();
-    lowJitter = Pair(j0, j1) * lowDrive * p.lowDriveOffset;
-    highJitter = Pair(j2, j3) * highDrive * p.highDriveOffset;
+    lowDrive = Pair(j0, j1) * p.shaperDrive[0] * p.driveOffset[0];
+    highDrive = Pair(j2, j3) * p.shaperDrive[1] * p.driveOffset[1];
   } else {
-    lowJitter = Both(jitter_.Next()) * lowDrive;
-    highJitter = Both(jitter_.Next()) * highDrive;
+    lowDrive = Both(jitter_.Next()) * p.shaperDrive[0];
+    highDrive = Both(jitter_.Next()) * p.shaperDrive[1];
   }
-  const Lanes sLow = ShapeBand(0, model_.lowShape, low, lowJitter, d.lowNegativeShare) * Both(d.lowBandGain);
-  const Lanes sHigh = ShapeBand(1, model_.highShape, high, highJitter, d.highNegativeShare) * Both(d.highBandGain);
+  const Lanes sLow = ShapeBand(0, model_.lowShape, low, lowDrive) * p.bandGain[0];
+  const Lanes sHigh = ShapeBand(1, model_.highShape, high, highDrive) * p.bandGain[1];
 
   Lanes v;
   if constexpr (kVariance)
     v = Clip(sLow) + Clip(sHigh);
   else  // each channel takes a little of the other's band
-    v = Clip(sLow + Both(d.lowCrossGain) * Swap(sLow)) + Clip(sHigh + Both(d.highCrossGain) * Swap(sHigh));
+    v = Clip(sLow + p.crossGain[0] * Swap(sLow)) + Clip(sHigh + p.crossGain[1] * Swap(sHigh));
 
-  v = v + Both(d.tiltAWeight) * p.tiltA.LowPass1(v);
-  v = v + Both(d.tiltBWeight) * (v - p.tiltB.LowPass1(v));
-  const Lanes side = model_.sideEnabled ? Both(d.sideGain) * (v - p.side.LowPass1(v)) : Both(0.0);
+  v = v + p.tiltAWeight * p.tiltA.LowPass1(v);
+  v = v + p.tiltBWeight * (v - p.tiltB.LowPass1(v));
+  const Lanes side = model_.sideEnabled ? p.sideGain * (v - p.side.LowPass1(v)) : Both(0.0);
   Lanes z = p.highPass.Biquad(p.bell2.Biquad(p.bell1.Biquad(v))) + side;
 
   if (hissEnabled && d.hissActive) {
@@ -179,7 +205,7 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
     if constexpr (kVariance) {
       const double n0 = channels_[0].hiss.Next(), j0 = jitter_.Next();
       const double n1 = channels_[1].hiss.Next(), j1 = jitter_.Next();
-      z = z + Pair(n0, n1) * Pair(j0, j1) * Both(d.hissDrive) * Both(e);
+      z = z + Pair(n0, n1) * Pair(j0, j1) * p.hissDrive * Both(e);
     } else {
       const double n0 = channels_[0].hiss.Next();
       z = z + Both(n0 * jitter_.Next() * d.hissDrive * e);
@@ -188,26 +214,25 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
 
   AnalogEngineChannel& l = channels_[0];
   AnalogEngineChannel& r = channels_[1];
-  const Lanes k = Both(d.feedback);
   const Lanes* w = kVariance ? p.feedbackVariance : p.feedbackPlain;
   const Lanes y1 = Load(l.y1, r.y1), y2 = Load(l.y2, r.y2), y3 = Load(l.y3, r.y3);
-  Lanes f = z + k * (w[0] * y1 + w[1] * y2 + w[2] * y3);
+  Lanes f = z + p.feedback * (w[0] * y1 + w[1] * y2 + w[2] * y3);
   Store(y2, l.y3, r.y3);
   Store(y1, l.y2, r.y2);
   Store(f, l.y1, r.y1);
 
   // The bias envelope compares against the previous loop output, before its gain.
   const Lanes m = Abs(f);
-  const Lanes c = Select(_mm_cmpge_pd(m, Abs(y1)), Both(d.biasRise), Both(d.biasFall));
+  const Lanes c = Select(_mm_cmpge_pd(m, Abs(y1)), p.biasRise, p.biasFall);
   const Lanes bias = (Both(1.0) - c) * m + c * Load(l.bias, r.bias);
   Store(bias, l.bias, r.bias);
   // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
   const Lanes pole = Both(kBiasPole) - bias;
-  const Lanes ratio = Both(d.biasDriveTerm) * pole / (bias * pole - Both(1.1));
-  f = f * (ratio * Both(d.biasWeight) + Both(1.0 - d.biasWeight));
+  const Lanes ratio = p.biasDriveTerm * pole / (bias * pole - Both(1.1));
+  f = f * (ratio * p.biasWeight + p.biasRest);
 
-  const Lanes o = (Both(1.0) - k) * f * Both(d.makeUpGain) * Both(kOutputTrim);
-  const Lanes out = o - Load(l.dcInput, r.dcInput) + Both(d.dcCoefficient) * Load(l.dcOutput, r.dcOutput);
+  const Lanes o = p.feedbackRest * f * p.makeUpGain * Both(kOutputTrim);
+  const Lanes out = o - Load(l.dcInput, r.dcInput) + p.dcCoefficient * Load(l.dcOutput, r.dcOutput);
   Store(o, l.dcInput, r.dcInput);
   Store(out, l.dcOutput, r.dcOutput);
   return {Left(out), Right(out)};

@@ -140,9 +140,17 @@ private:
   // side; packed from the banks and the design at the end of every set-up call.
   struct PackedDesign {
     StereoLanes::Stage toneBell, toneShelf, split, tiltA, tiltB, side, bell1, bell2, highPass;
-    Lanes lowDriveOffset, highDriveOffset; // the variance's left-channel shaper drive factors
-    Lanes rise[2], fall[2], floor[2];      // shaper envelopes per band, low then high
-    Lanes feedbackVariance[3], feedbackPlain[3];
+    Lanes drive;
+    // Per band, low then high: shaper drive, the variance's channel factor, envelope
+    // coefficients and floor, negative share and its complement, band gain, cross-feed.
+    Lanes shaperDrive[2], driveOffset[2], rise[2], fall[2], floor[2], share[2], dryShare[2], bandGain[2],
+        crossGain[2];
+    Lanes shaperAmount;
+    Lanes clipInverseCeiling, clipInverseOrder, clipLimit, clipCeiling;
+    Lanes tiltAWeight, tiltBWeight, sideGain, hissDrive;
+    Lanes feedback, feedbackRest, feedbackVariance[3], feedbackPlain[3]; // rest: 1 - feedback
+    Lanes biasRise, biasFall, biasDriveTerm, biasWeight, biasRest;   // rest: 1 - weight
+    Lanes makeUpGain, dcCoefficient;
   };
 
   // kTonePasses: 0 with the tone pair idle, else its ticks per sample.
@@ -151,7 +159,7 @@ private:
   // Picks the per-sample functions for the tone pair's state and rate.
   void ChooseProcess();
   // Both channels' shapers of one band (0 low, 1 high) on the band's samples u.
-  Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive, double negativeShare);
+  Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive);
   Lanes Clip(Lanes p) const;
   void DesignSplit();
   void Pack();
