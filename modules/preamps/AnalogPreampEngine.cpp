@@ -61,8 +61,8 @@ void AnalogPreampEngine::ChooseProcess() {
 
 void AnalogPreampEngine::Pack() {
   PackedDesign& p = packed_;
-  AnalogEngineChannel& l = channels_[0];
-  AnalogEngineChannel& r = channels_[1];
+  const AnalogEngineChannel& l = channels_[0];
+  const AnalogEngineChannel& r = channels_[1];
   p.toneBell.Take(l.tone.Bell(), r.tone.Bell());
   p.toneShelf.Take(l.tone.HighShelf(), r.tone.HighShelf());
   p.split.Take(l.split, r.split);
@@ -119,23 +119,22 @@ void AnalogPreampEngine::Pack() {
 
 [[gnu::always_inline]] inline Lanes AnalogPreampEngine::ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive) {
   const PackedDesign& p = packed_;
-  Waveshaper& l = shapers_[2 * band];
-  Waveshaper& r = shapers_[2 * band + 1];
+  const Waveshaper& shaper = shapers_[2 * band];
   const Lanes m = Abs(u);
-  Lanes last = Load(l.lastLevel, r.lastLevel);
+  Lanes last = Load(state_.lastLevel[band]);
   Lanes w = Both(1.0);
   if (model_.shaperAmount > kTiny) {
     const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, last), _mm_cmpge_pd(m, p.floor[band]));
     const Lanes c = Select(rising, p.rise[band], p.fall[band]);
-    const Lanes envelope = Both(1.0) + c * (Load(l.envelope, r.envelope) - Both(1.0));
-    Store(envelope, l.envelope, r.envelope);
+    const Lanes envelope = Both(1.0) + c * (Load(state_.envelope[band]) - Both(1.0));
+    Store(envelope, state_.envelope[band]);
     last = m;
     w = p.shaperAmount * envelope + Both(0.1);
   }
   // Vanishing (below 2^-54), infinite and not-a-number samples leave the shaper silent.
   const Lanes sounding = _mm_and_pd(_mm_cmpge_pd(m, Both(0x1p-54)), _mm_cmple_pd(m, Both(DBL_MAX)));
-  Store(_mm_and_pd(sounding, last), l.lastLevel, r.lastLevel);
-  Lanes s = Curve(kind, u, l.parameter, l.curve);
+  Store(_mm_and_pd(sounding, last), state_.lastLevel[band]);
+  Lanes s = Curve(kind, u, shaper.parameter, shaper.curve);
   // A negative (or not-a-number) shaped value is pulled toward the dry one by the band's share.
   if (band == 0 ? design_.lowNegativeShare < 1.0 : design_.highNegativeShare < 1.0)
     s = Select(_mm_cmpnge_pd(s, _mm_setzero_pd()), p.dryShare[band] * u + p.share[band] * s, s);
@@ -163,11 +162,13 @@ double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
 template <bool kVariance, int kTonePasses>
 StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   const AnalogEngineDesign& d = design_;
-  PackedDesign& p = packed_;
+  const PackedDesign& p = packed_;
+  AnalogEngineState& st = state_;
   Lanes x = LimitInput(Pair(inL, inR));
-  if constexpr (kTonePasses > 0) x = p.toneShelf.StateVariable<kTonePasses>(p.toneBell.StateVariable<kTonePasses>(x));
+  if constexpr (kTonePasses > 0)
+    x = p.toneShelf.StateVariable<kTonePasses>(st.toneShelf, p.toneBell.StateVariable<kTonePasses>(st.toneBell, x));
 
-  const Lanes low = p.drive * p.split.LowPass1(x);
+  const Lanes low = p.drive * p.split.LowPass1(st.split, x);
   const Lanes high = p.drive * x - low;
 
   // The jitter is drawn low left, low right, high left, high right; one per band without variance.
@@ -190,18 +191,18 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   else  // each channel takes a little of the other's band
     v = Clip(sLow + p.crossGain[0] * Swap(sLow)) + Clip(sHigh + p.crossGain[1] * Swap(sHigh));
 
-  v = v + p.tiltAWeight * p.tiltA.LowPass1(v);
-  v = v + p.tiltBWeight * (v - p.tiltB.LowPass1(v));
-  const Lanes side = model_.sideEnabled ? p.sideGain * (v - p.side.LowPass1(v)) : Both(0.0);
-  Lanes z = p.highPass.Biquad(p.bell2.Biquad(p.bell1.Biquad(v))) + side;
+  v = v + p.tiltAWeight * p.tiltA.LowPass1(st.tiltA, v);
+  v = v + p.tiltBWeight * (v - p.tiltB.LowPass1(st.tiltB, v));
+  const Lanes side = model_.sideEnabled ? p.sideGain * (v - p.side.LowPass1(st.side, v)) : Both(0.0);
+  Lanes z = p.highPass.Biquad(st.highPass, p.bell2.Biquad(st.bell2, p.bell1.Biquad(st.bell1, v))) + side;
 
   if (hissEnabled && d.hissActive) {
     const Lanes power = z * z;
     const double level = std::max(Left(power), Right(power));
-    double e = std::max(d.hissRelease * hissEnvelope_ + (1.0 - d.hissRelease) * level, level);
+    double e = std::max(d.hissRelease * st.hissEnvelope + (1.0 - d.hissRelease) * level, level);
     if (std::isnan(e)) e = 0.0;
     if (e > 1.0) e = 1.0;
-    hissEnvelope_ = e;
+    st.hissEnvelope = e;
     if constexpr (kVariance) {
       const double n0 = channels_[0].hiss.Next(), j0 = jitter_.Next();
       const double n1 = channels_[1].hiss.Next(), j1 = jitter_.Next();
@@ -212,28 +213,26 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
     }
   }
 
-  AnalogEngineChannel& l = channels_[0];
-  AnalogEngineChannel& r = channels_[1];
   const Lanes* w = kVariance ? p.feedbackVariance : p.feedbackPlain;
-  const Lanes y1 = Load(l.y1, r.y1), y2 = Load(l.y2, r.y2), y3 = Load(l.y3, r.y3);
+  const Lanes y1 = Load(st.y1), y2 = Load(st.y2), y3 = Load(st.y3);
   Lanes f = z + p.feedback * (w[0] * y1 + w[1] * y2 + w[2] * y3);
-  Store(y2, l.y3, r.y3);
-  Store(y1, l.y2, r.y2);
-  Store(f, l.y1, r.y1);
+  Store(y2, st.y3);
+  Store(y1, st.y2);
+  Store(f, st.y1);
 
   // The bias envelope compares against the previous loop output, before its gain.
   const Lanes m = Abs(f);
   const Lanes c = Select(_mm_cmpge_pd(m, Abs(y1)), p.biasRise, p.biasFall);
-  const Lanes bias = (Both(1.0) - c) * m + c * Load(l.bias, r.bias);
-  Store(bias, l.bias, r.bias);
+  const Lanes bias = (Both(1.0) - c) * m + c * Load(st.bias);
+  Store(bias, st.bias);
   // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
   const Lanes pole = Both(kBiasPole) - bias;
   const Lanes ratio = p.biasDriveTerm * pole / (bias * pole - Both(1.1));
   f = f * (ratio * p.biasWeight + p.biasRest);
 
   const Lanes o = p.feedbackRest * f * p.makeUpGain * Both(kOutputTrim);
-  const Lanes out = o - Load(l.dcInput, r.dcInput) + p.dcCoefficient * Load(l.dcOutput, r.dcOutput);
-  Store(o, l.dcInput, r.dcInput);
-  Store(out, l.dcOutput, r.dcOutput);
+  const Lanes out = o - Load(st.dcInput) + p.dcCoefficient * Load(st.dcOutput);
+  Store(o, st.dcInput);
+  Store(out, st.dcOutput);
   return {Left(out), Right(out)};
 }

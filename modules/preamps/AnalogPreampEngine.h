@@ -59,8 +59,8 @@ struct AnalogEngineDesign {
   bool hissActive = false;      // the model has a hiss level below 0 dB
 };
 
-// One channel's filters, hiss source and signal state. With stereo variance the two channels'
-// designs differ, so each channel has banks of its own and runs their left-channel state.
+// One channel's filter designs and hiss source. With stereo variance the two channels'
+// designs differ, so each channel has banks of its own; the running state is the engine's.
 struct AnalogEngineChannel {
   TonePair tone;
   FilterBank split;    // first-order low-pass: the low band
@@ -71,9 +71,17 @@ struct AnalogEngineChannel {
   FilterBank bell2;
   FilterBank highPass;
   NoiseSource hiss;
-  double y1 = 0.0, y2 = 0.0, y3 = 0.0; // feedback history, newest first
-  double bias = 0.0;                   // bias envelope
-  double dcInput = 0.0, dcOutput = 0.0; // DC blocker memories
+};
+
+// The running state of both channels.
+struct AnalogEngineState {
+  FilterMemory toneBell, toneShelf, split, tiltA, tiltB, side, bell1, bell2, highPass;
+  ChannelPair lastLevel[2]; // per shaper band, low then high: last rectified input
+  ChannelPair envelope[2];  // and drive envelope
+  ChannelPair y1, y2, y3;   // feedback history, newest first
+  ChannelPair bias;         // bias envelope
+  ChannelPair dcInput, dcOutput; // DC blocker memories
+  double hissEnvelope = 0.0;
 };
 
 // A stereo analog preamp model run one sample at a time: tone pair, two-band split, four
@@ -129,9 +137,10 @@ public:
   const AnalogModel& Model() const { return model_; }
   const AnalogEngineDesign& Design() const { return design_; }
   const AnalogEngineChannel& Channel(int c) const { return channels_[c]; }
-  // Shapers in the order low left, low right, high left, high right.
+  // Shapers in the order low left, low right, high left, high right (their curves and
+  // envelope coefficients; the envelopes run in State()).
   const Waveshaper& Shaper(int i) const { return shapers_[i]; }
-  double HissEnvelope() const { return hissEnvelope_; }
+  const AnalogEngineState& State() const { return state_; }
 
 private:
   using RunFunction = StereoSample (AnalogPreampEngine::*)(double inL, double inR);
@@ -170,7 +179,7 @@ private:
   AnalogEngineChannel channels_[2];
   Waveshaper shapers_[4];
   GaussianNoiseTable jitter_;
-  double hissEnvelope_ = 0.0;
+  AnalogEngineState state_;
   PackedDesign packed_;
   // With and without stereo variance; the process follows the switch at once.
   RunFunction runVariance_ = &AnalogPreampEngine::Run<true, 0>;

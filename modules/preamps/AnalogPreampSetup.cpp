@@ -59,18 +59,11 @@ void AnalogPreampEngine::SetModel(int model, double rate) {
 
 void AnalogPreampEngine::SetSampleRate(double rate) {
   design_.sampleRate = rate;
-  for (AnalogEngineChannel& ch : channels_) {
-    ch.bell1.Reset();
-    ch.bell2.Reset();
-    ch.highPass.Reset();
-    ch.tone.Reset();
-    ch.y1 = ch.y2 = ch.y3 = 0.0;
-  }
-  for (Waveshaper& s : shapers_) {
-    s.lastLevel = 0.0;
-    s.envelope = 0.0;
-  }
-  hissEnvelope_ = 0.0;
+  AnalogEngineState& st = state_;
+  for (FilterMemory* m : {&st.bell1, &st.bell2, &st.highPass, &st.toneBell, &st.toneShelf}) *m = {};
+  st.y1 = st.y2 = st.y3 = {};
+  for (int band = 0; band < 2; ++band) st.lastLevel[band] = st.envelope[band] = {};
+  st.hissEnvelope = 0.0;
 
   // The rate ratio goes to the 0.85 power in single precision.
   design_.feedback =

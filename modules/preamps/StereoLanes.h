@@ -8,6 +8,18 @@
 // in the same order, so the output is bit for bit what a channel-by-channel run gives.
 using Lanes = __m128d;
 
+// A value per channel, side by side, so the process moves both in one instruction.
+struct alignas(16) ChannelPair {
+  double left = 0.0;
+  double right = 0.0;
+};
+
+// A filter's two memories per channel: s1, s2 of a biquad (a first-order section uses s1
+// only), or the integrators ic1, ic2 of a state-variable section.
+struct FilterMemory {
+  ChannelPair s1, s2;
+};
+
 namespace StereoLanes {
 
 inline Lanes Both(double v) { return _mm_set1_pd(v); }
@@ -42,22 +54,16 @@ inline Lanes IntPower(Lanes t, int n) {
   return result;
 }
 
-// A value held per channel in two places.
-inline Lanes Load(const double& left, const double& right) { return _mm_loadh_pd(_mm_load_sd(&left), &right); }
-inline void Store(Lanes v, double& left, double& right) {
-  _mm_storel_pd(&left, v);
-  _mm_storeh_pd(&right, v);
-}
+inline Lanes Load(const ChannelPair& p) { return _mm_load_pd(&p.left); }
+inline void Store(Lanes v, ChannelPair& p) { _mm_store_pd(&p.left, v); }
 
-// One-stage filter banks of the two channels ticked together: their coefficients side by side
-// (copied when the banks are designed) and the banks' own left-channel states, so each bank
-// still holds what ran.
+// The one-stage filter banks of the two channels ticked together, with the arithmetic of the
+// banks' own per-sample functions: their coefficients side by side, copied when the banks are
+// designed.
 struct Stage {
   Lanes c[6] = {};  // b0 b1 b2 a1 a2, or sv1 sv2 sv3 m0 m1 m2 for a state-variable stage
-  FilterStageState* left = nullptr;
-  FilterStageState* right = nullptr;
 
-  void Take(FilterBank& l, FilterBank& r) {
+  void Take(const FilterBank& l, const FilterBank& r) {
     const FilterStageDesign& a = l.StageDesign(0);
     const FilterStageDesign& b = r.StageDesign(0);
     if (a.type >= FilterType::StateVariableLowPass) {
@@ -69,30 +75,28 @@ struct Stage {
                                                &FilterStageDesign::a1, &FilterStageDesign::a2};
       for (int i = 0; i < 5; ++i) c[i] = Pair(a.*k[i], b.*k[i]);
     }
-    left = &l.StageState(0, 0);
-    right = &r.StageState(0, 0);
   }
 
   // A first-order low-pass (b0 holds the pole, a1 one minus it).
-  [[gnu::always_inline]] Lanes LowPass1(Lanes x) {
-    const Lanes s = c[3] * x + c[0] * Load(left->s1, right->s1);
-    Store(s, left->s1, right->s1);
+  [[gnu::always_inline]] Lanes LowPass1(FilterMemory& m, Lanes x) const {
+    const Lanes s = c[3] * x + c[0] * Load(m.s1);
+    Store(s, m.s1);
     return s;
   }
 
-  [[gnu::always_inline]] Lanes Biquad(Lanes x) {
-    const Lanes y = c[0] * x + Load(left->s1, right->s1);
-    Store(c[1] * x + Load(left->s2, right->s2) - c[3] * y, left->s1, right->s1);
-    Store(c[2] * x - c[4] * y, left->s2, right->s2);
+  [[gnu::always_inline]] Lanes Biquad(FilterMemory& m, Lanes x) const {
+    const Lanes y = c[0] * x + Load(m.s1);
+    Store(c[1] * x + Load(m.s2) - c[3] * y, m.s1);
+    Store(c[2] * x - c[4] * y, m.s2);
     return y;
   }
 
   // A state-variable stage ticked kPasses times (1 or 2) on the held input, the mean of the ticks.
   template <int kPasses>
-  [[gnu::always_inline]] Lanes StateVariable(Lanes x) {
+  [[gnu::always_inline]] Lanes StateVariable(FilterMemory& m, Lanes x) const {
     static_assert(kPasses == 1 || kPasses == 2);
-    Lanes ic1 = Load(left->ic1, right->ic1);
-    Lanes ic2 = Load(left->ic2, right->ic2);
+    Lanes ic1 = Load(m.s1);
+    Lanes ic2 = Load(m.s2);
     const auto tick = [&] {
       const Lanes u = x - ic2;
       const Lanes band = c[0] * ic1 + c[1] * u;
@@ -103,8 +107,8 @@ struct Stage {
     };
     Lanes sum = tick();
     if constexpr (kPasses == 2) sum = (sum + tick()) * Both(0.5);
-    Store(ic1, left->ic1, right->ic1);
-    Store(ic2, left->ic2, right->ic2);
+    Store(ic1, m.s1);
+    Store(ic2, m.s2);
     return sum;
   }
 };
