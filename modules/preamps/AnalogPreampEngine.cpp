@@ -142,14 +142,27 @@ void AnalogPreampEngine::Pack() {
   return _mm_and_pd(sounding, (Both(1.0) - mix) * u + mix * s);
 }
 
-// The clipper with its reciprocals formed at set-up: the process divides nowhere here.
-[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Clip(Lanes p) const {
+// The clipper of two bands summed, with its reciprocals formed at set-up: the process divides
+// nowhere here, and both powers are formed in one pass by squaring.
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::ClipSum(Lanes a, Lanes b) const {
   const PackedDesign& d = packed_;
-  const Lanes t = p * d.clipInverseCeiling;
+  const Lanes ta = a * d.clipInverseCeiling;
+  const Lanes tb = b * d.clipInverseCeiling;
+  Lanes pa = Both(1.0), pb = Both(1.0), sa = ta, sb = tb;
+  for (int n = design_.clip.order; n > 0; n >>= 1) {
+    if (n & 1) {
+      pa = pa * sa;
+      pb = pb * sb;
+    }
+    sa = sa * sa;
+    sb = sb * sb;
+  }
   // An even order bends both halves the same way, so the curve is not odd.
-  const Lanes inside = StereoLanes::Clamp(t - StereoLanes::IntPower(t, design_.clip.order) * d.clipInverseOrder, -1.0, 1.0);
-  const Lanes v = Select(_mm_cmpgt_pd(Abs(t), Both(1.0)), CopySign(d.clipLimit, t), inside);
-  return d.clipCeiling * v;
+  const auto finish = [&d](Lanes t, Lanes power) {
+    const Lanes inside = StereoLanes::Clamp(t - power * d.clipInverseOrder, -1.0, 1.0);
+    return d.clipCeiling * Select(_mm_cmpgt_pd(Abs(t), Both(1.0)), CopySign(d.clipLimit, t), inside);
+  };
+  return finish(ta, pa) + finish(tb, pb);
 }
 
 double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
@@ -187,9 +200,9 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
 
   Lanes v;
   if constexpr (kVariance)
-    v = Clip(sLow) + Clip(sHigh);
+    v = ClipSum(sLow, sHigh);
   else  // each channel takes a little of the other's band
-    v = Clip(sLow + p.crossGain[0] * Swap(sLow)) + Clip(sHigh + p.crossGain[1] * Swap(sHigh));
+    v = ClipSum(sLow + p.crossGain[0] * Swap(sLow), sHigh + p.crossGain[1] * Swap(sHigh));
 
   v = v + p.tiltAWeight * p.tiltA.LowPass1(st.tiltA, v);
   v = v + p.tiltBWeight * (v - p.tiltB.LowPass1(st.tiltB, v));

@@ -169,7 +169,7 @@ private:
   void ChooseProcess();
   // Both channels' shapers of one band (0 low, 1 high) on the band's samples u.
   Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive);
-  Lanes Clip(Lanes p) const;
+  Lanes ClipSum(Lanes a, Lanes b) const;
   void DesignSplit();
   void Pack();
   double Clamp(double f) const;

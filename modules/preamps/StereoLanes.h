@@ -43,17 +43,6 @@ inline Lanes Sign(Lanes v) {
   const Lanes zero = _mm_setzero_pd();
   return _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(v, zero), Both(1.0)), _mm_and_pd(_mm_cmplt_pd(v, zero), Both(-1.0)));
 }
-// t^n by squaring, as the one-channel clipper forms it; n >= 1.
-inline Lanes IntPower(Lanes t, int n) {
-  Lanes result = Both(1.0);
-  while (n > 0) {
-    if (n & 1) result = result * t;
-    t = t * t;
-    n >>= 1;
-  }
-  return result;
-}
-
 inline Lanes Load(const ChannelPair& p) { return _mm_load_pd(&p.left); }
 inline void Store(Lanes v, ChannelPair& p) { _mm_store_pd(&p.left, v); }
 
