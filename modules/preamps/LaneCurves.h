@@ -14,11 +14,11 @@ namespace curves {
 // The branch-free Abs of the one-sample curves: a < 0 ? -a : a (negative zero stays).
 inline Lanes SignedZeroAbs(Lanes a) { return Select(_mm_cmplt_pd(a, _mm_setzero_pd()), _mm_setzero_pd() - a, a); }
 
-inline Lanes Rational(Lanes a, double n1, double n2, double n3, double n4, double d1, double d2, double d3) {
+inline Lanes Rational(Lanes a, const RationalClipCoefficients& k) {
   const Lanes c = Abs(a);
   const Lanes a2 = a * a;
-  return ((Both(n1) * c + Both(n2)) * a2 + Both(n3) * c + Both(n4)) * a /
-         (Abs(Both(d1) * a * c + a) * (a2 + Both(d2)) + Both(d3));
+  return ((Both(k.n1) * c + Both(k.n2)) * a2 + Both(k.n3) * c + Both(k.n4)) * a /
+         (Abs(Both(k.d1) * a * c + a) * (a2 + Both(k.d2)) + Both(k.d3));
 }
 
 inline Lanes Parabolic(Lanes x, double p) {
@@ -76,15 +76,9 @@ inline Lanes Quartic(Lanes x, double p) {
 [[gnu::always_inline]] inline Lanes Curve(CurveKind kind, Lanes x, double p, SatCurveFunction fallback) {
   using namespace curves;
   switch (kind) {
-    case CurveKind::RationalA:
-      return Rational(x * Both(p), 0.821226666969744, 0.893229853513558, 2.45550750702956, 2.45550750702956,
-                      0.814642734961073, 2.44506634652299, 2.44506634652299);
-    case CurveKind::RationalB:
-      return Rational(x * Both(p), 0.821006666969744, 0.893229853513558, 2.45570450702956, 2.45570450702956,
-                      0.814642734961073, 2.44494634652299, 2.44494634652299);
-    case CurveKind::RationalC:
-      return Rational(x * Both(p), 0.8785524976458703, 0.9403501925936697, 2.423509618411691, 2.395631787739572,
-                      0.8766349762624457, 2.3636579090766805, 2.397102514234356);
+    case CurveKind::RationalA: return Rational(x * Both(p), kRationalA);
+    case CurveKind::RationalB: return Rational(x * Both(p), kRationalB);
+    case CurveKind::RationalC: return Rational(x * Both(p), kRationalC);
     case CurveKind::Parabolic: return Parabolic(x, p);
     case CurveKind::Cubic: return Cubic(x, p);
     case CurveKind::Power: return Power(x, p);
