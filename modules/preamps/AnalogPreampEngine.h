@@ -140,6 +140,7 @@ public:
   // Shapers in the order low left, low right, high left, high right (their curves and
   // envelope coefficients; the envelopes run in State()).
   const Waveshaper& Shaper(int i) const { return shapers_[i]; }
+  // The running state of both channels: filter memories, envelopes, feedback, bias, DC blocker.
   const AnalogEngineState& State() const { return state_; }
 
 private:
