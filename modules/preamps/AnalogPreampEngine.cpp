@@ -45,10 +45,6 @@ AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitter
   SetDrive(1.0, true);
 }
 
-StereoSample AnalogPreampEngine::ProcessSample(double inL, double inR) {
-  return (this->*(stereoVariance ? runVariance_ : runPlain_))(inL, inR);
-}
-
 void AnalogPreampEngine::ChooseProcess() {
   // The tone pair ticks twice per sample up to 80000 Hz, once above.
   static constexpr RunFunction kRuns[2][3] = {

@@ -102,7 +102,9 @@ public:
 
   // One stereo sample. A non-finite input is taken as 0 and a finite one limited to +-65536,
   // so no state can be poisoned by a stray value.
-  StereoSample ProcessSample(double inL, double inR);
+  StereoSample ProcessSample(double inL, double inR) {
+    return (this->*(stereoVariance ? runVariance_ : runPlain_))(inL, inR);
+  }
 
   // Loads the model (a number the table does not hold loads nothing and keeps the constants),
   // re-derives the band gains, shares, cross-feed, curves and hiss switch, then SetSampleRate.
