@@ -4,7 +4,6 @@
 #include <iterator>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 #include "dsp/FastMath.h"
 #include "platform/os/RandomSeed.h"

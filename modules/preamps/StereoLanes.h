@@ -43,6 +43,7 @@ inline Lanes Sign(Lanes v) {
   const Lanes zero = _mm_setzero_pd();
   return _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(v, zero), Both(1.0)), _mm_and_pd(_mm_cmplt_pd(v, zero), Both(-1.0)));
 }
+
 inline Lanes Load(const ChannelPair& p) { return _mm_load_pd(&p.left); }
 inline void Store(Lanes v, ChannelPair& p) { _mm_store_pd(&p.left, v); }
 
