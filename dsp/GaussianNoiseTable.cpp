@@ -43,13 +43,10 @@ void BasicGaussianNoiseTable<T>::Fill() {
 }
 
 template <typename T>
-T BasicGaussianNoiseTable<T>::Next() {
-  if (read >= length) {
-    read = 0;
-    if (refill >= length) refill = 0;
-    ring[refill++] = FromDraw<T>(generator.Gaussian(mean, deviation));
-  }
-  return ring[read++];
+void BasicGaussianNoiseTable<T>::Renew() {
+  read = 0;
+  if (refill >= length) refill = 0;
+  ring[refill++] = FromDraw<T>(generator.Gaussian(mean, deviation));
 }
 
 template class BasicGaussianNoiseTable<double>;

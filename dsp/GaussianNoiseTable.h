@@ -16,11 +16,17 @@ public:
   // Reseeds the generator and refills the ring, cursors at the start (the test seed hook).
   void Reseed(uint32_t seed);
   // The next stored value; at the end of the ring, first renews the entry at the renewal cursor.
-  T Next();
+  T Next() {
+    if (read >= length) [[unlikely]]
+      Renew();
+    return ring[read++];
+  }
   int Length() const { return length; }
 
 private:
   void Fill();
+  // Back to the start of the ring, renewing the entry at the renewal cursor.
+  void Renew();
 
   MersenneTwister generator;
   int32_t length = 1;

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 #include "dsp/FastMath.h"
 #include "platform/os/RandomSeed.h"
@@ -18,12 +17,6 @@ int HighestBit(uint32_t v) { return 31 - std::countl_zero(v); }
 uint32_t NonZeroClockSeed() {
   uint32_t s = MakeRandomSeed();
   return s != 0 ? s : static_cast<uint32_t>(std::rand()) % 0x7fffffffu;
-}
-
-float Lcg::FloatFromBits(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
 }
 
 NoiseSource::NoiseSource() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 
 // The 32-bit linear congruential generator of the noise sources and the dither:
@@ -12,7 +13,7 @@ struct Lcg {
     state = state * 196314165u + 907633515u;
     return FloatFromBits((state >> 9) | 0x40000000u);
   }
-  static float FloatFromBits(uint32_t bits);
+  static float FloatFromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
 };
 
 // A seed from the processor clock for the generators; never 0, which marks an unseeded one.

@@ -21,9 +21,9 @@ double Sign(double a) { return a > 0.0 ? 1.0 : a < 0.0 ? -1.0 : 0.0; }
 double Abs(double a) { return a < 0.0 ? -a : a; }
 
 // The shared form of the three rational soft clips.
-double Rational(double a, double n1, double n2, double n3, double n4, double d1, double d2, double d3) {
+double Rational(double a, const RationalClipCoefficients& k) {
   const double c = Abs(a);
-  return ((n1 * c + n2) * (a * a) + n3 * c + n4) * a / (Abs(d1 * a * c + a) * (a * a + d2) + d3);
+  return ((k.n1 * c + k.n2) * (a * a) + k.n3 * c + k.n4) * a / (Abs(k.d1 * a * c + a) * (a * a + k.d2) + k.d3);
 }
 
 // The odd polynomial sine of the sine and trigonometric-blend curves.
@@ -34,10 +34,7 @@ double PolySine(double u) {
 
 } // namespace
 
-double SatCurveRationalA(double x, double p) {
-  return Rational(x * p, 0.821226666969744, 0.893229853513558, 2.45550750702956, 2.45550750702956,
-                  0.814642734961073, 2.44506634652299, 2.44506634652299);
-}
+double SatCurveRationalA(double x, double p) { return Rational(x * p, kRationalA); }
 
 double SatCurveParabolic(double x, double p) {
   const double a = x * p;
@@ -83,10 +80,7 @@ double SatCurveSqrtSigmoid(double x, double p) {
   return (1.5 - 0.5 * s * r * r) * r * q;
 }
 
-double SatCurveRationalB(double x, double p) {
-  return Rational(x * p, 0.821006666969744, 0.893229853513558, 2.45570450702956, 2.45570450702956,
-                  0.814642734961073, 2.44494634652299, 2.44494634652299);
-}
+double SatCurveRationalB(double x, double p) { return Rational(x * p, kRationalB); }
 
 double SatCurveRationalSimple(double x, double p) {
   const double a = x * p;
@@ -112,10 +106,7 @@ double SatCurveTrigBlend(double x, double p) {
                   (1.0 - Abs(c)) * (12.566370614359172 * d - (ad - 1.0) * d * (0.0663 * ad + 0.2447)));
 }
 
-double SatCurveRationalC(double x, double p) {
-  return Rational(x * p, 0.8785524976458703, 0.9403501925936697, 2.423509618411691, 2.395631787739572,
-                  0.8766349762624457, 2.3636579090766805, 2.397102514234356);
-}
+double SatCurveRationalC(double x, double p) { return Rational(x * p, kRationalC); }
 
 double SatCurveLogistic(double x, double p) { return 2.0 / (FastExp(-2.0 * (x * p)) + 1.0) - 1.0; }
 

@@ -39,6 +39,21 @@ double SatCurvePade(double x, double p);
 // 13: a - a^4 / 4 inside [-1, 1], 0.75 sign(a) beyond (jumps at -1).
 double SatCurveQuartic(double x, double p);
 
+// The coefficients of the three rational soft clips: on a, with c = |a|,
+// ((n1 c + n2) a^2 + n3 c + n4) a / (|d1 a c + a| (a^2 + d2) + d3).
+struct RationalClipCoefficients {
+  double n1, n2, n3, n4, d1, d2, d3;
+};
+inline constexpr RationalClipCoefficients kRationalA{0.821226666969744, 0.893229853513558, 2.45550750702956,
+                                                     2.45550750702956,  0.814642734961073, 2.44506634652299,
+                                                     2.44506634652299};
+inline constexpr RationalClipCoefficients kRationalB{0.821006666969744, 0.893229853513558, 2.45570450702956,
+                                                     2.45570450702956,  0.814642734961073, 2.44494634652299,
+                                                     2.44494634652299};
+inline constexpr RationalClipCoefficients kRationalC{0.8785524976458703, 0.9403501925936697, 2.423509618411691,
+                                                     2.395631787739572,  0.8766349762624457, 2.3636579090766805,
+                                                     2.397102514234356};
+
 // The curve numbers the owners select by; stored files and parameters carry the integer.
 enum class CurveKind : int {
   RationalA = 0,

@@ -1,9 +1,11 @@
 #include "modules/preamps/AnalogPreampEngine.h"
-#include "modules/preamps/InlineStage.h"
+#include "modules/preamps/LaneCurves.h"
 
 #include <algorithm>
-#include <bit>
+#include <cfloat>
 #include <cmath>
+
+using namespace StereoLanes;
 
 namespace {
 
@@ -14,9 +16,10 @@ constexpr double kInputLimit = 65536.0;
 // 1 - 1.1 in double precision: the pole of the bias curve h(x) = x - 1.1/(c0 - x).
 constexpr double kBiasPole = 1.0 - 1.1;
 
-double LimitInput(double x) {
-  if (std::fabs(x) <= kInputLimit) return x;
-  return std::isfinite(x) ? std::copysign(kInputLimit, x) : 0.0;
+// A finite sample limited to +-kInputLimit, anything else 0.
+Lanes LimitInput(Lanes x) {
+  const Lanes finite = _mm_cmple_pd(Abs(x), Both(DBL_MAX));
+  return _mm_and_pd(finite, CopySign(_mm_min_pd(Abs(x), Both(kInputLimit)), x));
 }
 
 // t^n by squaring; n >= 1.
@@ -37,26 +40,9 @@ ClipDesign ClipDesign::Of(double ceiling, int order) {
           .limit = (order - 1.0) / order, .order = order};
 }
 
-// The clipper with its reciprocals formed at set-up: the process divides nowhere here.
-[[gnu::always_inline]] inline double ClipWith(const ClipDesign& d, double p) {
-  const double t = p * d.inverseCeiling;
-  double v;
-  if (std::fabs(t) > 1.0) {
-    v = std::copysign(d.limit, t);
-  } else {
-    // An even order bends both halves the same way, so the curve is not odd.
-    v = std::clamp(t - IntPower(t, d.order) * d.inverseOrder, -1.0, 1.0);
-  }
-  return d.ceiling * v;
-}
-
 AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitterLength, 1.0, jitterDeviation) {
   SetModel(25, 44100.0);
   SetDrive(1.0, true);
-}
-
-StereoSample AnalogPreampEngine::ProcessSample(double inL, double inR) {
-  return (this->*(stereoVariance ? runVariance_ : runPlain_))(inL, inR);
 }
 
 void AnalogPreampEngine::ChooseProcess() {
@@ -69,132 +55,193 @@ void AnalogPreampEngine::ChooseProcess() {
   runVariance_ = kRuns[1][passes];
 }
 
-[[gnu::always_inline]] inline double AnalogPreampEngine::Shape(Waveshaper& s, double u, double drive, double negativeShare) {
-  double w = 1.0;
+void AnalogPreampEngine::Pack() {
+  PackedDesign& p = packed_;
+  const AnalogEngineChannel& l = channels_[0];
+  const AnalogEngineChannel& r = channels_[1];
+  p.toneBell.Take(l.tone.Bell(), r.tone.Bell());
+  p.toneShelf.Take(l.tone.HighShelf(), r.tone.HighShelf());
+  p.split.Take(l.split, r.split);
+  p.tiltA.Take(l.tiltA, r.tiltA);
+  p.tiltB.Take(l.tiltB, r.tiltB);
+  p.side.Take(l.side, r.side);
+  p.bell1.Take(l.bell1, r.bell1);
+  p.bell2.Take(l.bell2, r.bell2);
+  p.highPass.Take(l.highPass, r.highPass);
+  const AnalogEngineDesign& d = design_;
+  const double offset = model_.channelOffset;
+  p.drive = Both(d.drive);
+  p.shaperDrive[0] = Both(model_.lowDrive * d.lowShaperDrive);
+  p.shaperDrive[1] = Both(model_.highDrive * d.highShaperDrive);
+  p.driveOffset[0] = Pair(1.0 + 0.0003 * offset, 1.0);
+  p.driveOffset[1] = Pair(1.0 - 0.0003 * offset, 1.0);
+  const double shares[2] = {d.lowNegativeShare, d.highNegativeShare};
+  const double gains[2] = {d.lowBandGain, d.highBandGain};
+  const double cross[2] = {d.lowCrossGain, d.highCrossGain};
+  for (int band = 0; band < 2; ++band) {
+    const Waveshaper& a = shapers_[2 * band];
+    const Waveshaper& b = shapers_[2 * band + 1];
+    p.rise[band] = Pair(a.riseCoefficient, b.riseCoefficient);
+    p.fall[band] = Pair(a.fallCoefficient, b.fallCoefficient);
+    p.floor[band] = Pair(a.floor, b.floor);
+    p.share[band] = Both(shares[band]);
+    p.dryShare[band] = Both(1.0 - shares[band]);
+    p.bandGain[band] = Both(gains[band]);
+    p.crossGain[band] = Both(cross[band]);
+  }
+  p.shaperAmount = Both(model_.shaperAmount);
+  p.clipInverseCeiling = Both(d.clip.inverseCeiling);
+  p.clipInverseOrder = Both(d.clip.inverseOrder);
+  p.clipLimit = Both(d.clip.limit);
+  p.clipCeiling = Both(d.clip.ceiling);
+  p.tiltAWeight = Both(d.tiltAWeight);
+  p.tiltBWeight = Both(d.tiltBWeight);
+  p.sideGain = Both(d.sideGain);
+  p.hissDrive = Both(d.hissDrive);
+  p.feedback = Both(d.feedback);
+  p.feedbackRest = Both(1.0 - d.feedback);
+  for (int i = 0; i < 3; ++i) {
+    p.feedbackVariance[i] = Pair(d.feedbackVariance[0][i], d.feedbackVariance[1][i]);
+    p.feedbackPlain[i] = Pair(d.feedbackPlain[0][i], d.feedbackPlain[1][i]);
+  }
+  p.biasRise = Both(d.biasRise);
+  p.biasFall = Both(d.biasFall);
+  p.biasDriveTerm = Both(d.biasDriveTerm);
+  p.biasWeight = Both(d.biasWeight);
+  p.biasRest = Both(1.0 - d.biasWeight);
+  p.makeUpGain = Both(d.makeUpGain);
+  p.dcCoefficient = Both(d.dcCoefficient);
+}
+
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive) {
+  const PackedDesign& p = packed_;
+  const Waveshaper& shaper = shapers_[2 * band];
+  const Lanes m = Abs(u);
+  Lanes last = Load(state_.lastLevel[band]);
+  Lanes w = Both(1.0);
   if (model_.shaperAmount > kTiny) {
-    const double m = std::fabs(u);
-    const double c = (m >= s.lastLevel && m >= s.floor) ? s.riseCoefficient : s.fallCoefficient;
-    s.envelope = 1.0 + c * (s.envelope - 1.0);
-    s.lastLevel = m;
-    w = model_.shaperAmount * s.envelope + 0.1;
+    const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, last), _mm_cmpge_pd(m, p.floor[band]));
+    const Lanes c = Select(rising, p.rise[band], p.fall[band]);
+    const Lanes envelope = Both(1.0) + c * (Load(state_.envelope[band]) - Both(1.0));
+    Store(envelope, state_.envelope[band]);
+    last = m;
+    w = p.shaperAmount * envelope + Both(0.1);
   }
-  // Vanishing, infinite and not-a-number samples leave the shaper silent.
-  const uint64_t exponent = (std::bit_cast<uint64_t>(u) >> 52) & 0x7FF;
-  if (exponent < 969 || exponent == 0x7FF) {
-    s.lastLevel = 0.0;
-    return 0.0;
+  // Vanishing (below 2^-54), infinite and not-a-number samples leave the shaper silent.
+  const Lanes sounding = _mm_and_pd(_mm_cmpge_pd(m, Both(0x1p-54)), _mm_cmple_pd(m, Both(DBL_MAX)));
+  Store(_mm_and_pd(sounding, last), state_.lastLevel[band]);
+  Lanes s = Curve(kind, u, shaper.parameter, shaper.curve);
+  // A negative (or not-a-number) shaped value is pulled toward the dry one by the band's share.
+  if (band == 0 ? design_.lowNegativeShare < 1.0 : design_.highNegativeShare < 1.0)
+    s = Select(_mm_cmpnge_pd(s, _mm_setzero_pd()), p.dryShare[band] * u + p.share[band] * s, s);
+  const Lanes mix = w * drive;
+  return _mm_and_pd(sounding, (Both(1.0) - mix) * u + mix * s);
+}
+
+// The clipper of two bands summed, with its reciprocals formed at set-up: the process divides
+// nowhere here, and both powers are formed in one pass by squaring.
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::ClipSum(Lanes a, Lanes b) const {
+  const PackedDesign& d = packed_;
+  const Lanes ta = a * d.clipInverseCeiling;
+  const Lanes tb = b * d.clipInverseCeiling;
+  Lanes pa = Both(1.0), pb = Both(1.0), sa = ta, sb = tb;
+  for (int n = design_.clip.order; n > 0; n >>= 1) {
+    if (n & 1) {
+      pa = pa * sa;
+      pb = pb * sb;
+    }
+    sa = sa * sa;
+    sb = sb * sb;
   }
-  return AsymmetricShapeMix(s.Shape(u), u, {.mix = w * drive, .negativeAmount = negativeShare, .positiveAmount = 1.0});
+  // An even order bends both halves the same way, so the curve is not odd.
+  const auto finish = [&d](Lanes t, Lanes power) {
+    const Lanes inside = StereoLanes::Clamp(t - power * d.clipInverseOrder, -1.0, 1.0);
+    return d.clipCeiling * Select(_mm_cmpgt_pd(Abs(t), Both(1.0)), CopySign(d.clipLimit, t), inside);
+  };
+  return finish(ta, pa) + finish(tb, pb);
 }
 
 double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
-  return ClipWith(ClipDesign::Of(ceiling, order), p);
+  const ClipDesign d = ClipDesign::Of(ceiling, order);
+  const double t = p * d.inverseCeiling;
+  if (std::fabs(t) > 1.0) return d.ceiling * std::copysign(d.limit, t);
+  return d.ceiling * std::clamp(t - IntPower(t, d.order) * d.inverseOrder, -1.0, 1.0);
 }
 
 template <bool kVariance, int kTonePasses>
 StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   const AnalogEngineDesign& d = design_;
-  const double drive = d.drive;
-  const double offset = model_.channelOffset;
-  double x[2] = {LimitInput(inL), LimitInput(inR)};
-
+  const PackedDesign& p = packed_;
+  AnalogEngineState& st = state_;
+  Lanes x = LimitInput(Pair(inL, inR));
   if constexpr (kTonePasses > 0)
-    for (int c = 0; c < 2; ++c) {
-      TonePair& tone = channels_[c].tone;
-      x[c] = InlineStage::StateVariable<kTonePasses>(tone.HighShelf(), InlineStage::StateVariable<kTonePasses>(tone.Bell(), x[c]));
-    }
+    x = p.toneShelf.StateVariable<kTonePasses>(st.toneShelf, p.toneBell.StateVariable<kTonePasses>(st.toneBell, x));
 
-  double low[2], high[2];
-  for (int c = 0; c < 2; ++c) {
-    low[c] = drive * InlineStage::LowPass1(channels_[c].split, x[c]);
-    high[c] = drive * x[c] - low[c];
-  }
+  const Lanes low = p.drive * p.split.LowPass1(st.split, x);
+  const Lanes high = p.drive * x - low;
 
-  const double lowDrive = model_.lowDrive * d.lowShaperDrive;
-  const double highDrive = model_.highDrive * d.highShaperDrive;
-  double sLow[2], sHigh[2];
+  // The jitter is drawn low left, low right, high left, high right; one per band without variance.
+  Lanes lowDrive, highDrive;
   if constexpr (kVariance) {
-    sLow[0] = Shape(shapers_[0], low[0], jitter_.Next() * lowDrive * (1.0 + 0.0003 * offset), d.lowNegativeShare);
-    sLow[1] = Shape(shapers_[1], low[1], jitter_.Next() * lowDrive, d.lowNegativeShare);
-    sHigh[0] = Shape(shapers_[2], high[0], jitter_.Next() * highDrive * (1.0 - 0.0003 * offset), d.highNegativeShare);
-    sHigh[1] = Shape(shapers_[3], high[1], jitter_.Next() * highDrive, d.highNegativeShare);
+    const double j0 = jitter_.Next(), j1 = jitter_.Next();
+    const double j2 = jitter_.Next(), j3 = jitter_.Next();
+    lowDrive = Pair(j0, j1) * p.shaperDrive[0] * p.driveOffset[0];
+    highDrive = Pair(j2, j3) * p.shaperDrive[1] * p.driveOffset[1];
   } else {
-    const double j1 = jitter_.Next();
-    const double j2 = jitter_.Next();
-    sLow[0] = Shape(shapers_[0], low[0], j1 * lowDrive, d.lowNegativeShare);
-    sLow[1] = Shape(shapers_[1], low[1], j1 * lowDrive, d.lowNegativeShare);
-    sHigh[0] = Shape(shapers_[2], high[0], j2 * highDrive, d.highNegativeShare);
-    sHigh[1] = Shape(shapers_[3], high[1], j2 * highDrive, d.highNegativeShare);
+    lowDrive = Both(jitter_.Next()) * p.shaperDrive[0];
+    highDrive = Both(jitter_.Next()) * p.shaperDrive[1];
   }
-  for (int c = 0; c < 2; ++c) {
-    sLow[c] *= d.lowBandGain;
-    sHigh[c] *= d.highBandGain;
-  }
+  const Lanes sLow = ShapeBand(0, model_.lowShape, low, lowDrive) * p.bandGain[0];
+  const Lanes sHigh = ShapeBand(1, model_.highShape, high, highDrive) * p.bandGain[1];
 
-  const auto Clip = [&d](double p) { return ClipWith(d.clip, p); };
-  double y[2];
-  if constexpr (kVariance) {
-    for (int c = 0; c < 2; ++c) y[c] = Clip(sLow[c]) + Clip(sHigh[c]);
-  } else {
-    y[0] = Clip(sLow[0] + d.lowCrossGain * sLow[1]) + Clip(sHigh[0] + d.highCrossGain * sHigh[1]);
-    y[1] = Clip(sLow[1] + d.lowCrossGain * sLow[0]) + Clip(sHigh[1] + d.highCrossGain * sHigh[0]);
-  }
+  Lanes v;
+  if constexpr (kVariance)
+    v = ClipSum(sLow, sHigh);
+  else  // each channel takes a little of the other's band
+    v = ClipSum(sLow + p.crossGain[0] * Swap(sLow), sHigh + p.crossGain[1] * Swap(sHigh));
 
-  double z[2];
-  for (int c = 0; c < 2; ++c) {
-    AnalogEngineChannel& ch = channels_[c];
-    double v = y[c];
-    v = v + d.tiltAWeight * InlineStage::LowPass1(ch.tiltA, v);
-    v = v + d.tiltBWeight * (v - InlineStage::LowPass1(ch.tiltB, v));
-    const double side = model_.sideEnabled ? d.sideGain * (v - InlineStage::LowPass1(ch.side, v)) : 0.0;
-    z[c] = InlineStage::Biquad(ch.highPass, InlineStage::Biquad(ch.bell2, InlineStage::Biquad(ch.bell1, v))) + side;
-  }
+  v = v + p.tiltAWeight * p.tiltA.LowPass1(st.tiltA, v);
+  v = v + p.tiltBWeight * (v - p.tiltB.LowPass1(st.tiltB, v));
+  const Lanes side = model_.sideEnabled ? p.sideGain * (v - p.side.LowPass1(st.side, v)) : Both(0.0);
+  Lanes z = p.highPass.Biquad(st.highPass, p.bell2.Biquad(st.bell2, p.bell1.Biquad(st.bell1, v))) + side;
 
   if (hissEnabled && d.hissActive) {
-    const double p = std::max(z[0] * z[0], z[1] * z[1]);
-    double e = std::max(d.hissRelease * hissEnvelope_ + (1.0 - d.hissRelease) * p, p);
+    const Lanes power = z * z;
+    const double level = std::max(Left(power), Right(power));
+    double e = std::max(d.hissRelease * st.hissEnvelope + (1.0 - d.hissRelease) * level, level);
     if (std::isnan(e)) e = 0.0;
     if (e > 1.0) e = 1.0;
-    hissEnvelope_ = e;
+    st.hissEnvelope = e;
     if constexpr (kVariance) {
-      for (int c = 0; c < 2; ++c) {
-        const double noise = channels_[c].hiss.Next();
-        z[c] += noise * jitter_.Next() * d.hissDrive * e;
-      }
+      const double n0 = channels_[0].hiss.Next(), j0 = jitter_.Next();
+      const double n1 = channels_[1].hiss.Next(), j1 = jitter_.Next();
+      z = z + Pair(n0, n1) * Pair(j0, j1) * p.hissDrive * Both(e);
     } else {
-      const double noise = channels_[0].hiss.Next();
-      const double n = noise * jitter_.Next() * d.hissDrive * e;
-      z[0] += n;
-      z[1] += n;
+      const double n0 = channels_[0].hiss.Next();
+      z = z + Both(n0 * jitter_.Next() * d.hissDrive * e);
     }
   }
 
-  const double k = d.feedback;
-  const auto& weights = kVariance ? d.feedbackVariance : d.feedbackPlain;
-  StereoSample out;
-  double* result[2] = {&out.left, &out.right};
-  for (int c = 0; c < 2; ++c) {
-    AnalogEngineChannel& ch = channels_[c];
-    double f = z[c] + k * (weights[c][0] * ch.y1 + weights[c][1] * ch.y2 + weights[c][2] * ch.y3);
-    const double previous = ch.y1;
-    ch.y3 = ch.y2;
-    ch.y2 = ch.y1;
-    ch.y1 = f;
+  const Lanes* w = kVariance ? p.feedbackVariance : p.feedbackPlain;
+  const Lanes y1 = Load(st.y1), y2 = Load(st.y2), y3 = Load(st.y3);
+  Lanes f = z + p.feedback * (w[0] * y1 + w[1] * y2 + w[2] * y3);
+  Store(y2, st.y3);
+  Store(y1, st.y2);
+  Store(f, st.y1);
 
-    // The bias envelope compares against the previous loop output, before its gain.
-    const double m = std::fabs(f);
-    const double coefficient = m >= std::fabs(previous) ? d.biasRise : d.biasFall;
-    ch.bias = (1.0 - coefficient) * m + coefficient * ch.bias;
-    // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
-    const double pole = kBiasPole - ch.bias;
-    const double ratio = d.biasDriveTerm * pole / (ch.bias * pole - 1.1);
-    f *= ratio * d.biasWeight + (1.0 - d.biasWeight);
+  // The bias envelope compares against the previous loop output, before its gain.
+  const Lanes m = Abs(f);
+  const Lanes c = Select(_mm_cmpge_pd(m, Abs(y1)), p.biasRise, p.biasFall);
+  const Lanes bias = (Both(1.0) - c) * m + c * Load(st.bias);
+  Store(bias, st.bias);
+  // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
+  const Lanes pole = Both(kBiasPole) - bias;
+  const Lanes ratio = p.biasDriveTerm * pole / (bias * pole - Both(1.1));
+  f = f * (ratio * p.biasWeight + p.biasRest);
 
-    const double o = (1.0 - k) * f * d.makeUpGain * kOutputTrim;
-    const double outC = o - ch.dcInput + d.dcCoefficient * ch.dcOutput;
-    ch.dcInput = o;
-    ch.dcOutput = outC;
-    *result[c] = outC;
-  }
-  return out;
+  const Lanes o = p.feedbackRest * f * p.makeUpGain * Both(kOutputTrim);
+  const Lanes out = o - Load(st.dcInput) + p.dcCoefficient * Load(st.dcOutput);
+  Store(o, st.dcInput);
+  Store(out, st.dcOutput);
+  return {Left(out), Right(out)};
 }

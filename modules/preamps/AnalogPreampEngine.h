@@ -7,6 +7,7 @@
 #include "dsp/TonePair.h"
 #include "dsp/Waveshaper.h"
 #include "modules/preamps/AnalogModel.h"
+#include "modules/preamps/StereoLanes.h"
 
 struct StereoSample {
   double left = 0.0;
@@ -58,8 +59,8 @@ struct AnalogEngineDesign {
   bool hissActive = false;      // the model has a hiss level below 0 dB
 };
 
-// One channel's filters, hiss source and signal state. With stereo variance the two channels'
-// designs differ, so each channel has banks of its own and runs their left-channel state.
+// One channel's filter designs and hiss source. With stereo variance the two channels'
+// designs differ, so each channel has banks of its own; the running state is the engine's.
 struct AnalogEngineChannel {
   TonePair tone;
   FilterBank split;    // first-order low-pass: the low band
@@ -70,9 +71,17 @@ struct AnalogEngineChannel {
   FilterBank bell2;
   FilterBank highPass;
   NoiseSource hiss;
-  double y1 = 0.0, y2 = 0.0, y3 = 0.0; // feedback history, newest first
-  double bias = 0.0;                   // bias envelope
-  double dcInput = 0.0, dcOutput = 0.0; // DC blocker memories
+};
+
+// The running state of both channels.
+struct AnalogEngineState {
+  FilterMemory toneBell, toneShelf, split, tiltA, tiltB, side, bell1, bell2, highPass;
+  ChannelPair lastLevel[2]; // per shaper band, low then high: last rectified input
+  ChannelPair envelope[2];  // and drive envelope
+  ChannelPair y1, y2, y3;   // feedback history, newest first
+  ChannelPair bias;         // bias envelope
+  ChannelPair dcInput, dcOutput; // DC blocker memories
+  double hissEnvelope = 0.0;
 };
 
 // A stereo analog preamp model run one sample at a time: tone pair, two-band split, four
@@ -93,7 +102,9 @@ public:
 
   // One stereo sample. A non-finite input is taken as 0 and a finite one limited to +-65536,
   // so no state can be poisoned by a stray value.
-  StereoSample ProcessSample(double inL, double inR);
+  StereoSample ProcessSample(double inL, double inR) {
+    return (this->*(stereoVariance ? runVariance_ : runPlain_))(inL, inR);
+  }
 
   // Loads the model (a number the table does not hold loads nothing and keeps the constants),
   // re-derives the band gains, shares, cross-feed, curves and hiss switch, then SetSampleRate.
@@ -128,20 +139,42 @@ public:
   const AnalogModel& Model() const { return model_; }
   const AnalogEngineDesign& Design() const { return design_; }
   const AnalogEngineChannel& Channel(int c) const { return channels_[c]; }
-  // Shapers in the order low left, low right, high left, high right.
+  // Shapers in the order low left, low right, high left, high right (their curves and
+  // envelope coefficients; the envelopes run in State()).
   const Waveshaper& Shaper(int i) const { return shapers_[i]; }
-  double HissEnvelope() const { return hissEnvelope_; }
+  // The running state of both channels: filter memories, envelopes, feedback, bias, DC blocker.
+  const AnalogEngineState& State() const { return state_; }
 
 private:
   using RunFunction = StereoSample (AnalogPreampEngine::*)(double inL, double inR);
+
+  // The filters and per-channel constants as the process reads them, left and right side by
+  // side; packed from the banks and the design at the end of every set-up call.
+  struct PackedDesign {
+    StereoLanes::Stage toneBell, toneShelf, split, tiltA, tiltB, side, bell1, bell2, highPass;
+    Lanes drive;
+    // Per band, low then high: shaper drive, the variance's channel factor, envelope
+    // coefficients and floor, negative share and its complement, band gain, cross-feed.
+    Lanes shaperDrive[2], driveOffset[2], rise[2], fall[2], floor[2], share[2], dryShare[2], bandGain[2],
+        crossGain[2];
+    Lanes shaperAmount;
+    Lanes clipInverseCeiling, clipInverseOrder, clipLimit, clipCeiling;
+    Lanes tiltAWeight, tiltBWeight, sideGain, hissDrive;
+    Lanes feedback, feedbackRest, feedbackVariance[3], feedbackPlain[3]; // rest: 1 - feedback
+    Lanes biasRise, biasFall, biasDriveTerm, biasWeight, biasRest;   // rest: 1 - weight
+    Lanes makeUpGain, dcCoefficient;
+  };
 
   // kTonePasses: 0 with the tone pair idle, else its ticks per sample.
   template <bool kVariance, int kTonePasses>
   StereoSample Run(double inL, double inR);
   // Picks the per-sample functions for the tone pair's state and rate.
   void ChooseProcess();
-  double Shape(Waveshaper& shaper, double u, double drive, double negativeShare);
+  // Both channels' shapers of one band (0 low, 1 high) on the band's samples u.
+  Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive);
+  Lanes ClipSum(Lanes a, Lanes b) const;
   void DesignSplit();
+  void Pack();
   double Clamp(double f) const;
 
   AnalogModel model_;
@@ -149,7 +182,8 @@ private:
   AnalogEngineChannel channels_[2];
   Waveshaper shapers_[4];
   GaussianNoiseTable jitter_;
-  double hissEnvelope_ = 0.0;
+  AnalogEngineState state_;
+  PackedDesign packed_;
   // With and without stereo variance; the process follows the switch at once.
   RunFunction runVariance_ = &AnalogPreampEngine::Run<true, 0>;
   RunFunction runPlain_ = &AnalogPreampEngine::Run<false, 0>;

@@ -59,18 +59,11 @@ void AnalogPreampEngine::SetModel(int model, double rate) {
 
 void AnalogPreampEngine::SetSampleRate(double rate) {
   design_.sampleRate = rate;
-  for (AnalogEngineChannel& ch : channels_) {
-    ch.bell1.Reset();
-    ch.bell2.Reset();
-    ch.highPass.Reset();
-    ch.tone.Reset();
-    ch.y1 = ch.y2 = ch.y3 = 0.0;
-  }
-  for (Waveshaper& s : shapers_) {
-    s.lastLevel = 0.0;
-    s.envelope = 0.0;
-  }
-  hissEnvelope_ = 0.0;
+  AnalogEngineState& st = state_;
+  for (FilterMemory* m : {&st.bell1, &st.bell2, &st.highPass, &st.toneBell, &st.toneShelf}) *m = {};
+  st.y1 = st.y2 = st.y3 = {};
+  for (int band = 0; band < 2; ++band) st.lastLevel[band] = st.envelope[band] = {};
+  st.hissEnvelope = 0.0;
 
   // The rate ratio goes to the 0.85 power in single precision.
   design_.feedback =
@@ -102,6 +95,7 @@ void AnalogPreampEngine::SetSampleRate(double rate) {
   UpdateNoise(1.0, 1.0);
   design_.biasRise = FastExp(-21.766696787395535 / rate);
   design_.biasFall = FastExp(-1.7413357429916427 / rate);
+  Pack();
 }
 
 void AnalogPreampEngine::SetDrive(double drive, bool compensate) {
@@ -128,6 +122,7 @@ void AnalogPreampEngine::SetDrive(double drive, bool compensate) {
   d.biasDriveTerm = drive - 1.1 / ((1.0 - 1.1) - drive);
   d.hissDrive = drive >= 1.0 ? drive : drive * drive;
   DesignSplit();
+  Pack();
 }
 
 void AnalogPreampEngine::DesignSplit() {
@@ -164,6 +159,7 @@ void AnalogPreampEngine::ApplyFilters() {
   LowPass1(channels_[0].side, stereoVariance ? Clamp((1.0 + 0.0005 * v) * m.sideCutoffHz) : m.sideCutoffHz, rate);
   LowPass1(channels_[1].side, stereoVariance ? Clamp((1.0 - 0.0005 * v) * m.sideCutoffHz) : m.sideCutoffHz, rate);
   design_.sideGain = DbToGain(m.sideLevelDb);
+  Pack();
 }
 
 void AnalogPreampEngine::SetFilter(int slot, double f, double q, double g) {
@@ -179,6 +175,7 @@ void AnalogPreampEngine::SetFilter(int slot, double f, double q, double g) {
     else
       Peaking(channels_[1].bell2, f, rate, q, g);
   }
+  Pack();
 }
 
 void AnalogPreampEngine::UpdateNoise(double levelScale, double colourScale) {

@@ -172,10 +172,6 @@ TEST(AnalogEngineSetup, EqualInputsGiveEqualChannelsOnlyWithoutFeedback) {
   }
 }
 
-// What a bank holds: its output for a zero input (0 exactly when its state is clear). Probing
-// moves the state on, so each bank is probed once.
-double Probe(const FilterBank& bank) { return const_cast<FilterBank&>(bank).Process(0.0); }
-
 void Warm(AnalogPreampEngine& e) {
   e.hissEnabled = true;
   e.Seed(3);
@@ -184,44 +180,44 @@ void Warm(AnalogPreampEngine& e) {
   for (int n = 0; n < 1000; ++n) e.ProcessSample(0.5 * std::sin(0.03 * n), 0.4 * std::cos(0.07 * n));
 }
 
+bool IsClear(const FilterMemory& m) {
+  return m.s1.left == 0.0 && m.s1.right == 0.0 && m.s2.left == 0.0 && m.s2.right == 0.0;
+}
+
 TEST(AnalogEngineSetup, SetSampleRateClearsOnlyTheListedStates) {
   AnalogPreampEngine reset, untouched;
   Warm(reset);
   Warm(untouched);
-  EXPECT_GT(reset.HissEnvelope(), 0.0);
+  EXPECT_GT(reset.State().hissEnvelope, 0.0);
   reset.SetSampleRate(44100.0);  // the same rate: the designs stay, only states change
-  for (int c = 0; c < 2; ++c) {
-    SCOPED_TRACE(c);
-    const AnalogEngineChannel& a = reset.Channel(c);
-    const AnalogEngineChannel& b = untouched.Channel(c);
-    const FilterBank AnalogEngineChannel::*kept[] = {&AnalogEngineChannel::split, &AnalogEngineChannel::tiltA,
-                                                     &AnalogEngineChannel::tiltB, &AnalogEngineChannel::side};
-    for (auto bank : kept) {
-      const double held = Probe(b.*bank);
-      EXPECT_NE(held, 0.0);
-      EXPECT_EQ(Probe(a.*bank), held);
-    }
-    const FilterBank AnalogEngineChannel::*cleared[] = {&AnalogEngineChannel::bell1, &AnalogEngineChannel::bell2,
-                                                        &AnalogEngineChannel::highPass};
-    for (auto bank : cleared) {
-      EXPECT_NE(Probe(b.*bank), 0.0);
-      EXPECT_EQ(Probe(a.*bank), 0.0);
-    }
-    for (const FilterBank* tone : {&a.tone.Bell(), &a.tone.HighShelf()}) EXPECT_EQ(Probe(*tone), 0.0);
-    EXPECT_NE(Probe(b.tone.Bell()), 0.0);
-    EXPECT_EQ(a.bias, b.bias);
-    EXPECT_EQ(a.dcInput, b.dcInput);
-    EXPECT_EQ(a.dcOutput, b.dcOutput);
-    EXPECT_NE(b.y1, 0.0);
-    EXPECT_EQ(a.y1, 0.0);
-    EXPECT_EQ(a.y2, 0.0);
-    EXPECT_EQ(a.y3, 0.0);
+  const AnalogEngineState& a = reset.State();
+  const AnalogEngineState& b = untouched.State();
+  const FilterMemory AnalogEngineState::*kept[] = {&AnalogEngineState::split, &AnalogEngineState::tiltA,
+                                                   &AnalogEngineState::tiltB, &AnalogEngineState::side};
+  const auto same = [](const ChannelPair& x, const ChannelPair& y) { return x.left == y.left && x.right == y.right; };
+  const auto running = [](const ChannelPair& x) { return x.left != 0.0 && x.right != 0.0; };
+  for (auto filter : kept) {
+    EXPECT_TRUE(running((b.*filter).s1));
+    EXPECT_TRUE(same((a.*filter).s1, (b.*filter).s1));
   }
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(reset.Shaper(i).envelope, 0.0);
-    EXPECT_EQ(reset.Shaper(i).lastLevel, 0.0);
+  const FilterMemory AnalogEngineState::*cleared[] = {&AnalogEngineState::bell1, &AnalogEngineState::bell2,
+                                                      &AnalogEngineState::highPass, &AnalogEngineState::toneBell,
+                                                      &AnalogEngineState::toneShelf};
+  for (auto filter : cleared) {
+    EXPECT_TRUE(running((b.*filter).s1) && running((b.*filter).s2));
+    EXPECT_TRUE(IsClear(a.*filter));
   }
-  EXPECT_EQ(reset.HissEnvelope(), 0.0);
+  EXPECT_TRUE(same(a.bias, b.bias));
+  EXPECT_TRUE(same(a.dcInput, b.dcInput));
+  EXPECT_TRUE(same(a.dcOutput, b.dcOutput));
+  EXPECT_TRUE(running(b.y1));
+  for (const ChannelPair* y : {&a.y1, &a.y2, &a.y3}) EXPECT_TRUE(same(*y, {}));
+  for (int band = 0; band < 2; ++band) {
+    EXPECT_TRUE(running(b.envelope[band]));
+    EXPECT_TRUE(same(a.envelope[band], {}));
+    EXPECT_TRUE(same(a.lastLevel[band], {}));
+  }
+  EXPECT_EQ(a.hissEnvelope, 0.0);
 }
 
 TEST(AnalogEngineSetup, ModelsWithoutSideBandLeaveItsFilterIdle) {
@@ -231,7 +227,7 @@ TEST(AnalogEngineSetup, ModelsWithoutSideBandLeaveItsFilterIdle) {
     e.SetModel(model, 44100.0);
     e.SetDrive(3.0, true);
     for (int n = 0; n < 500; ++n) e.ProcessSample(0.5 * std::sin(0.03 * n), 0.5);
-    EXPECT_EQ(Probe(e.Channel(0).side), 0.0);
+    EXPECT_TRUE(IsClear(e.State().side));
     EXPECT_GT(e.Design().sideGain, 0.0);  // a level is set, yet nothing is added
   }
 }

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+
+#include "dsp/SaturationCurves.h"
+#include "modules/preamps/StereoLanes.h"
+
+// The transfer curves the analog models shape with, on both lanes at once: the arithmetic of
+// the one-sample curves in dsp/, operation for operation, so each lane gives that curve's value
+// bit for bit. A kind without a two-lane form here runs the one-sample curve on each lane.
+namespace StereoLanes {
+
+namespace curves {
+
+// The branch-free Abs of the one-sample curves: a < 0 ? -a : a (negative zero stays).
+inline Lanes SignedZeroAbs(Lanes a) { return Select(_mm_cmplt_pd(a, _mm_setzero_pd()), _mm_setzero_pd() - a, a); }
+
+inline Lanes Rational(Lanes a, const RationalClipCoefficients& k) {
+  const Lanes c = Abs(a);
+  const Lanes a2 = a * a;
+  return ((Both(k.n1) * c + Both(k.n2)) * a2 + Both(k.n3) * c + Both(k.n4)) * a /
+         (Abs(Both(k.d1) * a * c + a) * (a2 + Both(k.d2)) + Both(k.d3));
+}
+
+inline Lanes Parabolic(Lanes x, double p) {
+  const Lanes a = x * Both(p);
+  return Select(_mm_cmpgt_pd(x, _mm_setzero_pd()), (Both(2.0) - a) * a, Abs(a + Both(2.0)) * a);
+}
+
+inline Lanes Cubic(Lanes x, double p) {
+  const Lanes c = Clamp(x * Both(p), -1.0, 1.0);
+  return (Both(1.5) - Both(0.49999999999950007) * (c * c)) * c;
+}
+
+// The exponent's whole part by squaring, its fraction from the high word of the base.
+inline Lanes Power(Lanes x, double p) {
+  const Lanes s = Sign(x);
+  const Lanes e = SignedZeroAbs(Both(1.5) * x - s);
+  const int n = static_cast<int>(p);
+  Lanes whole = Both(1.0), base = e;
+  for (int k = n < 0 ? 0 : n; k > 0; k >>= 1) {
+    if (k & 1) whole = whole * base;
+    base = base * base;
+  }
+  const Lanes high = _mm_cvtepi32_pd(_mm_shuffle_epi32(_mm_castpd_si128(e), _MM_SHUFFLE(3, 1, 3, 1)));
+  const __m128i fracHigh = _mm_cvttpd_epi32((high - Both(1072632447.0)) * Both(p - n) + Both(1072632447.0));
+  const Lanes frac = _mm_castsi128_pd(_mm_unpacklo_epi32(_mm_setzero_si128(), fracHigh));
+  return Select(_mm_cmpge_pd(Abs(x), Both(0.666666667)), s, (Both(1.0) - whole * frac) * s);
+}
+
+// q / sqrt(1 + q^2) with the bit-pattern estimate and one Newton step; 1 + q^2 is positive,
+// so the logical shift is the arithmetic one.
+inline Lanes SqrtSigmoid(Lanes x, double p) {
+  const Lanes a = x * Both(p);
+  const Lanes a2 = a * a;
+  const Lanes q = (Both(0.009854691) * a2 * a2 + Both(0.1648908669) * a2 + Both(1.0)) * a;
+  const Lanes s = q * q + Both(1.0);
+  const Lanes r = _mm_castsi128_pd(
+      _mm_sub_epi64(_mm_set1_epi64x(0x5fe6ec85e7de30daLL), _mm_srli_epi64(_mm_castpd_si128(s), 1)));
+  return (Both(1.5) - Both(0.5) * s * r * r) * r * q;
+}
+
+inline Lanes RationalSimple(Lanes x, double p) {
+  const Lanes a = x * Both(p);
+  return Both(5.0) * a / (Both(4.0) * SignedZeroAbs(a) + Both(1.0));
+}
+
+inline Lanes Quartic(Lanes x, double p) {
+  const Lanes a = x * Both(p);
+  const Lanes a2 = a * a;
+  return Select(_mm_cmpgt_pd(Abs(a), Both(1.0)), Both(0.75) * Sign(a), a - Both(0.25) * (a2 * a2));
+}
+
+}  // namespace curves
+
+// The curve of that kind with parameter p; fallback is the one-sample curve of the same kind.
+[[gnu::always_inline]] inline Lanes Curve(CurveKind kind, Lanes x, double p, SatCurveFunction fallback) {
+  using namespace curves;
+  switch (kind) {
+    case CurveKind::RationalA: return Rational(x * Both(p), kRationalA);
+    case CurveKind::RationalB: return Rational(x * Both(p), kRationalB);
+    case CurveKind::RationalC: return Rational(x * Both(p), kRationalC);
+    case CurveKind::Parabolic: return Parabolic(x, p);
+    case CurveKind::Cubic: return Cubic(x, p);
+    case CurveKind::Power: return Power(x, p);
+    case CurveKind::SqrtSigmoid: return SqrtSigmoid(x, p);
+    case CurveKind::RationalSimple: return RationalSimple(x, p);
+    case CurveKind::Quartic: return Quartic(x, p);
+    default: return Pair(fallback(Left(x), p), fallback(Right(x), p));
+  }
+}
+
+}  // namespace StereoLanes
