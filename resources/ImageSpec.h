@@ -16,6 +16,9 @@ enum class ImageStyle : int {
   Button,  // rounded button with the caption; frames after the first are pressed and lit
   FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
                // bottom or left) to the high end (last frame); wider than high is horizontal
+  Needle,  // a needle meter: lit face, scale with a hot end, the caption, and a needle swinging
+           // from the left end (first frame) to the right end (last frame)
+  Shadow,  // the soft shadow a knob or switch casts, the same in every frame
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds
