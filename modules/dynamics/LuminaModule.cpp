@@ -6,6 +6,7 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
 #include "modules/core/ModulePanels.h"
+#include "modules/dynamics/DynamicsShared.h"
 
 #include <cmath>
 
@@ -94,9 +95,6 @@ IControl* AddShadowSwitch(Quill_PlugModule& m, const ShadowedControl& s, bool ho
   return sw;
 }
 
-// A time in ms as the detectors' one-pole coefficient.
-double Coefficient(double ms, double rate) { return std::exp(-2000.0 / (rate * ms)); }
-
 } // namespace
 
 void Quill_PlugModule_Lumina::Init(const ModuleSetup& setup) {
@@ -167,11 +165,11 @@ void Quill_PlugModule_Lumina::UpdateDetector() {
   const double knee = (0.006 * k - 0.95) * thresholdDb;
   for (CompDetector& d : detectors) {
     d.attackMs = 0.18 * a + 7.0;
-    d.attackCoef = Coefficient(d.attackMs, rate);
+    d.attackCoef = dynamics::TimeCoef(d.attackMs, rate);
     d.releaseMs = 1.25 * a + 75.0;
-    d.releaseCoef = Coefficient(d.releaseMs, rate);
-    d.slowRiseCoef = Coefficient(1800.0 - 9.0 * a, rate);
-    d.slowFallCoef = Coefficient(10.0 * a + 5000.0, rate);
+    d.releaseCoef = dynamics::TimeCoef(d.releaseMs, rate);
+    d.slowRiseCoef = dynamics::TimeCoef(1800.0 - 9.0 * a, rate);
+    d.slowFallCoef = dynamics::TimeCoef(10.0 * a + 5000.0, rate);
     d.ratio = ratio;
     d.thresholdDb = thresholdDb;
     d.thresholdGain = DbToGain(thresholdDb);

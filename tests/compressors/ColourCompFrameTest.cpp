@@ -115,12 +115,14 @@ TYPED_TEST(ColourCompFrame, ReductionNeedleReadsPointSevenAtRestAndZeroUnderDeep
   auto m = Make<TypeParam>(this->plug);
   Traits<TypeParam>::AnalogOff(*m);
   ASSERT_EQ(m->vuMode, colourcomp::kVuReduction);
-  for (int i = 0; i < 4 * 44100; ++i) {
+  // The start-up reduction fades (the program-dependent release keeps a trace for seconds).
+  for (int i = 0; i < 8 * 44100; ++i) {
     const auto [l, r] = Tone(i, 0.001);
     Run(*m, l, r);
   }
-  ASSERT_LT(m->Reduction(), 1e-9);
-  EXPECT_NEAR(m->vuEnvelope.Level(), 0.7, 1e-9);
+  ASSERT_LT(m->Reduction(), 1e-7);
+  EXPECT_NEAR(m->vuEnvelope.Level(), 0.7 - 0.8 * m->Reduction(), 1e-12);
+  EXPECT_NEAR(m->vuEnvelope.Level(), 0.7, 1e-7);
 
   Traits<TypeParam>::Squeeze(*m);
   bool deep = false;

@@ -26,6 +26,7 @@ inline void Seed(Quill_PlugModule_Voltra& m, uint32_t seed) {
     m.lowShelf[c].Seed(seed + 1 + c);
     m.highShelf[c].Seed(seed + 3 + c);
   }
+  m.SetupFixedFilters();  // the shelves' noise lines take their lengths from the seeded cursors
 }
 
 template <class Module>
