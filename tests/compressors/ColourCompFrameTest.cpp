@@ -50,7 +50,7 @@ TYPED_TEST(ColourCompFrame, MutedOrSilencedPassesTheRawInputs) {
     m->SetState(state);
     for (int i = 0; i < 500; ++i) {
       const auto [l, r] = Tone(i, 0.9);
-      const auto [outL, outR] = Run(*m, l, r);
+      const auto [outL, outR] = Step(*m, l, r);
       ASSERT_EQ(outL, l) << i;
       ASSERT_EQ(outR, r) << i;
     }
@@ -68,7 +68,7 @@ TYPED_TEST(ColourCompFrame, InPlaceEqualsSeparateBuffers) {
   }
   for (int i = 0; i < 3000; ++i) {
     const auto [l, r] = Tone(i, 0.7);
-    const auto [outL, outR] = Run(*a, l, r);
+    const auto [outL, outR] = Step(*a, l, r);
     double bl = l, br = r;
     b->ProcessSample(&bl, &br, &bl, &br, nullptr, nullptr);
     ASSERT_EQ(bl, outL) << i;
@@ -87,8 +87,8 @@ TYPED_TEST(ColourCompFrame, ABadSampleLeavesLaterOutputsAsAZeroWould) {
     }
     for (int i = 0; i < 4000; ++i) {
       auto [l, r] = Tone(i, 0.6);
-      const auto [badL, badR] = Run(*withBad, i == k ? bad : l, i == k ? -bad : r);
-      const auto [zeroL, zeroR] = Run(*withZero, i == k ? 0.0 : l, i == k ? 0.0 : r);
+      const auto [badL, badR] = Step(*withBad, i == k ? bad : l, i == k ? -bad : r);
+      const auto [zeroL, zeroR] = Step(*withZero, i == k ? 0.0 : l, i == k ? 0.0 : r);
       if (i <= k) continue;
       ASSERT_EQ(badL, zeroL) << i;
       ASSERT_EQ(badR, zeroR) << i;
@@ -118,7 +118,7 @@ TYPED_TEST(ColourCompFrame, ReductionNeedleReadsPointSevenAtRestAndZeroUnderDeep
   // The start-up reduction fades (the program-dependent release keeps a trace for seconds).
   for (int i = 0; i < 8 * 44100; ++i) {
     const auto [l, r] = Tone(i, 0.001);
-    Run(*m, l, r);
+    Step(*m, l, r);
   }
   ASSERT_LT(m->Reduction(), 1e-7);
   EXPECT_NEAR(m->vuEnvelope.Level(), 0.7 - 0.8 * m->Reduction(), 1e-12);
@@ -128,7 +128,7 @@ TYPED_TEST(ColourCompFrame, ReductionNeedleReadsPointSevenAtRestAndZeroUnderDeep
   bool deep = false;
   for (int i = 0; i < 44100; ++i) {
     const auto [l, r] = Tone(i, 1.0);
-    Run(*m, l, r);
+    Step(*m, l, r);
     if (m->Reduction() < 0.9) continue;  // 20 dB or more
     deep = true;
     ASSERT_EQ(m->vuEnvelope.Level(), 0.0) << i;

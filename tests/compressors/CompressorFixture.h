@@ -44,7 +44,7 @@ inline void SetParam(Quill_PlugModule& m, int offset, double value) {
 }
 
 // One stereo sample through the module, separate buffers.
-inline std::pair<double, double> Run(Quill_PlugModule& m, double l, double r) {
+inline std::pair<double, double> Step(Quill_PlugModule& m, double l, double r) {
   double outL = 0.0, outR = 0.0;
   m.ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
   return {outL, outR};
