@@ -6,6 +6,7 @@
 #include "framework/graphics/GuiConstants.h"
 #include "framework/graphics/IGraphicsHeadless.h"
 #include "framework/plug/ZeroObject.h"
+#include "resources/ModuleResources.h"
 
 namespace comptest {
 
@@ -16,6 +17,7 @@ template <class Module>
 class PanelTest : public ::testing::Test {
 protected:
   PanelTest() {
+    resources::InstallModuleResources();
     plug.ParameterAt(3)->SetupDouble({.name = "History", .defaultValue = 2.0, .min = 1.0, .max = 30.0});
     editor = new IGraphicsHeadless(&plug, 800, 600);
     plug.BindGraphics(editor);
