@@ -1,0 +1,117 @@
+// The optical and FET compressors per stereo sample at 48 kHz on noise crossing their
+// thresholds, with the analog engine engaged and not, under the block float mode; beside the
+// two detectors alone (feed-forward, no shapers) as the core every compressor runs, and the
+// engine alone with each module's model.
+#include "PerSample.h"
+#include "TestInputs.h"
+#include "framework/plug/BlockFloatMode.h"
+#include "modules/dynamics/LuminaModule.h"
+#include "modules/dynamics/VoltraModule.h"
+#include "tests/graphics/StubHostPlug.h"
+
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+class BenchPlug : public StubHostPlug {
+public:
+  BenchPlug() : StubHostPlug({.params = 60, .channelIO = "2-2"}) {}
+};
+
+void Set(Quill_PlugModule& m, int offset, double value) {
+  m.Param(offset)->Set(value);
+  m.HandleParamChange(m.firstParam + offset);
+}
+
+template <class Module>
+void RunModule(benchmark::State& state, Module& m) {
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  std::vector<double> out(2 * kBenchBlock);
+  BlockFloatMode mode;
+  for (auto _ : state) {
+    for (int i = 0; i < kBenchBlock; ++i) {
+      double l = in[2 * i], r = in[2 * i + 1];
+      m.ProcessSample(&l, &r, &out[2 * i], &out[2 * i + 1], nullptr, nullptr);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+}
+
+// Reduction 60 (threshold -26.8 dB), ratio 50, linked stereo.
+void BM_Lumina(benchmark::State& state) {
+  BenchPlug plug;
+  Quill_PlugModule_Lumina m;
+  m.Init({.plug = &plug, .firstParam = 10});
+  m.SetSampleRate(kRate);
+  Set(m, Quill_PlugModule_Lumina::kReduction, 60.0);
+  Set(m, Quill_PlugModule_Lumina::kRatio, 50.0);
+  Set(m, Quill_PlugModule_Lumina::kPreEmphasis, 50.0);
+  Set(m, Quill_PlugModule_Lumina::kEngageAnalog, static_cast<double>(state.range(0)));
+  RunModule(state, m);
+}
+BENCHMARK(BM_Lumina)->ArgName("analog")->Arg(1)->Arg(0)->Apply(Repeated);
+
+// In Gain 0 dB against the -18 dB threshold of ratio 4, linked stereo, program-dependent on.
+void BM_Voltra(benchmark::State& state) {
+  BenchPlug plug;
+  Quill_PlugModule_Voltra m;
+  m.Init({.plug = &plug, .firstParam = 10});
+  m.SetSampleRate(kRate);
+  Set(m, Quill_PlugModule_Voltra::kInGain, 0.0);
+  Set(m, Quill_PlugModule_Voltra::kEngageAnalog, static_cast<double>(state.range(0)));
+  RunModule(state, m);
+}
+BENCHMARK(BM_Voltra)->ArgName("analog")->Arg(1)->Arg(0)->Apply(Repeated);
+
+// The core: two detectors, feed-forward, threshold -20 dB, ratio 4, no shapers or floor.
+void BM_DetectorPair(benchmark::State& state) {
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  CompDetector d[2];
+  for (CompDetector& x : d) {
+    x.scFilterOn = 0;
+    x.thresholdDb = -20.0;
+    x.thresholdGain = DbToGain(-20.0);
+    x.ratio = 4.0;
+    x.attackCoef = std::exp(-2000.0 / (kRate * 10.0));
+    x.releaseCoef = std::exp(-2000.0 / (kRate * 75.0));
+  }
+  BlockFloatMode mode;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int i = 0; i < kBenchBlock; ++i) {
+      d[0].ProcessSample(in[2 * i], in[2 * i]);
+      d[1].ProcessSample(in[2 * i + 1], in[2 * i + 1]);
+      sum += d[0].output + d[1].output;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+}
+BENCHMARK(BM_DetectorPair)->Apply(Repeated);
+
+// The engine as the modules set it up: model 39 (drive 1) and 40 (drive 1), variance and hiss on.
+void BM_CompressorEngine(benchmark::State& state) {
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  AnalogPreampEngine engine;
+  engine.SetModel(static_cast<int>(state.range(0)), kRate);
+  engine.stereoVariance = true;
+  engine.SetSampleRate(kRate);
+  engine.ApplyFilters();
+  engine.hissEnabled = true;
+  BlockFloatMode mode;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int i = 0; i < kBenchBlock; ++i) {
+      const StereoSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
+      sum += y.left + y.right;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+}
+BENCHMARK(BM_CompressorEngine)->ArgName("model")->Arg(39)->Arg(40)->Apply(Repeated);
+
+} // namespace
