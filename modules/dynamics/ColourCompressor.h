@@ -2,14 +2,14 @@
 #include "dsp/CompDetector.h"
 #include "dsp/FilterDesign.h"
 #include "dsp/VU_Envelope.h"
+#include "controls/rHx2.h"
 #include "modules/core/Quill_PlugModule.h"
+#include "modules/dynamics/DynamicsPanel.h"
 #include "modules/preamps/AnalogPreampEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
-class IControl;
-class rHx2;
 
 // What the optical and FET compressors share: two detectors, the analog engine, a needle meter
 // with three sources, a gain-reduction history on the chain display and the display links that
@@ -20,10 +20,10 @@ namespace colourcomp {
 enum VuMode : int32_t { kVuInput = 0, kVuReduction = 1, kVuOutput = 2 };
 
 inline constexpr ArgbColour kHistoryColour{140, 250, 88, 0};
+inline constexpr int kNeedleFrames = 60;
 inline constexpr ArgbColour kOptionBox{255, 75, 25, 0};
 inline constexpr ArgbColour kOptionFrame{255, 255, 130, 0};
 inline constexpr ArgbColour kOptionTick{125, 255, 25, 25};
-inline constexpr double kHistoryFloorDb = -60.0;
 
 // u - u^19 / 19 inside |u| <= 1 (u^19 by squaring), +-18/19 beyond: the shared soft clip.
 inline double Clip19(double u) {
@@ -52,13 +52,10 @@ inline void DecodeMidSide(double& a, double& b) {
   b = r;
 }
 
-// Panel pieces both classes build (each added to the module's control list).
-IControl* AddBackground(Quill_PlugModule& m, int resourceId, const char* path);
-// The gain-reduction history over the module's display area, pass-through, logarithmic from the
-// top with a -60 dB floor, its span from the plug's "History" parameter (index 3).
-rHx2* AddHistory(Quill_PlugModule& m);
-// The 60-frame needle at (x + dx, y + dy).
+// The 60-frame needle at (x + dx, y + dy), fed from the audio thread.
 IControl* AddNeedle(Quill_PlugModule& m, int resourceId, const char* path, int dx, int dy);
+// The gain-reduction history over the display area: filled, from the top, logarithmic.
+rHx2* AddReductionHistory(Quill_PlugModule& m);
 // A captioned check box in the module's option group (made on first use).
 IControl* AddOptionCheckBox(Quill_PlugModule& m, int offset, PixelRect rect, const char* caption);
 // A captioned horizontal fader in the option group.
@@ -69,14 +66,6 @@ IControl* AddOptionFader(Quill_PlugModule& m, int offset, PixelRect rect, const 
 void FeedPanel(IControl* needle, rHx2* history, VU_Envelope& vu, double reduction);
 // Every column of the history (when there is one) back to 0.
 void ClearHistory(rHx2* history);
-
-// The display links of a module whose one display is a gain-reduction history.
-void LinkDbScale(rHx2* history, double dB);
-void LinkHistory(rHx2* history, int paramIndex);
-void LinkMeterView(rHx2* history, bool hidden);
-// The history takes the module's display area (its columns laid out again), or hides while the
-// area is narrower than 2 pixels.
-void LayoutHistory(const Quill_PlugModule& m, rHx2* history);
 
 // The frame and the shared state. Derived provides:
 //   void ProcessBody(double l, double r, double& outL, double& outR)  // wet, before out gain
@@ -114,15 +103,15 @@ public:
   // Display links: the history takes the reference, the parameter and the meter view.
   void SetDbScale(double dB) override {
     this->dbScale = dB;
-    LinkDbScale(history, dB);
+    dynamics::SetReferences(dB, {history});
   }
   void SetHistory(double seconds, int paramIndex) override {
     Quill_PlugModule::SetHistory(seconds, paramIndex);
-    LinkHistory(history, paramIndex);
+    if (history) history->historyParamIdx = paramIndex;
   }
   void SetMeterView(bool flag) override {
     this->meterView = flag;
-    LinkMeterView(history, this->DisplaysHidden(flag));
+    dynamics::SetDisplaysHidden(this->DisplaysHidden(flag), {history});
   }
 
   // The larger reduction of the two detectors, 1 - gain.

@@ -6,7 +6,6 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
 #include "modules/core/ModulePanels.h"
-#include "modules/dynamics/DynamicsShared.h"
 
 #include <cmath>
 
@@ -28,34 +27,23 @@ constexpr ModuleParamRow kParams[] = {
     {L::kEngageAnalog, {.name = "Engage Analog", .type = kTypeBool, .defaultValue = 1.0}},
 };
 
-// A shadowed knob or switch: parameter, rectangle, shadow rectangle, strip and shadow strip.
-struct ShadowedControl {
-  int offset;
-  PixelRect rect, shadow;
-  int id, shadowId;
-  const char* path;
-  const char* shadowPath;
-  int frames;
+// A shadowed knob or switch: parameter, strip, rectangle, shadow strip and rectangle.
+constexpr dynamics::ShadowPlace kKnobs[] = {
+    {L::kGain, {702, "resources/img/CompGates/Lumina/Lumina_01-Gain.png"}, {126, 23, 199, 93},
+     {703, "resources/img/CompGates/Lumina/Lumina_08-Gain_shadow.png"}, {117, 27, 221, 119}},
+    {L::kReduction, {704, "resources/img/CompGates/Lumina/Lumina_02-Reduction.png"}, {400, 21, 478, 91},
+     {705, "resources/img/CompGates/Lumina/Lumina_09-Reduction_shadow.png"}, {400, 25, 504, 122}},
+    {L::kRatio, {706, "resources/img/CompGates/Lumina/Lumina_03-Ratio.png"}, {151, 108, 213, 167},
+     {707, "resources/img/CompGates/Lumina/Lumina_10-Ratio_shadow.png"}, {147, 112, 230, 187}},
+    {L::kPreEmphasis, {710, "resources/img/CompGates/Lumina/Lumina_05-Emphasize.png"}, {379, 110, 444, 169},
+     {711, "resources/img/CompGates/Lumina/Lumina_12-Emphasize_shadow.png"}, {386, 114, 476, 189}},
 };
-constexpr ShadowedControl kKnobs[] = {
-    {L::kGain, {126, 23, 199, 93}, {117, 27, 221, 119}, 702, 703, "resources/img/CompGates/Lumina/Lumina_01-Gain.png",
-     "resources/img/CompGates/Lumina/Lumina_08-Gain_shadow.png", 60},
-    {L::kReduction, {400, 21, 478, 91}, {400, 25, 504, 122}, 704, 705,
-     "resources/img/CompGates/Lumina/Lumina_02-Reduction.png",
-     "resources/img/CompGates/Lumina/Lumina_09-Reduction_shadow.png", 60},
-    {L::kRatio, {151, 108, 213, 167}, {147, 112, 230, 187}, 706, 707,
-     "resources/img/CompGates/Lumina/Lumina_03-Ratio.png", "resources/img/CompGates/Lumina/Lumina_10-Ratio_shadow.png",
-     60},
-    {L::kPreEmphasis, {379, 110, 444, 169}, {386, 114, 476, 189}, 710, 711,
-     "resources/img/CompGates/Lumina/Lumina_05-Emphasize.png",
-     "resources/img/CompGates/Lumina/Lumina_12-Emphasize_shadow.png", 60},
-};
-constexpr ShadowedControl kChannelSwitch{L::kChannelMode, {268, 125, 331, 184}, {273, 133, 355, 189}, 708, 709,
-                                         "resources/img/CompGates/Lumina/Lumina_04-Channel.png",
-                                         "resources/img/CompGates/Lumina/Lumina_11-Channel_shadow.png", 4};
-constexpr ShadowedControl kVuSwitch{L::kVuMode, {287, 93, 316, 112}, {285, 95, 328, 125}, 712, 713,
-                                    "resources/img/CompGates/Lumina/Lumina_07-Switch.png",
-                                    "resources/img/CompGates/Lumina/Lumina_13-switch_shadow.png", 3};
+constexpr dynamics::ShadowPlace kChannelSwitch{
+    L::kChannelMode, {708, "resources/img/CompGates/Lumina/Lumina_04-Channel.png"}, {268, 125, 331, 184},
+    {709, "resources/img/CompGates/Lumina/Lumina_11-Channel_shadow.png"}, {273, 133, 355, 189}};
+constexpr dynamics::ShadowPlace kVuSwitch{
+    L::kVuMode, {712, "resources/img/CompGates/Lumina/Lumina_07-Switch.png"}, {287, 93, 316, 112},
+    {713, "resources/img/CompGates/Lumina/Lumina_13-switch_shadow.png"}, {285, 95, 328, 125}};
 constexpr PixelPoint kNeedleAt{230, 12};
 
 // By slot: background, Gain, Reduction, Ratio, PreEmphasis, Channel Mode, VU Mode, needle.
@@ -70,29 +58,10 @@ constexpr PanelRow kLayout[] = {
     {PanelPlace::Move, 7, {kNeedleAt.x, kNeedleAt.y}},
 };
 
-const TextStyle kFallbackStyle{};
-
-PixelRect At(const Quill_PlugModule& m, PixelRect r) {
-  return {m.panelX + r.left, m.panelY + r.top, m.panelX + r.right, m.panelY + r.bottom};
-}
-
-IControl* AddShadowKnob(Quill_PlugModule& m, const ShadowedControl& k) {
-  BitmapStrip* strip = m.graphics->LoadImageStrip(k.id, k.path, k.frames, false);
-  BitmapStrip* shadow = m.graphics->LoadImageStrip(k.shadowId, k.shadowPath, k.frames, false);
-  auto* knob = new Quill_IKnobNoTextShadow(m.plug, At(m, k.rect), At(m, k.shadow), m.firstParam + k.offset, *strip,
-                                           shadow, m.textStyle ? *m.textStyle : kFallbackStyle, 1, m.Hub());
-  m.AddControl(knob);
-  return knob;
-}
-
-IControl* AddShadowSwitch(Quill_PlugModule& m, const ShadowedControl& s, bool horizontalDrag) {
-  BitmapStrip* strip = m.graphics->LoadImageStrip(s.id, s.path, s.frames, false);
-  BitmapStrip* shadow = m.graphics->LoadImageStrip(s.shadowId, s.shadowPath, s.frames, false);
-  auto* sw = new Quill_SwitchShadow(m.plug, {m.panelX + s.rect.left, m.panelY + s.rect.top}, At(m, s.shadow),
-                                    m.firstParam + s.offset, strip, shadow, false, horizontalDrag);
-  sw->SetBounds(At(m, s.rect));
-  m.AddControl(sw);
-  return sw;
+IControl* AddShadowSwitch(Quill_PlugModule& m, const dynamics::ShadowPlace& s, int frames, bool horizontalDrag) {
+  Quill_SwitchShadow* c = dynamics::AddShadowSwitch(m, s.offset, s.image, frames, s.rect, s.shadow, s.shadowRect);
+  c->horizontalDrag = horizontalDrag;
+  return c;
 }
 
 } // namespace
@@ -101,11 +70,14 @@ void Quill_PlugModule_Lumina::Init(const ModuleSetup& setup) {
   BeginInit(setup);
   DeclareParams(kParams);
   if (graphics) {
-    slots_[kBackground] = AddBackground(*this, 700, "resources/img/CompGates/Lumina/Lumina_00-BG.png");
-    for (int i = 0; i < 4; ++i) slots_[kGainKnob + i] = AddShadowKnob(*this, kKnobs[i]);
-    slots_[kChannelSwitch] = AddShadowSwitch(*this, ::kChannelSwitch, false);
-    slots_[kVuSwitch] = AddShadowSwitch(*this, ::kVuSwitch, true);
-    history = AddHistory(*this);
+    slots_[kBackground] = dynamics::AddBackground(*this, {700, "resources/img/CompGates/Lumina/Lumina_00-BG.png"});
+    for (int i = 0; i < 4; ++i) {
+      const dynamics::ShadowPlace& k = kKnobs[i];
+      slots_[kGainKnob + i] = dynamics::AddShadowKnob(*this, k.offset, k.image, k.rect, k.shadow, k.shadowRect);
+    }
+    slots_[kChannelSwitch] = AddShadowSwitch(*this, ::kChannelSwitch, 4, false);
+    slots_[kVuSwitch] = AddShadowSwitch(*this, ::kVuSwitch, 3, true);
+    history = AddReductionHistory(*this);
     slots_[kNeedle] = needle =
         AddNeedle(*this, 701, "resources/img/CompGates/Lumina/Lumina_06-VU.png", kNeedleAt.x, kNeedleAt.y);
     AddOptionFader(*this, kAge, {350, 30, 475, 50}, "Opto Mod Age");
@@ -214,7 +186,7 @@ void Quill_PlugModule_Lumina::SetSampleRate(double rate) {
 
 void Quill_PlugModule_Lumina::LayoutPanel() {
   LayoutPanelRows(*this, slots_, kLayout);
-  LayoutHistory(*this, history);
+  dynamics::PlaceHistory(*this, history);
 }
 
 double Quill_PlugModule_Lumina::SoftClip(double x) {

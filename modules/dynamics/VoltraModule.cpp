@@ -27,17 +27,11 @@ constexpr ModuleParamRow kParams[] = {
     {V::kProgramDependent, {.name = "Program-Dependent Ratio", .type = kTypeBool, .defaultValue = 1.0}},
 };
 
-struct Knob {
-  int offset;
-  PixelRect rect;
-  int id;
-  const char* path;
-};
-constexpr Knob kKnobs[] = {
-    {V::kInGain, {112, 8, 201, 93}, 761, "resources/img/CompGates/Voltra/Voltra_01-input.png"},
-    {V::kOutGain, {399, 8, 492, 93}, 762, "resources/img/CompGates/Voltra/Voltra_02-output.png"},
-    {V::kAttack, {152, 111, 212, 168}, 763, "resources/img/CompGates/Voltra/Voltra_03-attack.png"},
-    {V::kRelease, {381, 111, 444, 168}, 765, "resources/img/CompGates/Voltra/Voltra_05-release.png"},
+constexpr dynamics::KnobPlace kKnobs[] = {
+    {V::kInGain, {761, "resources/img/CompGates/Voltra/Voltra_01-input.png"}, {112, 8, 201, 93}},
+    {V::kOutGain, {762, "resources/img/CompGates/Voltra/Voltra_02-output.png"}, {399, 8, 492, 93}},
+    {V::kAttack, {763, "resources/img/CompGates/Voltra/Voltra_03-attack.png"}, {152, 111, 212, 168}},
+    {V::kRelease, {765, "resources/img/CompGates/Voltra/Voltra_05-release.png"}, {381, 111, 444, 168}},
 };
 constexpr PixelPoint kRatioAt{227, 9};
 constexpr PixelRect kModeRect{270, 126, 331, 184};
@@ -56,17 +50,6 @@ constexpr PanelRow kLayout[] = {
     {PanelPlace::Bounds, 7, kVuRect},
     {PanelPlace::Move, 8, {kNeedleAt.x, kNeedleAt.y}},
 };
-
-const TextStyle kFallbackStyle{};
-
-IControl* AddKnob(Quill_PlugModule& m, const Knob& k) {
-  BitmapStrip* strip = m.graphics->LoadImageStrip(k.id, k.path, 60, false);
-  const PixelRect r{m.panelX + k.rect.left, m.panelY + k.rect.top, m.panelX + k.rect.right, m.panelY + k.rect.bottom};
-  auto* knob = new Quill_IKnobNoText(m.plug, r, m.firstParam + k.offset, *strip,
-                                     m.textStyle ? *m.textStyle : kFallbackStyle, 1, m.Hub());
-  m.AddControl(knob);
-  return knob;
-}
 
 IControl* AddSwitch(Quill_PlugModule& m, int offset, int id, const char* path, int frames, PixelRect rect,
                     bool horizontalDrag) {
@@ -98,8 +81,8 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
       p->SetCurveFromMidpoint(-7.0, 0.5);
     }
   if (graphics) {
-    slots_[kBackground] = AddBackground(*this, 760, "resources/img/CompGates/Voltra/Voltra_00-BG.png");
-    for (int i = 0; i < 4; ++i) slots_[kInKnob + i] = AddKnob(*this, kKnobs[i]);
+    slots_[kBackground] = dynamics::AddBackground(*this, {760, "resources/img/CompGates/Voltra/Voltra_00-BG.png"});
+    for (int i = 0; i < 4; ++i) slots_[kInKnob + i] = dynamics::AddKnob(*this, kKnobs[i].offset, kKnobs[i].image, kKnobs[i].rect);
     BitmapStrip* buttons =
         graphics->LoadImageStrip(767, "resources/img/CompGates/Voltra/Voltra_07-buttons.png", 4, false);
     slots_[kRatioButtons] = new ISwitchFramesControl(plug, panelX + kRatioAt.x, panelY + kRatioAt.y,
@@ -109,7 +92,7 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
                                     kModeRect, false);
     slots_[kVuSwitch] =
         AddSwitch(*this, kVuMode, 766, "resources/img/CompGates/Voltra/Voltra_06-switch.png", 3, kVuRect, true);
-    history = AddHistory(*this);
+    history = AddReductionHistory(*this);
     slots_[kNeedle] = needle =
         AddNeedle(*this, 768, "resources/img/CompGates/Voltra/Voltra_08-VU.png", kNeedleAt.x, kNeedleAt.y);
     AddOptionCheckBox(*this, kEngageAnalog, {400, 40, 420, 60}, "Analog Modeling");
@@ -263,7 +246,7 @@ void Quill_PlugModule_Voltra::SetSampleRate(double rate) {
 
 void Quill_PlugModule_Voltra::LayoutPanel() {
   LayoutPanelRows(*this, slots_, kLayout);
-  LayoutHistory(*this, history);
+  dynamics::PlaceHistory(*this, history);
 }
 
 double Quill_PlugModule_Voltra::TruePeak(double e, const double (&outputs)[4]) {

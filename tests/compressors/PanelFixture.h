@@ -28,6 +28,7 @@ protected:
     m->Init({.plug = &plug, .graphics = editor, .hub = &hub, .firstParam = 20, .panelX = kPanelX, .panelY = kPanelY,
              .textStyle = &TextClassic12});
     Seed(*m, 11);
+    m->SetHistory(2.0, 3);  // as the chain host hands on its setting
     m->LayoutPanel();
     m->PlaceHeaderButtons();
     m->ShowGui();
