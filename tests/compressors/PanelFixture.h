@@ -27,8 +27,9 @@ protected:
     m->displayArea = kDisplayArea;
     m->Init({.plug = &plug, .graphics = editor, .hub = &hub, .firstParam = 20, .panelX = kPanelX, .panelY = kPanelY,
              .textStyle = &TextClassic12});
+    m->SetHistory(2.0, 3);  // as the chain host hands on its setting, then the rate
+    m->SetSampleRate(44100.0);
     Seed(*m, 11);
-    m->SetHistory(2.0, 3);  // as the chain host hands on its setting
     m->LayoutPanel();
     m->PlaceHeaderButtons();
     m->ShowGui();
