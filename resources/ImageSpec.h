@@ -16,6 +16,9 @@ enum class ImageStyle : int {
   Button,  // rounded button with the caption; frames after the first are pressed and lit
   FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
                // bottom or left) to the high end (last frame); wider than high is horizontal
+  Shadow,     // a soft shadow under a knob or switch, the same in every frame
+  LedMeter,   // LEDs along the long side, lit from the low end (left or bottom) up to the frame's value
+  LedColumn,  // one LED per frame along the long side, from the top or left; the frame's own one lit
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds
