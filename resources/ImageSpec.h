@@ -16,9 +16,11 @@ enum class ImageStyle : int {
   Button,  // rounded button with the caption; frames after the first are pressed and lit
   FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
                // bottom or left) to the high end (last frame); wider than high is horizontal
+  Shadow,     // a soft shadow under a knob or switch, the same in every frame
+  LedMeter,   // LEDs along the long side, lit from the low end (left or bottom) up to the frame's value
+  LedColumn,  // one LED per frame along the long side, from the top or left; the frame's own one lit
   Needle,  // a needle meter: lit face, scale with a hot end, the caption, and a needle swinging
            // from the left end (first frame) to the right end (last frame)
-  Shadow,  // the soft shadow a knob or switch casts, the same in every frame
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds

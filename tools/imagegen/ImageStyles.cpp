@@ -224,13 +224,6 @@ void DrawNeedle(const Frame& f, double value, const char* caption, Rgb accent) {
         Vertical({70, 72, 78}, {30, 31, 35}, b - f.h * 0.12, b));
 }
 
-// A soft dark shape filling most of the frame, heavier towards its lower right.
-void DrawShadow(const Frame& f) {
-  const double cx = f.w * 0.55, cy = f.h * 0.55, rx = f.w * 0.38, ry = f.h * 0.38;
-  Paint(f, [&](double x, double y) { return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * std::min(rx, ry); },
-        Flat(kShadow), 0.45, std::min(f.w, f.h) * 0.12);
-}
-
 void DrawFader(const Frame& f, Rgb accent) {
   const bool horizontal = f.w > f.h;
   DrawBody(f, 1.0, false);
@@ -330,6 +323,36 @@ void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, i
   }
 }
 
+// A soft shadow cast down and to the right, under a knob or a switch.
+void DrawShadow(const Frame& f) {
+  const double cx = f.w * 0.5 + 2.0, cy = f.h * 0.5 + 3.0, r = std::min(f.w, f.h) * 0.3;
+  const double sx = f.w > f.h ? static_cast<double>(f.h) / f.w : 1.0, sy = f.h > f.w ? static_cast<double>(f.w) / f.h : 1.0;
+  Paint(f, [&](double x, double y) { return std::hypot((x - cx) * sx, (y - cy) * sy) - r; }, Flat(kShadow), 0.25,
+        r * 0.4);
+}
+
+// LEDs along the long side of the frame. A meter lights them from the low end (left, or bottom
+// when vertical) up to the frame's value, green through the accent to red; a selector lights
+// only the frame's own LED, counted from the top or left, in the accent.
+void DrawLeds(const Frame& f, int frame, int frames, bool meter, Rgb accent) {
+  const bool vertical = f.h > f.w;
+  const double length = vertical ? f.h : f.w, across = vertical ? f.w : f.h;
+  const int count = meter ? std::max(1, static_cast<int>(length / (across * 1.25))) : frames;
+  const double pitch = length / count, r = std::min(across * 0.34, pitch * 0.38);
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 0.5, 0.5, f.w - 0.5, f.h - 0.5, across * 0.3); }, Flat({12, 12, 14}));
+  const double value = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 1.0;
+  const int litCount = static_cast<int>(value * count + 0.5);
+  for (int i = 0; i < count; ++i) {
+    const double along = (i + 0.5) * pitch;
+    const bool fromLowEnd = meter && vertical;
+    const double cx = vertical ? across / 2.0 : along, cy = vertical ? (fromLowEnd ? length - along : along) : across / 2.0;
+    const bool lit = meter ? i < litCount : i == frame;
+    const double t = count > 1 ? static_cast<double>(i) / (count - 1) : 0.0;
+    const Rgb colour = !meter ? accent : t < 0.6 ? Mixed({70, 200, 90}, accent, t / 0.6) : Mixed(accent, {230, 40, 30}, (t - 0.6) / 0.4);
+    DrawLamp(f, cx, cy, r, lit ? 1.0 : 0.0, colour);
+  }
+}
+
 } // namespace
 
 bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, Bitmap& out) {
@@ -356,8 +379,10 @@ bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, B
       case ImageStyle::Fader: DrawFader(f, accent); break;
       case ImageStyle::Button: DrawButton(f, i, spec.caption, accent); break;
       case ImageStyle::FaderTrack: DrawFaderTrack(f, value, accent); break;
-      case ImageStyle::Needle: DrawNeedle(f, value, spec.caption, accent); break;
       case ImageStyle::Shadow: DrawShadow(f); break;
+      case ImageStyle::LedMeter: DrawLeds(f, i, spec.frames, true, accent); break;
+      case ImageStyle::LedColumn: DrawLeds(f, i, spec.frames, false, accent); break;
+      case ImageStyle::Needle: DrawNeedle(f, value, spec.caption, accent); break;
     }
   }
   out = std::move(image);
