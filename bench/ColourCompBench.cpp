@@ -1,7 +1,7 @@
 // The optical and FET compressors per stereo sample at 48 kHz on noise crossing their
 // thresholds, with the analog engine engaged and not, under the block float mode; beside the
-// two detectors alone (feed-forward, no shapers) as the core every compressor runs, and the
-// engine alone with each module's model.
+// engine alone as each module sets it up (the knee compressor and the detector core are in
+// DynamicsBench).
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/plug/BlockFloatMode.h"
@@ -65,32 +65,6 @@ void BM_Voltra(benchmark::State& state) {
   RunModule(state, m);
 }
 BENCHMARK(BM_Voltra)->ArgName("analog")->Arg(1)->Arg(0)->Apply(Repeated);
-
-// The core: two detectors, feed-forward, threshold -20 dB, ratio 4, no shapers or floor.
-void BM_DetectorPair(benchmark::State& state) {
-  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
-  CompDetector d[2];
-  for (CompDetector& x : d) {
-    x.scFilterOn = 0;
-    x.thresholdDb = -20.0;
-    x.thresholdGain = DbToGain(-20.0);
-    x.ratio = 4.0;
-    x.attackCoef = std::exp(-2000.0 / (kRate * 10.0));
-    x.releaseCoef = std::exp(-2000.0 / (kRate * 75.0));
-  }
-  BlockFloatMode mode;
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) {
-      d[0].ProcessSample(in[2 * i], in[2 * i]);
-      d[1].ProcessSample(in[2 * i + 1], in[2 * i + 1]);
-      sum += d[0].output + d[1].output;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  ReportPerStereoSample(state, kBenchBlock);
-}
-BENCHMARK(BM_DetectorPair)->Apply(Repeated);
 
 // The engine as the modules set it up: model 39 (drive 1) and 40 (drive 1), variance and hiss on.
 void BM_CompressorEngine(benchmark::State& state) {
