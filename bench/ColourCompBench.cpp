@@ -1,7 +1,7 @@
 // The optical and FET compressors per stereo sample at 48 kHz on noise crossing their
-// thresholds, with the analog engine engaged and not, under the block float mode; beside the
-// engine alone as each module sets it up (the knee compressor and the detector core are in
-// DynamicsBench).
+// thresholds, with the analog engine engaged and not, under the block float mode. The knee
+// compressor and the detector core they are measured against are in DynamicsBench, the engine
+// with models 39 and 40 in AnalogEngineBench.
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/plug/BlockFloatMode.h"
@@ -65,27 +65,5 @@ void BM_Voltra(benchmark::State& state) {
   RunModule(state, m);
 }
 BENCHMARK(BM_Voltra)->ArgName("analog")->Arg(1)->Arg(0)->Apply(Repeated);
-
-// The engine as the modules set it up: model 39 (drive 1) and 40 (drive 1), variance and hiss on.
-void BM_CompressorEngine(benchmark::State& state) {
-  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
-  AnalogPreampEngine engine;
-  engine.SetModel(static_cast<int>(state.range(0)), kRate);
-  engine.stereoVariance = true;
-  engine.SetSampleRate(kRate);
-  engine.ApplyFilters();
-  engine.hissEnabled = true;
-  BlockFloatMode mode;
-  for (auto _ : state) {
-    double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) {
-      const StereoSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
-      sum += y.left + y.right;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  ReportPerStereoSample(state, kBenchBlock);
-}
-BENCHMARK(BM_CompressorEngine)->ArgName("model")->Arg(39)->Arg(40)->Apply(Repeated);
 
 } // namespace

@@ -47,6 +47,24 @@ IControl* AddOptionFader(Quill_PlugModule& m, int offset, PixelRect rect, const 
                                                kOptionFrame, kOptionFrame, true), caption);
 }
 
+void SetUpDetector(CompDetector& d, const DetectorSetup& setup) {
+  d.ratio = setup.ratio;
+  d.kneeDb = 0.0;
+  d.kneeGain = DbToGain(2.22045e-15);
+  d.outputScale = 1.0;
+  d.scFilterOn = 0;
+  d.preSmoothOn = 0;
+  d.releaseMode = ReleaseMode::ProgramDependent;
+  d.topology = setup.topology;
+  d.rangeDb = setup.rangeDb;
+  d.scDrive = setup.scDrive;
+  d.scDriveSlope = setup.scDriveSlope;
+  d.outDrive = setup.outDrive;
+  d.outDriveSlope = setup.outDriveSlope;
+  d.scShaper.SetShape(setup.shape);
+  d.outShaper.SetShape(setup.shape);
+}
+
 void FeedPanel(IControl* needle, rHx2* history, VU_Envelope& vu, double reduction) {
   if (needle) needle->ApplyPlugValue(*vu.ClampedLevel());
   if (history) history->ApplyPlugValue(reduction);

@@ -67,10 +67,24 @@ void FeedPanel(IControl* needle, rHx2* history, VU_Envelope& vu, double reductio
 // Every column of the history (when there is one) back to 0.
 void ClearHistory(rHx2* history);
 
+// The detector settings each class makes once at Init; both use the program-dependent release,
+// a hard knee until the first update, and neither the detector's own side-chain filters nor its
+// pre-smoothing.
+struct DetectorSetup {
+  DetectorTopology topology;
+  double ratio;
+  double rangeDb;
+  double scDrive, scDriveSlope;
+  double outDrive, outDriveSlope;
+  CurveKind shape;  // of both shapers
+};
+void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
+
 // The frame and the shared state. Derived provides:
 //   void ProcessBody(double l, double r, double& outL, double& outR)  // wet, before out gain
 //   double NeedleInput(double l, double r)  // the needle's input-level source
-//   and keeps the detectors' gains current for the reduction it reports.
+//   void UpdateForRate()  // its coefficients and filters at the new rate
+//   static constexpr int kEngineModel
 template <class Derived>
 class ColourCompressor : public ModuleClassBase<Derived> {
 public:
@@ -98,6 +112,21 @@ public:
     *outL = oL;
     *outR = oR;
     Meter(l, r, oL, oR);
+  }
+
+  // With processing off: the class's coefficients and filters, the detectors reset, history,
+  // history envelope (instant) and needle re-timed, and the engine's model reloaded.
+  void SetSampleRate(double rate) override {
+    this->sampleRate = rate;
+    this->SetProcessingEnabled(false);
+    static_cast<Derived*>(this)->UpdateForRate();
+    detectors[0].Reset();
+    detectors[1].Reset();
+    if (history) history->SetSampleRate(rate);
+    grEnvelope.SetTimes(this->plug, {.attackMs = 1e-7, .releaseMs = 1e-7, .holdMs = 1.0, .rate = rate});
+    RetimeNeedle();
+    SetUpEngine(Derived::kEngineModel);
+    this->SetProcessingEnabled(true);
   }
 
   // Display links: the history takes the reference, the parameter and the meter view.
@@ -128,6 +157,11 @@ public:
   IControl* needle = nullptr;
 
 protected:
+  // The value of the parameter at the offset (0 without a plug).
+  double Value(int offset) const {
+    const PlugParam* p = this->Param(offset);
+    return p ? p->Value() : 0.0;
+  }
   // The needle's ballistics for the mode: instant in mode 1, a 300 ms release otherwise; cleared.
   void RetimeNeedle() {
     const double release = vuMode == kVuReduction ? 1e-7 : 300.0;

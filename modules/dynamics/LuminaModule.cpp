@@ -84,28 +84,11 @@ void Quill_PlugModule_Lumina::Init(const ModuleSetup& setup) {
     AddOptionCheckBox(*this, kEngageAnalog, {400, 90, 420, 110}, "Analog Modeling");
   }
   InitCommonBlock();
-  for (CompDetector& d : detectors) {
-    d.ratio = 7.0;
-    d.scFilterOn = 0;
-    d.preSmoothOn = 0;
-    d.releaseMode = ReleaseMode::ProgramDependent;
-    d.kneeDb = 0.0;
-    d.kneeGain = DbToGain(2.22045e-15);
-    d.topology = DetectorTopology::FeedForward;
-    d.rangeDb = -39.0;
-    d.scDrive = 0.008;
-    d.scDriveSlope = 3.0;
-    d.outDrive = 0.0;
-    d.outputScale = 1.0;
-    d.scShaper.SetShape(CurveKind::RationalC);
-    d.outShaper.SetShape(CurveKind::RationalC);
-  }
+  // Feed-forward, a -39 dB floor, a slightly saturated side chain.
+  for (CompDetector& d : detectors)
+    SetUpDetector(d, {.topology = DetectorTopology::FeedForward, .ratio = 7.0, .rangeDb = -39.0, .scDrive = 0.008,
+                      .scDriveSlope = 3.0, .outDrive = 0.0, .outDriveSlope = 1.0, .shape = CurveKind::RationalC});
   EndInit();
-}
-
-double Quill_PlugModule_Lumina::Value(int offset) const {
-  const PlugParam* p = Param(offset);
-  return p ? p->Value() : 0.0;
 }
 
 bool Quill_PlugModule_Lumina::HandleOwnParam(int offset) {
@@ -170,18 +153,9 @@ void Quill_PlugModule_Lumina::Reset() {
   grEnvelope.Reset();
 }
 
-void Quill_PlugModule_Lumina::SetSampleRate(double rate) {
-  sampleRate = rate;
-  SetProcessingEnabled(false);
+void Quill_PlugModule_Lumina::UpdateForRate() {
   UpdateDetector();
   UpdatePreEmphasis();
-  detectors[0].Reset();
-  detectors[1].Reset();
-  if (history) history->SetSampleRate(rate);
-  grEnvelope.SetTimes(plug, {.attackMs = 1e-7, .releaseMs = 1e-7, .holdMs = 1.0, .rate = rate});
-  SetUpEngine(kEngineModel);
-  RetimeNeedle();
-  SetProcessingEnabled(true);
 }
 
 void Quill_PlugModule_Lumina::LayoutPanel() {

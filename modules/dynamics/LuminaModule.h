@@ -26,8 +26,8 @@ public:
   bool HandleOwnParam(int offset);
   // Detectors, history columns and all four envelopes back to rest.
   void Reset() override;
-  // Detector times, pre-emphasis, history, engine and needle for the rate; processing is off meanwhile.
-  void SetSampleRate(double rate) override;
+  // Detector times and the pre-emphasis for the rate (the frame does the rest).
+  void UpdateForRate();
   void LayoutPanel() override;
 
   // Times, threshold, ratio, knee and the curve envelopes' ballistics from "Reduction",
@@ -51,8 +51,6 @@ public:
   StereoSample engineOut{};
 
 private:
-  double Value(int offset) const;
-
   // Panel control slots, in the layout's order.
   enum Slot { kBackground, kGainKnob, kReductionKnob, kRatioKnob, kEmphasisKnob, kChannelSwitch, kVuSwitch,
               kNeedle, kSlotCount };

@@ -102,31 +102,11 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
   inGainV = DbToGain(-12.0);
   outGainV = DbToGain(6.0);
   clipHeight = 1.1 * std::max(inGainV, 1.0);
-  for (CompDetector& d : detectors) {
-    d.thresholdGain = 1.0;
-    d.thresholdDb = 0.0;
-    d.ratio = 4.0;
-    d.kneeDb = 0.0;
-    d.kneeGain = DbToGain(2.22045e-15);
-    d.outputScale = 1.0;
-    d.scFilterOn = 0;
-    d.releaseMode = ReleaseMode::ProgramDependent;
-    d.preSmoothOn = 0;
-    d.topology = DetectorTopology::Feedback;
-    d.rangeDb = -30.0;
-    d.scDrive = 0.375;
-    d.scDriveSlope = 1.5;
-    d.outDrive = 0.02;
-    d.outDriveSlope = 10.0;
-    d.scShaper.SetShape(CurveKind::Logistic);
-    d.outShaper.SetShape(CurveKind::Logistic);
-  }
+  // Feedback detection, a -30 dB floor, saturated side chain and output.
+  for (CompDetector& d : detectors)
+    SetUpDetector(d, {.topology = DetectorTopology::Feedback, .ratio = 4.0, .rangeDb = -30.0, .scDrive = 0.375,
+                      .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0, .shape = CurveKind::Logistic});
   EndInit();
-}
-
-double Quill_PlugModule_Voltra::Value(int offset) const {
-  const PlugParam* p = Param(offset);
-  return p ? p->Value() : 0.0;
 }
 
 void Quill_PlugModule_Voltra::SetInGain(double dB) {
@@ -229,19 +209,10 @@ void Quill_PlugModule_Voltra::Reset() {
   programSecond.Reset();
 }
 
-void Quill_PlugModule_Voltra::SetSampleRate(double rate) {
-  sampleRate = rate;
-  SetProcessingEnabled(false);
+void Quill_PlugModule_Voltra::UpdateForRate() {
   UpdateDetector();
   SetupFixedFilters();
-  detectors[0].Reset();
-  detectors[1].Reset();
-  if (history) history->SetSampleRate(rate);
-  grEnvelope.SetTimes(plug, {.attackMs = 1e-7, .releaseMs = 1e-7, .holdMs = 1.0, .rate = rate});
-  RetimeNeedle();
-  SetUpEngine(kEngineModel);
-  engine.SetDrive(std::clamp(0.25 * inGainV, 1.0, 4.5), true);
-  SetProcessingEnabled(true);
+  engine.SetDrive(std::clamp(0.25 * inGainV, 1.0, 4.5), true);  // kept by the model's reload
 }
 
 void Quill_PlugModule_Voltra::LayoutPanel() {

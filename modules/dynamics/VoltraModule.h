@@ -31,7 +31,8 @@ public:
   // Detectors, history columns, the needle and program-dependent envelopes; filters,
   // interpolators, engine and the history envelope keep running.
   void Reset() override;
-  void SetSampleRate(double rate) override;
+  // Detector, fixed filters and engine drive for the rate (the frame does the rest).
+  void UpdateForRate();
   void LayoutPanel() override;
 
   // Threshold, knee, side-chain gain, softening, effective ratio and times from the ratio, the
@@ -65,7 +66,6 @@ public:
   VU_Envelope programFirst, programSecond;
 
 private:
-  double Value(int offset) const;
   void SetInGain(double dB);
 
   enum Slot { kBackground, kInKnob, kOutKnob, kAttackKnob, kReleaseKnob, kRatioButtons, kModeSwitch, kVuSwitch,

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -48,6 +50,23 @@ inline std::pair<double, double> Step(Quill_PlugModule& m, double l, double r) {
   double outL = 0.0, outR = 0.0;
   m.ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
   return {outL, outR};
+}
+
+// One own parameter as the host sees it: name (the module's prefix, cut to the name's room),
+// range and default.
+struct ParamRowCase {
+  int offset;
+  const char* label;
+  double min, max, def;
+};
+inline void ExpectRows(const Quill_PlugModule& m, std::initializer_list<ParamRowCase> rows) {
+  for (const ParamRowCase& c : rows) {
+    const PlugParam* p = m.Param(c.offset);
+    EXPECT_EQ(std::string(p->Name()), m.MakeParamName(c.label).substr(0, PlugParam::kTextSize - 1)) << c.offset;
+    EXPECT_EQ(p->Min(), c.min) << c.label;
+    EXPECT_EQ(p->Max(), c.max) << c.label;
+    EXPECT_EQ(p->Default(), c.def) << c.label;
+  }
 }
 
 // A test signal: a 440 Hz sine on the left and a 1 kHz one on the right, at the amplitude.

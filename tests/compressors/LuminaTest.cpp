@@ -216,20 +216,9 @@ TEST(LuminaSetup, PreEmphasisLiftsTheSideChainTrebleOnly) {
 TEST(LuminaParams, RowsAsTheHostSeesThem) {
   LonePlug plug;
   auto m = Make<Lumina>(plug);
-  struct Case {
-    int offset;
-    const char* label;
-    double min, max, def;
-  };
-  for (const Case c : {Case{10, "Reduction", 0, 100, 0}, Case{11, "PreEmphasis", 0, 100, 0}, Case{12, "Gain", 0, 100, 0},
-                       Case{13, "Ratio", 0, 100, 0}, Case{14, "Channel Mode", 0, 3, 1}, Case{15, "VU Mode", 0, 2, 1},
-                       Case{16, "Opto Module Age", 0, 100, 0}, Case{17, "Engage Analog", 0, 1, 1}}) {
-    const PlugParam* p = m->Param(c.offset);
-    EXPECT_EQ(std::string(p->Name()), m->MakeParamName(c.label).substr(0, PlugParam::kTextSize - 1)) << c.offset;
-    EXPECT_EQ(p->Min(), c.min) << c.label;
-    EXPECT_EQ(p->Max(), c.max) << c.label;
-    EXPECT_EQ(p->Default(), c.def) << c.label;
-  }
+  ExpectRows(*m, {{10, "Reduction", 0, 100, 0}, {11, "PreEmphasis", 0, 100, 0}, {12, "Gain", 0, 100, 0},
+                  {13, "Ratio", 0, 100, 0}, {14, "Channel Mode", 0, 3, 1}, {15, "VU Mode", 0, 2, 1},
+                  {16, "Opto Module Age", 0, 100, 0}, {17, "Engage Analog", 0, 1, 1}});
   EXPECT_EQ(m->Param(14)->Type(), kTypeInt);
   EXPECT_EQ(m->Param(17)->Type(), kTypeBool);
   EXPECT_EQ(m->ParamCount(), 18);

@@ -272,21 +272,10 @@ TEST(VoltraProgram, SustainedSignalAboveThresholdLowersTheSaturatedWeight) {
 TEST(VoltraParams, RowsAsTheHostSeesThem) {
   LonePlug plug;
   auto m = Make<Voltra>(plug);
-  struct Case {
-    int offset;
-    const char* label;
-    double min, max, def;
-  };
-  for (const Case c :
-       {Case{10, "In Gain", -18, 36, -12}, Case{11, "Out Gain", -18, 36, 6}, Case{12, "Attack", -20, -1, -3},
-        Case{13, "Release", -20, -1, -3}, Case{14, "Ratio", 0, 3, 0}, Case{15, "Channel Mode", 0, 3, 1},
-        Case{16, "VU Mode", 0, 2, 1}, Case{17, "Engage Analog", 0, 1, 1}, Case{18, "Program-Dependent Ratio", 0, 1, 1}}) {
-    const PlugParam* p = m->Param(c.offset);
-    EXPECT_EQ(std::string(p->Name()), m->MakeParamName(c.label).substr(0, PlugParam::kTextSize - 1)) << c.offset;
-    EXPECT_EQ(p->Min(), c.min) << c.label;
-    EXPECT_EQ(p->Max(), c.max) << c.label;
-    EXPECT_EQ(p->Default(), c.def) << c.label;
-  }
+  ExpectRows(*m, {{10, "In Gain", -18, 36, -12}, {11, "Out Gain", -18, 36, 6}, {12, "Attack", -20, -1, -3},
+                  {13, "Release", -20, -1, -3}, {14, "Ratio", 0, 3, 0}, {15, "Channel Mode", 0, 3, 1},
+                  {16, "VU Mode", 0, 2, 1}, {17, "Engage Analog", 0, 1, 1},
+                  {18, "Program-Dependent Ratio", 0, 1, 1}});
   EXPECT_EQ(std::string(m->Param(12)->Label()), "x");
   EXPECT_EQ(std::string(m->Param(10)->Label()), "dB");
   EXPECT_EQ(m->ParamCount(), 19);
