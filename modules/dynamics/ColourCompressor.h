@@ -1,8 +1,7 @@
 #pragma once
-#include "dsp/CompDetector.h"
-#include "dsp/FilterDesign.h"
-#include "dsp/VU_Envelope.h"
 #include "controls/rHx2.h"
+#include "dsp/CompDetector.h"
+#include "dsp/VU_Envelope.h"
 #include "modules/core/Quill_PlugModule.h"
 #include "modules/dynamics/DynamicsPanel.h"
 #include "modules/preamps/AnalogPreampEngine.h"
@@ -10,13 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
-
 // What the optical and FET compressors share: two detectors, the analog engine, a needle meter
 // with three sources, a gain-reduction history on the chain display and the display links that
 // go with it, and the frame around their sample bodies.
 namespace colourcomp {
 
-// Bounds of the needle's sources: input level, gain reduction, output level.
+// The needle's sources: input level, gain reduction, output level.
 enum VuMode : int32_t { kVuInput = 0, kVuReduction = 1, kVuOutput = 2 };
 
 inline constexpr ArgbColour kHistoryColour{140, 250, 88, 0};

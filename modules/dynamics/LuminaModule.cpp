@@ -167,8 +167,7 @@ double Quill_PlugModule_Lumina::SoftClip(double x) {
   const double u = x * 0.9090909090909091;
   if (u > 1.0) return 1.0421052631578949;
   if (u < -1.0) return -1.0421052631578949;
-  const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4, u16 = u8 * u8;
-  return 1.1 * (u - u16 * u2 * u / 19.0);
+  return 1.1 * Clip19(u);
 }
 
 void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, double& outR) {
