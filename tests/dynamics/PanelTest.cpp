@@ -143,7 +143,11 @@ TEST_F(PanelTest, VexoRatioKnobShowsTheRatio) {
   auto& vexo = Add<Quill_PlugModule_Vexo>();
   const std::pair<double, const char*> cases[] = {{8, "8:1"}, {29.9, "29:1"}, {34, "58:1"}, {39.9, "inf:1"}, {40, "inf:1"}};
   for (const auto& [value, text] : cases) {
-    SetOwn(vexo, Quill_PlugModule_Vexo::kRatio, value);
+    {
+      AllocationCount count;  // the handler may run inside a block
+      SetOwn(vexo, Quill_PlugModule_Vexo::kRatio, value);
+      EXPECT_EQ(count.Value(), 0);
+    }
     char shown[Quill_IKnobControlText::kTextSize];
     vexo.ratioKnob->ValueText(shown);
     EXPECT_STREQ(shown, text) << value;
