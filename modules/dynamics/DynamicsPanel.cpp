@@ -7,6 +7,7 @@
 #include "controls/rHx2.h"
 #include "dsp/VU_Envelope.h"
 #include "framework/graphics/IGraphics.h"
+#include "modules/core/ModulePanels.h"
 
 #include <cmath>
 
@@ -104,6 +105,27 @@ rHx2* AddHistory(Quill_PlugModule& m, ArgbColour colour, bool lineMode, bool fro
   c->passThroughMouse = true;
   m.AddControl(c);
   return c;
+}
+
+void AddBarPanel(Quill_PlugModule& m, const BarPanel& panel, BarPanelControls& out) {
+  out.background = AddBackground(m, panel.background);
+  for (int i = 0; i < 4; ++i) out.knobs[i] = AddKnob(m, panel.knobs[i].offset, panel.knobs[i].image, panel.knobs[i].rect);
+  out.bar = AddReductionBar(m, panel.bar, panel.barFloorDb);
+  out.line = AddThresholdLine(m, panel.lineOffset, panel.lineColour);
+}
+
+void LayoutBarPanel(const Quill_PlugModule& m, const BarPanel& panel, const BarPanelControls& c) {
+  const PanelRow rows[] = {
+      {PanelPlace::Background, 0},
+      {PanelPlace::Bounds, 1, panel.knobs[0].rect},
+      {PanelPlace::Bounds, 2, panel.knobs[1].rect},
+      {PanelPlace::Bounds, 3, panel.knobs[2].rect},
+      {PanelPlace::Bounds, 4, panel.knobs[3].rect},
+      {PanelPlace::Bounds, 5, panel.bar},
+      {PanelPlace::Display, 6},
+  };
+  IControl* const slots[] = {c.background, c.knobs[0], c.knobs[1], c.knobs[2], c.knobs[3], c.bar, c.line};
+  LayoutPanelRows(m, slots, rows);
 }
 
 void SetReferences(double dB, std::initializer_list<LevelReference*> displays) {

@@ -93,6 +93,25 @@ HLineControl* AddThresholdLine(Quill_PlugModule& m, int offset, ArgbColour colou
 // Over the display area, scale 0 .. 1, mouse events passed through.
 rHx2* AddHistory(Quill_PlugModule& m, ArgbColour colour, bool lineMode, bool fromTop, bool logScale);
 
+// The panel of the gate and the plain compressor: background, four knobs, a reduction bar and a
+// threshold line over the display area.
+struct BarPanel {
+  ImageRef background;
+  KnobPlace knobs[4];
+  PixelRect bar;
+  double barFloorDb;
+  int lineOffset;
+  ArgbColour lineColour;
+};
+struct BarPanelControls {
+  IControl* background = nullptr;
+  IControl* knobs[4] = {};
+  IMeterWIDE* bar = nullptr;
+  HLineControl* line = nullptr;
+};
+void AddBarPanel(Quill_PlugModule& m, const BarPanel& panel, BarPanelControls& out);
+void LayoutBarPanel(const Quill_PlugModule& m, const BarPanel& panel, const BarPanelControls& c);
+
 // Display links: the reference level to each display, in order.
 void SetReferences(double dB, std::initializer_list<LevelReference*> displays);
 // Hides each display when hide is set, shows it otherwise.

@@ -6,7 +6,6 @@
 #include "controls/HLineControl.h"
 #include "controls/IMeter.h"
 #include "controls/Quill_IKnobNoText.h"
-#include "modules/core/ModulePanels.h"
 #include "modules/dynamics/DynamicsPanel.h"
 #include "modules/dynamics/DynamicsSetup.h"
 
@@ -26,24 +25,19 @@ constexpr ModuleParamRow kParams[] = {
 constexpr double kRatioMid = 10.0;
 constexpr double kBarFloorDb = -20.0;
 
-constexpr KnobPlace kKnobs[] = {
-    {C::kThreshold, {491, "resources/img/CompGates/LucidComp/LucidComp_01-Threshold.png"}, {154, 41, 229, 116}},
-    {C::kRatio, {492, "resources/img/CompGates/LucidComp/LucidComp_02-Ratio.png"}, {246, 111, 298, 163}},
-    {C::kTiming, {493, "resources/img/CompGates/LucidComp/LucidComp_03-Timing.png"}, {330, 111, 383, 163}},
-    {C::kOutGain, {494, "resources/img/CompGates/LucidComp/LucidComp_04-Gain.png"}, {405, 41, 482, 116}},
+#define COMP_IMG(name) "resources/img/CompGates/LucidComp/LucidComp_" name ".png"
+constexpr BarPanel kPanel{
+    {490, COMP_IMG("00-BG-rev1")},
+    {{C::kThreshold, {491, COMP_IMG("01-Threshold")}, {154, 41, 229, 116}},
+     {C::kRatio, {492, COMP_IMG("02-Ratio")}, {246, 111, 298, 163}},
+     {C::kTiming, {493, COMP_IMG("03-Timing")}, {330, 111, 383, 163}},
+     {C::kOutGain, {494, COMP_IMG("04-Gain")}, {405, 41, 482, 116}}},
+    {257, 41, 372, 48},
+    kBarFloorDb,
+    C::kThreshold,
+    kWhiteLine,
 };
-constexpr PixelRect kBarPlace{257, 41, 372, 48};
-
-// Slots: background, four knobs, bar, line.
-constexpr PanelRow kRows[] = {
-    {PanelPlace::Background, 0},
-    {PanelPlace::Bounds, 1, kKnobs[0].rect},
-    {PanelPlace::Bounds, 2, kKnobs[1].rect},
-    {PanelPlace::Bounds, 3, kKnobs[2].rect},
-    {PanelPlace::Bounds, 4, kKnobs[3].rect},
-    {PanelPlace::Bounds, 5, kBarPlace},
-    {PanelPlace::Display, 6},
-};
+#undef COMP_IMG
 
 } // namespace
 
@@ -51,12 +45,7 @@ void Quill_PlugModule_LucidCompressor::Init(const ModuleSetup& setup) {
   BeginInit(setup);
   DeclareParams(kParams);
   if (PlugParam* p = Param(kRatio)) p->SetCurveFromMidpoint(kRatioMid, 0.5);
-  if (graphics) {
-    background = AddBackground(*this, {490, "resources/img/CompGates/LucidComp/LucidComp_00-BG-rev1.png"});
-    for (int i = 0; i < 4; ++i) knobs[i] = AddKnob(*this, kKnobs[i].offset, kKnobs[i].image, kKnobs[i].rect);
-    grMeter = AddReductionBar(*this, kBarPlace, kBarFloorDb);
-    thresholdLine = AddThresholdLine(*this, kThreshold, kWhiteLine);
-  }
+  if (graphics) AddBarPanel(*this, kPanel, panel);
   InitCommonBlock();
   for (CompressorDetector& d : detectors) SetUpCleanDetector(d, thresholdGain);
   EndInit();
@@ -113,29 +102,28 @@ void Quill_PlugModule_LucidCompressor::ProcessBody(double l, double r, double& o
 }
 
 void Quill_PlugModule_LucidCompressor::FeedDisplays() {
-  if (grMeter) grMeter->ApplyPlugValue(*grEnvelope.ClampedLevel());
+  if (panel.bar) panel.bar->ApplyPlugValue(*grEnvelope.ClampedLevel());
 }
 
 void Quill_PlugModule_LucidCompressor::ClearDisplays() {
-  if (grMeter) grMeter->ApplyPlugValue(0.0);
+  if (panel.bar) panel.bar->ApplyPlugValue(0.0);
 }
 
 void Quill_PlugModule_LucidCompressor::SetDbScale(double dB) {
   Quill_PlugModule::SetDbScale(dB);
-  SetReferences(dB, {thresholdLine});
+  SetReferences(dB, {panel.line});
   // The reduction bar keeps its own -20 dB scale.
-  if (grMeter) {
-    grMeter->SetReference(kBarFloorDb);
-    grMeter->rangeLo = grMeter->refGain;
+  if (panel.bar) {
+    panel.bar->SetReference(kBarFloorDb);
+    panel.bar->rangeLo = panel.bar->refGain;
   }
 }
 
 void Quill_PlugModule_LucidCompressor::SetMeterView(bool flag) {
   Quill_PlugModule::SetMeterView(flag);
-  SetDisplaysHidden(DisplaysHidden(flag), {thresholdLine});
+  SetDisplaysHidden(DisplaysHidden(flag), {panel.line});
 }
 
 void Quill_PlugModule_LucidCompressor::LayoutPanel() {
-  IControl* const slots[] = {background, knobs[0], knobs[1], knobs[2], knobs[3], grMeter, thresholdLine};
-  LayoutPanelRows(*this, slots, kRows);
+  LayoutBarPanel(*this, kPanel, panel);
 }

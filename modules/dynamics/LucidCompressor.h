@@ -2,9 +2,8 @@
 #include "dsp/CompDetector.h"
 #include "dsp/VU_Envelope.h"
 #include "modules/dynamics/DynamicsFrame.h"
+#include "modules/dynamics/DynamicsPanel.h"
 
-class HLineControl;
-class IMeterWIDE;
 
 // The plain compressor: one detector per channel on the linked side chain (|L| + |R|) / 2, hard
 // knee, plain release, attack and release set together by one control.
@@ -37,8 +36,5 @@ public:
   double sideChainLevel = 0.0;
   VU_Envelope grEnvelope;
 
-  IControl* background = nullptr;
-  IControl* knobs[4] = {};  // Threshold, Ratio, Attack/Release, Out Gain
-  IMeterWIDE* grMeter = nullptr;
-  HLineControl* thresholdLine = nullptr;
+  dynamics::BarPanelControls panel;  // bar: the reduction meter; line: the threshold
 };

@@ -6,7 +6,6 @@
 #include "controls/HLineControl.h"
 #include "controls/IMeter.h"
 #include "controls/Quill_IKnobNoText.h"
-#include "modules/core/ModulePanels.h"
 #include "modules/dynamics/DynamicsPanel.h"
 
 using namespace dynamics;
@@ -24,24 +23,19 @@ constexpr ModuleParamRow kParams[] = {
 // The value each control shows at the middle of its travel.
 constexpr double kMidValues[] = {-24.0, 25.0, 250.0, -24.0};
 
-constexpr KnobPlace kKnobs[] = {
-    {G::kThreshold, {481, "resources/img/CompGates/LucidGate/LucidGate_01-Threshold.png"}, {166, 44, 241, 119}},
-    {G::kAttack, {483, "resources/img/CompGates/LucidGate/LucidGate_03-Attack.png"}, {320, 54, 373, 107}},
-    {G::kRelease, {484, "resources/img/CompGates/LucidGate/LucidGate_04-Release.png"}, {411, 54, 466, 107}},
-    {G::kRange, {482, "resources/img/CompGates/LucidGate/LucidGate_02-Range.png"}, {253, 121, 296, 164}},
+#define GATE_IMG(name) "resources/img/CompGates/LucidGate/LucidGate_" name ".png"
+constexpr BarPanel kPanel{
+    {480, GATE_IMG("00-BG-rev1")},
+    {{G::kThreshold, {481, GATE_IMG("01-Threshold")}, {166, 44, 241, 119}},
+     {G::kAttack, {483, GATE_IMG("03-Attack")}, {320, 54, 373, 107}},
+     {G::kRelease, {484, GATE_IMG("04-Release")}, {411, 54, 466, 107}},
+     {G::kRange, {482, GATE_IMG("02-Range")}, {253, 121, 296, 164}}},
+    {334, 137, 449, 145},
+    kDisplayFloorDb,
+    G::kThreshold,
+    kRedLine,
 };
-constexpr PixelRect kBarPlace{334, 137, 449, 145};
-
-// Slots: background, four knobs, bar, line.
-constexpr PanelRow kRows[] = {
-    {PanelPlace::Background, 0},
-    {PanelPlace::Bounds, 1, kKnobs[0].rect},
-    {PanelPlace::Bounds, 2, kKnobs[1].rect},
-    {PanelPlace::Bounds, 3, kKnobs[2].rect},
-    {PanelPlace::Bounds, 4, kKnobs[3].rect},
-    {PanelPlace::Bounds, 5, kBarPlace},
-    {PanelPlace::Display, 6},
-};
+#undef GATE_IMG
 
 } // namespace
 
@@ -50,12 +44,7 @@ void Quill_PlugModule_LucidGate::Init(const ModuleSetup& setup) {
   DeclareParams(kParams);
   for (int i = 0; i < 4; ++i)
     if (PlugParam* p = Param(kThreshold + i)) p->SetCurveFromMidpoint(kMidValues[i], 0.5);
-  if (graphics) {
-    background = AddBackground(*this, {480, "resources/img/CompGates/LucidGate/LucidGate_00-BG-rev1.png"});
-    for (int i = 0; i < 4; ++i) knobs[i] = AddKnob(*this, kKnobs[i].offset, kKnobs[i].image, kKnobs[i].rect);
-    grMeter = AddReductionBar(*this, kBarPlace, kDisplayFloorDb);
-    thresholdLine = AddThresholdLine(*this, kThreshold, kRedLine);
-  }
+  if (graphics) AddBarPanel(*this, kPanel, panel);
   InitCommonBlock();
   EndInit();
 }
@@ -113,20 +102,19 @@ void Quill_PlugModule_LucidGate::ProcessBody(double l, double r, double& outL, d
 }
 
 void Quill_PlugModule_LucidGate::FeedDisplays() {
-  if (grMeter) grMeter->ApplyPlugValue(*grEnvelope.ClampedLevel());
+  if (panel.bar) panel.bar->ApplyPlugValue(*grEnvelope.ClampedLevel());
 }
 
 void Quill_PlugModule_LucidGate::SetDbScale(double dB) {
   Quill_PlugModule::SetDbScale(dB);
-  SetReferences(dB, {thresholdLine});
+  SetReferences(dB, {panel.line});
 }
 
 void Quill_PlugModule_LucidGate::SetMeterView(bool flag) {
   Quill_PlugModule::SetMeterView(flag);
-  SetDisplaysHidden(DisplaysHidden(flag), {thresholdLine});
+  SetDisplaysHidden(DisplaysHidden(flag), {panel.line});
 }
 
 void Quill_PlugModule_LucidGate::LayoutPanel() {
-  IControl* const slots[] = {background, knobs[0], knobs[1], knobs[2], knobs[3], grMeter, thresholdLine};
-  LayoutPanelRows(*this, slots, kRows);
+  LayoutBarPanel(*this, kPanel, panel);
 }

@@ -1,9 +1,8 @@
 #pragma once
 #include "dsp/VU_Envelope.h"
 #include "modules/dynamics/DynamicsFrame.h"
+#include "modules/dynamics/DynamicsPanel.h"
 
-class HLineControl;
-class IMeterWIDE;
 
 // The simple gate: opens when the louder channel's 1 ms follower reaches the threshold, holds
 // after the level falls (the hold grows by 4 per open sample and runs down by 1 per closed
@@ -42,8 +41,5 @@ public:
   int32_t holdLength = 0;
   VU_Envelope grEnvelope;
 
-  IControl* background = nullptr;
-  IControl* knobs[4] = {};  // Threshold, Attack, Release, Range
-  IMeterWIDE* grMeter = nullptr;
-  HLineControl* thresholdLine = nullptr;
+  dynamics::BarPanelControls panel;  // bar: the reduction meter; line: the threshold
 };

@@ -95,11 +95,11 @@ void Quill_PlugModule_Vexa::Init(const ModuleSetup& setup) {
     background = AddBackground(*this, kBackground);
     for (int i = 0; i < 2; ++i) {
       const ShadowPlace& s = kSwitches[i];
-      controls_[i] = AddShadowSwitch(*this, s.offset, s.image, kSwitchFrames[i], s.rect, s.shadow, s.shadowRect);
+      panelControls[i] = AddShadowSwitch(*this, s.offset, s.image, kSwitchFrames[i], s.rect, s.shadow, s.shadowRect);
     }
     for (int i = 0; i < 7; ++i) {
       const ShadowPlace& k = kKnobs[i];
-      controls_[2 + i] = AddShadowKnob(*this, k.offset, k.image, k.rect, k.shadow, k.shadowRect);
+      panelControls[2 + i] = AddShadowKnob(*this, k.offset, k.image, k.rect, k.shadow, k.shadowRect);
     }
     inputMeter = AddLedMeter(*this, kLedInput, kInputMeterAt.x, kInputMeterAt.y);
     grMeter = AddLedMeter(*this, kLedReduction, kReductionMeterAt.x, kReductionMeterAt.y);
@@ -224,8 +224,8 @@ void Quill_PlugModule_Vexa::SetMeterView(bool flag) {
 }
 
 void Quill_PlugModule_Vexa::LayoutPanel() {
-  IControl* const slots[] = {background,  controls_[0], controls_[1], controls_[2], controls_[3],
-                             controls_[4], controls_[5], controls_[6], controls_[7], controls_[8],
+  IControl* const slots[] = {background,  panelControls[0], panelControls[1], panelControls[2], panelControls[3],
+                             panelControls[4], panelControls[5], panelControls[6], panelControls[7], panelControls[8],
                              inputMeter,   grMeter,      thresholdLine};
   LayoutPanelRows(*this, slots, kRows);
   PlaceHistory(*this, history);

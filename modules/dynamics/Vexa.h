@@ -54,7 +54,7 @@ public:
   VU_Envelope grEnvelope;
 
   IControl* background = nullptr;
-  IControl* controls_[9] = {};  // the two switches, then the seven knobs, in panel order
+  IControl* panelControls[9] = {};  // the two switches, then the seven knobs, in panel order
   dynamics::LedStripMeter* inputMeter = nullptr;
   dynamics::LedStripMeter* grMeter = nullptr;
   rHx2* history = nullptr;

@@ -100,11 +100,12 @@ void Quill_PlugModule_Vexo::Init(const ModuleSetup& setup) {
     if (PlugParam* p = Param(kThreshold + i)) p->SetCurveFromMidpoint(kMidValues[i], 0.5);
   if (graphics) {
     background = AddBackground(*this, kBackground);
+    BitmapStrip* button = graphics->LoadImageStrip(kModeButton.id, kModeButton.path, 2, false);
+    BitmapStrip* leds = graphics->LoadImageStrip(kModeLeds.id, kModeLeds.path, kModes, false);
+    BitmapStrip* shadow = graphics->LoadImageStrip(kModeShadow.id, kModeShadow.path, 2, false);
     modeSelector = new Quill_ContactMultiIndicator(plug, OnPanel(*this, kModeButtonPlace), OnPanel(*this, kModeLedPlace),
-                                                   firstParam + kMode, graphics->LoadImageStrip(kModeButton.id, kModeButton.path, 2, false),
-                                                   graphics->LoadImageStrip(kModeLeds.id, kModeLeds.path, kModes, false), false);
-    modeSelector->SetSecondIndicator(OnPanel(*this, kModeShadowPlace),
-                                     graphics->LoadImageStrip(kModeShadow.id, kModeShadow.path, 2, false));
+                                                   firstParam + kMode, button, leds, false);
+    modeSelector->SetSecondIndicator(OnPanel(*this, kModeShadowPlace), shadow);
     AddControl(modeSelector);
     for (int i = 0; i < 5; ++i) {
       const ShadowPlace& k = kKnobs[i];

@@ -51,7 +51,7 @@ protected:
 TEST_F(PanelTest, DbScaleReachesLinesAndHistoriesButNotTheCompressorBar) {
   auto& gate = Add<Quill_PlugModule_LucidGate>();
   chain->SetDbScale(-60.0);
-  EXPECT_NEAR(gate.thresholdLine->refGain, 0.001, 1e-15);
+  EXPECT_NEAR(gate.panel.line->refGain, 0.001, 1e-15);
   auto& vexo = Add<Quill_PlugModule_Vexo>();
   chain->SetDbScale(-60.0);
   EXPECT_NEAR(vexo.thresholdLine->refGain, 0.001, 1e-15);
@@ -65,10 +65,10 @@ TEST_F(PanelTest, DbScaleReachesLinesAndHistoriesButNotTheCompressorBar) {
   EXPECT_EQ(vexa.history->refGain, 0.0);
   auto& comp = Add<Quill_PlugModule_LucidCompressor>();
   chain->SetDbScale(-60.0);
-  EXPECT_NEAR(comp.thresholdLine->refGain, 0.001, 1e-15);
-  EXPECT_EQ(comp.grMeter->refDb, -20.0);
-  EXPECT_NEAR(comp.grMeter->refGain, 0.1, 1e-15);
-  EXPECT_EQ(comp.grMeter->rangeLo, comp.grMeter->refGain);
+  EXPECT_NEAR(comp.panel.line->refGain, 0.001, 1e-15);
+  EXPECT_EQ(comp.panel.bar->refDb, -20.0);
+  EXPECT_NEAR(comp.panel.bar->refGain, 0.1, 1e-15);
+  EXPECT_EQ(comp.panel.bar->rangeLo, comp.panel.bar->refGain);
 }
 
 TEST_F(PanelTest, MeterViewHidesLinesAndHistoriesOnly) {
@@ -80,8 +80,8 @@ TEST_F(PanelTest, MeterViewHidesLinesAndHistoriesOnly) {
     Quill_PlugModule* module;
     std::vector<IControl*> displays, meters;
   } cases[] = {
-      {&gate, {gate.thresholdLine}, {gate.grMeter}},
-      {&comp, {comp.thresholdLine}, {comp.grMeter}},
+      {&gate, {gate.panel.line}, {gate.panel.bar}},
+      {&comp, {comp.panel.line}, {comp.panel.bar}},
       {&vexo, {vexo.thresholdLine, vexo.history}, {vexo.inputMeter, vexo.grMeter}},
       {&vexa, {vexa.thresholdLine, vexa.history}, {vexa.inputMeter, vexa.grMeter}},
   };
@@ -120,7 +120,7 @@ TEST_F(PanelTest, MutedMetersReadZero) {
     int key;
     std::vector<IControl*> meters;
   } cases[] = {
-      {&comp, keys[0], {comp.grMeter}},
+      {&comp, keys[0], {comp.panel.bar}},
       {&vexa, keys[1], {vexa.inputMeter, vexa.grMeter}},
       {&vexo, keys[2], {vexo.inputMeter, vexo.grMeter}},
   };
@@ -143,11 +143,52 @@ TEST_F(PanelTest, VexoRatioKnobShowsTheRatio) {
   auto& vexo = Add<Quill_PlugModule_Vexo>();
   const std::pair<double, const char*> cases[] = {{8, "8:1"}, {29.9, "29:1"}, {34, "58:1"}, {39.9, "inf:1"}, {40, "inf:1"}};
   for (const auto& [value, text] : cases) {
-    SetOwn(vexo, Quill_PlugModule_Vexo::kRatio, value);
+    {
+      AllocationCount count;  // the handler may run inside a block
+      SetOwn(vexo, Quill_PlugModule_Vexo::kRatio, value);
+      EXPECT_EQ(count.Value(), 0);
+    }
     char shown[Quill_IKnobControlText::kTextSize];
     vexo.ratioKnob->ValueText(shown);
     EXPECT_STREQ(shown, text) << value;
   }
+}
+
+// As a new user tries it: a click steps Vexo's mode, the wheel turns its ratio knob, a click
+// switches Vexa's auto gain on, a drag on the threshold line moves the gate's threshold.
+TEST_F(PanelTest, PanelControlsDriveTheirModules) {
+  MouseKeys left{.left = true}, none;
+  auto click = [&](int x, int y) {
+    editor->DispatchMousePress(x, y, left);
+    editor->DispatchMouseRelease(x, y, left);
+  };
+  auto& vexo = Add<Quill_PlugModule_Vexo>();
+  const int x = vexo.panelX, y = vexo.panelY;
+  click(x + 438, y + 146);
+  EXPECT_EQ(vexo.mode, 1);
+  EXPECT_EQ(vexo.detectors[0].openOffsetDb, -6.0);
+  EXPECT_EQ(vexo.detectors[1].kneeDb, 3.0);
+  editor->DispatchWheel(x + 210, y + 122, none, 5);
+  EXPECT_GT(vexo.ratio, 10.0);
+  char shown[Quill_IKnobControlText::kTextSize];
+  vexo.ratioKnob->ValueText(shown);
+  EXPECT_EQ(std::string(shown), std::to_string(static_cast<int>(vexo.ratio)) + ":1");
+
+  auto& vexa = Add<Quill_PlugModule_Vexa>();
+  SetOwn(vexa, Quill_PlugModule_Vexa::kThreshold, -20.0);
+  SetOwn(vexa, Quill_PlugModule_Vexa::kRatio, 4.0);
+  click(vexa.panelX + 374, vexa.panelY + 141);
+  EXPECT_TRUE(vexa.autoGainOn);
+  EXPECT_NEAR(vexa.autoGain, 3.975753, 1e-6);
+
+  auto& gate = Add<Quill_PlugModule_LucidGate>();
+  const double before = gate.thresholdGain;
+  const int lineX = 400, from = gate.panel.line->drawnY[0];
+  editor->DrawAll();
+  editor->DispatchMousePress(lineX, gate.panel.line->drawnY[0], left);
+  editor->DispatchMouseDrag(lineX, gate.panel.line->drawnY[0] - 40, left);
+  editor->DispatchMouseRelease(lineX, gate.panel.line->drawnY[0] - 40, left);
+  EXPECT_GT(gate.thresholdGain, before) << from;
 }
 
 // Each panel after a few seconds of a pumping tone, drawn to a PNG: the gates end in a long
