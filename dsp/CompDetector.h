@@ -25,6 +25,18 @@ public:
   // soft-clipped levels. Also written to *out when out is given.
   double ComputeGain(double levelDb, double level, double* out = nullptr) const;
 
+  // One sample: detects the side-chain value's level (times the previous gained sample in the
+  // Feedback topology), smooths the reduction the curve asks for, and leaves the gained and
+  // shaped sample in output and the applied linear gain in gain. Allocates nothing.
+  void ProcessSample(double sample, double sideChainValue);
+  // One step of the attack/release smoother toward value (dB, or linear when inDb is false);
+  // updates stage1Db and reductionDb (and slowMemory in the program-dependent release).
+  void SmoothReduction(double value, bool inDb);
+  // Clears the running state; the one-pole state stage1Db and every setting stay.
+  void Reset();
+  // Stores the knee width (dB when inDb, else linear) in kneeDb and kneeGain.
+  void SetKneeWidth(double width, bool inDb);
+
   double thresholdGain = 1.0;       // threshold, linear
   double thresholdDb = 0.0;         // threshold, dB
   double ratio = 1.0;

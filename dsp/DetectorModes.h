@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -24,4 +25,11 @@ constexpr std::optional<DetectorTopology> DetectorTopologyFromInt(int number) {
 constexpr std::optional<ReleaseMode> ReleaseModeFromInt(int number) {
   if (number != 0 && number != 2) return std::nullopt;
   return static_cast<ReleaseMode>(number);
+}
+
+// The detectors' clean-up of a value on its exponent: magnitudes below 2^-54, infinities and
+// NaNs become 0, everything else passes unchanged.
+inline double DetectorCleanValue(double v) {
+  const uint32_t e = static_cast<uint32_t>(std::bit_cast<uint64_t>(v) >> 52) & 2047u;
+  return ((e + 1u) & 2047u) >= 970u ? v : 0.0;
 }

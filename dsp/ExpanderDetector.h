@@ -20,6 +20,13 @@ public:
   // Also written to *out when out is given.
   double ComputeGain(double levelDb, double level, double* out = nullptr);
 
+  // One sample: a peak follower (instant rise) on the side-chain value, the curve, the
+  // opening/closing smoother with the optional program-dependent hold, the floor; leaves the
+  // gained sample in output and the gain in gain. Allocates nothing.
+  void ProcessSample(double sample, double sideChainValue);
+  // Clears the running state; trackedThresholdDb and every setting stay.
+  void Reset();
+
   double thresholdGain = 1.0;
   double thresholdDb = 0.0;
   double ratio = 1.0;

@@ -46,6 +46,15 @@ public:
     level_ = (level_ - a) * c + a;
     if (!(level_ >= floor_)) level_ = 0.0;
   }
+  // Signed law, one sample: the same one-pole towards x itself, not rectified (the attack
+  // coefficient while x lies above the level), for targets that may fall below 0; a level under
+  // the floor, a negative one too, or NaN gives 0.
+  void ProcessSigned(double x) {
+    lastInput_ = x;
+    const double c = x > level_ ? attack_ : release_;
+    level_ = (level_ - x) * c + x;
+    if (!(level_ >= floor_)) level_ = 0.0;
+  }
   // Mean-square law, one sample: ms = (ms - x^2) * averaging + x^2; a non-finite result gives 0.
   void ProcessMeanSquare(double x) {
     const double sq = x * x;

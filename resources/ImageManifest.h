@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/ColourDynamicsImages.h"
 #include "resources/DynamicsImages.h"
 #include "resources/EqImages.h"
 #include "resources/ImageSpec.h"
@@ -90,7 +91,9 @@ constexpr auto kSharedDecor = std::to_array<PanelDecor>({
 });
 
 // Every row the bundle embeds, in table order.
-constexpr auto kImages = JoinRows(kSharedImages, kPreampImages, kDynamicsImages, kEqImages, kSaturationImages);
-constexpr auto kPanelDecor = JoinRows(kSharedDecor, kPreampDecor, kDynamicsDecor, kEqDecor, kSaturationDecor);
+constexpr auto kImages = JoinRows(kSharedImages, kPreampImages, kDynamicsImages, kEqImages, kSaturationImages,
+                                   kColourDynamicsImages);
+constexpr auto kPanelDecor = JoinRows(kSharedDecor, kPreampDecor, kDynamicsDecor, kEqDecor, kSaturationDecor,
+                                       kColourDynamicsDecor);
 
 } // namespace resources

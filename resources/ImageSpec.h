@@ -18,6 +18,11 @@ enum class ImageStyle : int {
                // bottom or left) to the high end (last frame); wider than high is horizontal
   KnobShadow,  // a knob's soft shadow under it, with an accent glow that grows over the frames
   Cover,       // first frame empty; later frames a dim plate with the caption over what it covers
+  Shadow,     // a soft shadow under a knob or switch, the same in every frame
+  LedMeter,   // LEDs along the long side, lit from the low end (left or bottom) up to the frame's value
+  LedColumn,  // one LED per frame along the long side, from the top or left; the frame's own one lit
+  Needle,  // a needle meter: lit face, scale with a hot end, the caption, and a needle swinging
+           // from the left end (first frame) to the right end (last frame)
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds

@@ -1,9 +1,8 @@
 #pragma once
 #include "modules/core/PassThroughModules.h"
-
-QUILL_PASS_THROUGH_MODULE(LucidGate, MixOrder::GainThenMix, nullptr)
-QUILL_PASS_THROUGH_MODULE(Vexo, MixOrder::GainThenMix, nullptr)
-QUILL_PASS_THROUGH_MODULE(LucidCompressor, MixOrder::GainThenMix, nullptr)
-QUILL_PASS_THROUGH_MODULE(Vexa, MixOrder::GainThenMix, nullptr)
-QUILL_PASS_THROUGH_MODULE(Lumina, MixOrder::GainThenMix, nullptr)
-QUILL_PASS_THROUGH_MODULE(Voltra, MixOrder::GainThenMix, nullptr)
+#include "modules/dynamics/LucidCompressor.h"
+#include "modules/dynamics/LucidGate.h"
+#include "modules/dynamics/LuminaModule.h"
+#include "modules/dynamics/Vexa.h"
+#include "modules/dynamics/Vexo.h"
+#include "modules/dynamics/VoltraModule.h"

@@ -178,12 +178,50 @@ void DrawSwitch(const Frame& f, int frame, int frames, Rgb accent) {
     DrawLamp(f, f.w * 0.72, f.h * 0.5, std::min(f.w, f.h) * 0.11, on ? 1.0 : 0.0, accent);
     return;
   }
-  // A selector: one lamp per position, the current one lit.
+  // A selector: one lamp per position, the current one lit; a tall one stacks them from the
+  // bottom (first position) up.
+  if (f.h > f.w) {
+    const double r = std::min(f.w * 0.3, f.h / (frames * 3.0));
+    for (int i = 0; i < frames; ++i)
+      DrawLamp(f, f.w * 0.5, f.h * (frames - i - 0.5) / frames, r, i == frame ? 1.0 : 0.0, accent);
+    return;
+  }
   const double r = std::min(f.h * 0.16, f.w / (frames * 3.0));
   for (int i = 0; i < frames; ++i) {
     const double cx = f.w * (i + 0.5) / frames;
     DrawLamp(f, cx, f.h * 0.5, r, i == frame ? 1.0 : 0.0, accent);
   }
+}
+
+// A needle meter at one value: a warm lit face, a scale arc whose last quarter is hot, ticks, the
+// caption under the arc, and the needle from a pivot below the face, -45 to +45 degrees.
+void DrawNeedle(const Frame& f, double value, const char* caption, Rgb accent) {
+  const double l = 1.5, t = 1.5, r = f.w - 1.5, b = f.h - 1.5;
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, l - 1, t - 1, r + 1, b + 1, 5); }, Flat({12, 12, 14}));
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, l, t, r, b, 4); },
+        Vertical({238, 222, 178}, {204, 184, 136}, t, b));
+  const double cx = f.w / 2.0, cy = f.h * 1.15, radius = f.h * 0.92;
+  const double a0 = -kPi / 4, a1 = kPi / 4, hot = a0 + (a1 - a0) * 0.75;
+  const Rgb ink{48, 40, 32};
+  Paint(f, [&](double x, double y) { return Arc(x, y, cx, cy, radius, 0.7, a0, hot); }, Flat(ink));
+  Paint(f, [&](double x, double y) { return Arc(x, y, cx, cy, radius, 1.6, hot, a1); }, Flat(Scaled(accent, 0.85)));
+  for (int k = 0; k <= 10; ++k) {
+    const double a = a0 + (a1 - a0) * k / 10.0, len = k % 5 == 0 ? 7.0 : 4.0;
+    const double s = std::sin(a), c = -std::cos(a);
+    Paint(f, [&](double x, double y) {
+      return Segment(x, y, cx + s * radius, cy + c * radius, cx + s * (radius - len), cy + c * (radius - len), 0.6);
+    }, Flat(k >= 8 ? Scaled(accent, 0.85) : ink));
+  }
+  Text(*f.image, caption, std::max(8, f.h / 7), true, ink, 0.9,
+       {f.x, f.y + static_cast<int>(f.h * 0.5), f.x + f.w, f.y + static_cast<int>(f.h * 0.7)}, kit::kTextCenter);
+  const double at = a0 + (a1 - a0) * value, s = std::sin(at), c = -std::cos(at);
+  Paint(f, [&](double x, double y) {
+    return Segment(x, y, cx + s * radius * 0.2, cy + c * radius * 0.2, cx + s * (radius + 2.0), cy + c * (radius + 2.0),
+                   0.8);
+  }, Flat({24, 20, 18}));
+  // The pivot's cover along the bottom edge.
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, l, b - f.h * 0.12, r, b, 3); },
+        Vertical({70, 72, 78}, {30, 31, 35}, b - f.h * 0.12, b));
 }
 
 void DrawFader(const Frame& f, Rgb accent) {
@@ -307,6 +345,36 @@ void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, i
   }
 }
 
+// A soft shadow cast down and to the right, under a knob or a switch.
+void DrawShadow(const Frame& f) {
+  const double cx = f.w * 0.5 + 2.0, cy = f.h * 0.5 + 3.0, r = std::min(f.w, f.h) * 0.3;
+  const double sx = f.w > f.h ? static_cast<double>(f.h) / f.w : 1.0, sy = f.h > f.w ? static_cast<double>(f.w) / f.h : 1.0;
+  Paint(f, [&](double x, double y) { return std::hypot((x - cx) * sx, (y - cy) * sy) - r; }, Flat(kShadow), 0.25,
+        r * 0.4);
+}
+
+// LEDs along the long side of the frame. A meter lights them from the low end (left, or bottom
+// when vertical) up to the frame's value, green through the accent to red; a selector lights
+// only the frame's own LED, counted from the top or left, in the accent.
+void DrawLeds(const Frame& f, int frame, int frames, bool meter, Rgb accent) {
+  const bool vertical = f.h > f.w;
+  const double length = vertical ? f.h : f.w, across = vertical ? f.w : f.h;
+  const int count = meter ? std::max(1, static_cast<int>(length / (across * 1.25))) : frames;
+  const double pitch = length / count, r = std::min(across * 0.34, pitch * 0.38);
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 0.5, 0.5, f.w - 0.5, f.h - 0.5, across * 0.3); }, Flat({12, 12, 14}));
+  const double value = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 1.0;
+  const int litCount = static_cast<int>(value * count + 0.5);
+  for (int i = 0; i < count; ++i) {
+    const double along = (i + 0.5) * pitch;
+    const bool fromLowEnd = meter && vertical;
+    const double cx = vertical ? across / 2.0 : along, cy = vertical ? (fromLowEnd ? length - along : along) : across / 2.0;
+    const bool lit = meter ? i < litCount : i == frame;
+    const double t = count > 1 ? static_cast<double>(i) / (count - 1) : 0.0;
+    const Rgb colour = !meter ? accent : t < 0.6 ? Mixed({70, 200, 90}, accent, t / 0.6) : Mixed(accent, {230, 40, 30}, (t - 0.6) / 0.4);
+    DrawLamp(f, cx, cy, r, lit ? 1.0 : 0.0, colour);
+  }
+}
+
 } // namespace
 
 bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, Bitmap& out) {
@@ -335,6 +403,10 @@ bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, B
       case ImageStyle::FaderTrack: DrawFaderTrack(f, value, accent); break;
       case ImageStyle::KnobShadow: DrawKnobShadow(f, value, accent); break;
       case ImageStyle::Cover: DrawCover(f, i, spec.caption, accent); break;
+      case ImageStyle::Shadow: DrawShadow(f); break;
+      case ImageStyle::LedMeter: DrawLeds(f, i, spec.frames, true, accent); break;
+      case ImageStyle::LedColumn: DrawLeds(f, i, spec.frames, false, accent); break;
+      case ImageStyle::Needle: DrawNeedle(f, value, spec.caption, accent); break;
     }
   }
   out = std::move(image);

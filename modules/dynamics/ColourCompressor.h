@@ -1,0 +1,203 @@
+#pragma once
+#include "controls/rHx2.h"
+#include "dsp/CompDetector.h"
+#include "dsp/VU_Envelope.h"
+#include "modules/core/Quill_PlugModule.h"
+#include "modules/dynamics/DynamicsPanel.h"
+#include "modules/preamps/AnalogPreampEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// What the optical and FET compressors share: two detectors, the analog engine, a needle meter
+// with three sources, a gain-reduction history on the chain display and the display links that
+// go with it, and the frame around their sample bodies.
+namespace colourcomp {
+
+// The needle's sources: input level, gain reduction, output level.
+enum VuMode : int32_t { kVuInput = 0, kVuReduction = 1, kVuOutput = 2 };
+
+inline constexpr ArgbColour kHistoryColour{140, 250, 88, 0};
+inline constexpr int kNeedleFrames = 60;
+inline constexpr ArgbColour kOptionBox{255, 75, 25, 0};
+inline constexpr ArgbColour kOptionFrame{255, 255, 130, 0};
+inline constexpr ArgbColour kOptionTick{125, 255, 25, 25};
+
+// u - u^19 / 19 inside |u| <= 1 (u^19 by squaring), +-18/19 beyond: the shared soft clip.
+inline double Clip19(double u) {
+  if (u > 1.0) return 0.9473684210526315;
+  if (u < -1.0) return -0.9473684210526315;
+  const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4, u16 = u8 * u8;
+  return std::clamp(u - u16 * u2 * u / 19.0, -1.0, 1.0);
+}
+
+// +1, -1 or 0.
+inline double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+// A sample the filters and detectors may keep: non-finite values become 0.
+inline double Finite(double x) { return std::isfinite(x) ? x : 0.0; }
+// An analog design frequency kept below half its design rate (rate x factor).
+inline double BelowNyquist(double freq, double rate, int factor) { return std::min(freq, 0.45 * rate * factor); }
+
+// Mid/side encode and decode: M = (L + R) / 2, S = R - L; L = M - S / 2, R = M + S / 2.
+inline void EncodeMidSide(double& a, double& b) {
+  const double m = (a + b) * 0.5, s = b - a;
+  a = m;
+  b = s;
+}
+inline void DecodeMidSide(double& a, double& b) {
+  const double l = a - 0.5 * b, r = a + 0.5 * b;
+  a = l;
+  b = r;
+}
+
+// The 60-frame needle at (x + dx, y + dy), fed from the audio thread.
+IControl* AddNeedle(Quill_PlugModule& m, int resourceId, const char* path, int dx, int dy);
+// The gain-reduction history over the display area: filled, from the top, logarithmic.
+rHx2* AddReductionHistory(Quill_PlugModule& m);
+// A captioned check box in the module's option group (made on first use).
+IControl* AddOptionCheckBox(Quill_PlugModule& m, int offset, PixelRect rect, const char* caption);
+// A captioned horizontal fader in the option group.
+IControl* AddOptionFader(Quill_PlugModule& m, int offset, PixelRect rect, const char* caption);
+
+// Audio thread: the needle (when given) takes the needle envelope's clamped level, the history
+// the reduction.
+void FeedPanel(IControl* needle, rHx2* history, VU_Envelope& vu, double reduction);
+// Every column of the history (when there is one) back to 0.
+void ClearHistory(rHx2* history);
+
+// The detector settings each class makes once at Init; both use the program-dependent release,
+// a hard knee until the first update, and neither the detector's own side-chain filters nor its
+// pre-smoothing.
+struct DetectorSetup {
+  DetectorTopology topology;
+  double ratio;
+  double rangeDb;
+  double scDrive, scDriveSlope;
+  double outDrive, outDriveSlope;
+  CurveKind shape;  // of both shapers
+};
+void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
+
+// The frame and the shared state. Derived provides:
+//   void ProcessBody(double l, double r, double& outL, double& outR)  // wet, before out gain
+//   double NeedleInput(double l, double r)  // the needle's input-level source
+//   void UpdateForRate()  // its coefficients and filters at the new rate
+//   static constexpr int kEngineModel
+template <class Derived>
+class ColourCompressor : public ModuleClassBase<Derived> {
+public:
+  // Processing flag, mute and solo, in gain in place, the body, out gain and mix (outputs
+  // written once, from locals, so one buffer may be input and output), then the meters.
+  // A non-finite input sample goes in as 0.
+  void ProcessSample(double* inL, double* inR, double* outL, double* outR, double*, double*) final {
+    if (!this->ProcessingEnabled()) return;
+    const ModuleState s = this->State();
+    if (s == ModuleState::Muted || s == ModuleState::SoloMuted) {
+      *outL = *inL;
+      *outR = *inR;
+      if (this->graphics) vuEnvelope.Process(0.0);
+      if (this->FeedsDisplays()) FeedPanel(nullptr, history, vuEnvelope, 0.0);
+      return;
+    }
+    *inL *= this->inGain;
+    *inR *= this->inGain;
+    const double l = Finite(*inL), r = Finite(*inR);
+    double wl = 0.0, wr = 0.0;
+    static_cast<Derived*>(this)->ProcessBody(l, r, wl, wr);
+    const double wet = this->mix, dry = 1.0 - wet;
+    const double oL = dry * l + wet * (wl * this->outGain);
+    const double oR = dry * r + wet * (wr * this->outGain);
+    *outL = oL;
+    *outR = oR;
+    Meter(l, r, oL, oR);
+  }
+
+  // With processing off: the class's coefficients and filters, the detectors reset, history,
+  // history envelope (instant) and needle re-timed, and the engine's model reloaded.
+  void SetSampleRate(double rate) override {
+    this->sampleRate = rate;
+    this->SetProcessingEnabled(false);
+    static_cast<Derived*>(this)->UpdateForRate();
+    detectors[0].Reset();
+    detectors[1].Reset();
+    if (history) history->SetSampleRate(rate);
+    grEnvelope.SetTimes(this->plug, {.attackMs = 1e-7, .releaseMs = 1e-7, .holdMs = 1.0, .rate = rate});
+    RetimeNeedle();
+    SetUpEngine(Derived::kEngineModel);
+    this->SetProcessingEnabled(true);
+  }
+
+  // Display links: the history takes the reference, the parameter and the meter view.
+  void SetDbScale(double dB) override {
+    this->dbScale = dB;
+    dynamics::SetReferences(dB, {history});
+  }
+  void SetHistory(double seconds, int paramIndex) override {
+    Quill_PlugModule::SetHistory(seconds, paramIndex);
+    if (history) history->historyParamIdx = paramIndex;
+  }
+  void SetMeterView(bool flag) override {
+    this->meterView = flag;
+    dynamics::SetDisplaysHidden(this->DisplaysHidden(flag), {history});
+  }
+
+  // The larger reduction of the two detectors, 1 - gain.
+  double Reduction() const { return std::max(1.0 - detectors[0].gain, 1.0 - detectors[1].gain); }
+
+  CompDetector detectors[2];
+  AnalogPreampEngine engine;
+  VU_Envelope vuEnvelope;  // behind the needle
+  VU_Envelope grEnvelope;  // behind the history
+  int32_t channelMode = 1;
+  int32_t vuMode = kVuReduction;
+  bool analogEngaged = true;
+  rHx2* history = nullptr;  // owned by the graphics
+  IControl* needle = nullptr;
+
+protected:
+  // The value of the parameter at the offset (0 without a plug).
+  double Value(int offset) const {
+    const PlugParam* p = this->Param(offset);
+    return p ? p->Value() : 0.0;
+  }
+  // The needle's ballistics for the mode: instant in mode 1, a 300 ms release otherwise; cleared.
+  void RetimeNeedle() {
+    const double release = vuMode == kVuReduction ? 1e-7 : 300.0;
+    vuEnvelope.SetTimes(this->plug, {.attackMs = 1e-7, .releaseMs = release, .holdMs = 1.0, .rate = this->sampleRate});
+    vuEnvelope.Reset();
+  }
+  // Model, variance and hiss on, at the module's rate (every rate change reloads the model).
+  void SetUpEngine(int model) {
+    engine.SetModel(model, this->sampleRate);
+    engine.stereoVariance = true;
+    engine.SetSampleRate(engine.Design().sampleRate);
+    engine.ApplyFilters();
+    engine.hissEnabled = true;
+  }
+  // What both classes clear on Reset: the detectors, the history's columns and the needle.
+  void ResetDetectorsAndMeters() {
+    detectors[0].Reset();
+    detectors[1].Reset();
+    ClearHistory(history);
+    vuEnvelope.Reset();
+  }
+
+private:
+  // The history envelope follows the reduction (signed: an expansion reads 0); the needle its
+  // source; the panel, when shown, takes both.
+  void Meter(double l, double r, double oL, double oR) {
+    const double g = Reduction();
+    grEnvelope.ProcessSigned(g);
+    if (vuMode == kVuReduction) {
+      const double n = std::clamp(0.975 - g, 0.0, 1.0);
+      vuEnvelope.ProcessSigned((n - 0.1) * 0.8);
+    } else if (vuMode == kVuOutput) {
+      vuEnvelope.Process(0.72 * std::max(std::abs(oL), std::abs(oR)));
+    } else {
+      vuEnvelope.Process(0.72 * static_cast<Derived*>(this)->NeedleInput(l, r));
+    }
+    if (this->FeedsDisplays()) FeedPanel(needle, history, vuEnvelope, grEnvelope.Level());
+  }
+};
+
+} // namespace colourcomp

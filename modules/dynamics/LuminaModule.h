@@ -1,0 +1,58 @@
+#pragma once
+#include "dsp/FilterBank.h"
+#include "modules/dynamics/ColourCompressor.h"
+
+// The optical-style compressor: program-dependent release, a -39 dB floor, a slightly saturated
+// side chain with a treble pre-emphasis, a static curve that softens and saturates as the
+// reduction fades, and the analog engine (model 39) with a soft clipper behind it.
+class Quill_PlugModule_Lumina final : public colourcomp::ColourCompressor<Quill_PlugModule_Lumina> {
+public:
+  static constexpr ModuleClass kClass = ModuleClass::Lumina;
+  enum : int32_t {
+    kReduction = 10,
+    kPreEmphasis = 11,
+    kGain = 12,
+    kRatio = 13,
+    kChannelMode = 14,
+    kVuMode = 15,
+    kAge = 16,
+    kEngageAnalog = 17,
+  };
+  static constexpr int kEngineModel = 39;
+
+  // Offset 0 and the own parameters, the panel, the common block, the detectors' fixed
+  // settings, rate 44100, processing on.
+  void Init(const ModuleSetup& setup) override;
+  bool HandleOwnParam(int offset);
+  // Detectors, history columns and all four envelopes back to rest.
+  void Reset() override;
+  // Detector times and the pre-emphasis for the rate (the frame does the rest).
+  void UpdateForRate();
+  void LayoutPanel() override;
+
+  // Times, threshold, ratio, knee and the curve envelopes' ballistics from "Reduction",
+  // "Ratio" and "Opto Module Age".
+  void UpdateDetector();
+  // 0 to 17 dB of treble lift at 7 kHz in the side chain.
+  void UpdatePreEmphasis();
+
+  void ProcessBody(double l, double r, double& outL, double& outR);
+  double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
+
+  // The clipper after the engine: u = x / 1.1; 1.1 (u - u^19 / 19) inside |u| <= 1, else
+  // +-1.0421052631578949.
+  static double SoftClip(double x);
+
+  FilterBank preEmphasis[2];
+  VU_Envelope grEnvelopeFirst, grEnvelopeSecond;  // modulate the static curves
+  double thresholdDb = -1.0;
+  double ratioSetting = 0.0;
+  double outputFactor = 1.0;
+  StereoSample engineOut{};
+
+private:
+  // Panel control slots, in the layout's order.
+  enum Slot { kBackground, kGainKnob, kReductionKnob, kRatioKnob, kEmphasisKnob, kChannelSwitch, kVuSwitch,
+              kNeedle, kSlotCount };
+  IControl* slots_[kSlotCount] = {};
+};

@@ -1,0 +1,74 @@
+#pragma once
+#include "dsp/AnalogFilterBank.h"
+#include "dsp/FilterBank.h"
+#include "dsp/FirInterpolator.h"
+#include "modules/dynamics/ColourCompressor.h"
+
+// The FET-style compressor: four fixed ratios with thresholds and knees of their own, feedback
+// detection on a 4x true-peak side chain, the analog engine (model 40) with two shelves blended
+// in by the gain reduction, and a program-dependent mode (soft clipper, louder side chain at the
+// two highest ratios, a ratio that relaxes while the input keeps crossing the threshold).
+class Quill_PlugModule_Voltra final : public colourcomp::ColourCompressor<Quill_PlugModule_Voltra> {
+public:
+  static constexpr ModuleClass kClass = ModuleClass::Voltra;
+  enum : int32_t {
+    kInGain = 10,
+    kOutGain = 11,
+    kAttack = 12,
+    kRelease = 13,
+    kRatio = 14,
+    kChannelMode = 15,
+    kVuMode = 16,
+    kEngageAnalog = 17,
+    kProgramDependent = 18,
+  };
+  static constexpr int kEngineModel = 40;
+  // From this rate up the detection takes the filtered samples without the true-peak estimate.
+  static constexpr double kTruePeakLimit = 50000.0;
+
+  void Init(const ModuleSetup& setup) override;
+  bool HandleOwnParam(int offset);
+  // Detectors, history columns, the needle and program-dependent envelopes; filters,
+  // interpolators, engine and the history envelope keep running.
+  void Reset() override;
+  // Detector, fixed filters and engine drive for the rate (the frame does the rest).
+  void UpdateForRate();
+  void LayoutPanel() override;
+
+  // Threshold, knee, side-chain gain, softening, effective ratio and times from the ratio, the
+  // knobs and the program-dependent flag.
+  void UpdateDetector();
+  // Side-chain filters, colour shelves and the true-peak interpolators for the rate.
+  void SetupFixedFilters();
+
+  void ProcessBody(double l, double r, double& outL, double& outR);
+  double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
+
+  // The main path's clipper: h s(x / h) with h = 1.1 max(G, 1).
+  double SoftClip(double x) const { return clipHeight * colourcomp::Clip19(x / clipHeight); }
+  // The detection sample with its true-peak estimate: sign(e) times the largest magnitude of e
+  // and the interpolator's four outputs (already computed into outputs).
+  static double TruePeak(double e, const double (&outputs)[4]);
+
+  double inGainV = 0.25118864315095796;  // -12 dB
+  double outGainV = 1.9952623149688795;  // +6 dB
+  double ratio = 4.0;
+  double thresholdDb = -18.0;
+  double thresholdGain = 0.0;
+  double sideChainGain = 1.0;
+  double clipHeight = 1.1;
+  bool programDependent = true;
+  double detection[2] = {};  // the last detection pair, before the side-chain gain
+
+  FilterBank highPass[2], lowPass[2];
+  AnalogFilterBank lowShelf[2], highShelf[2];
+  FirInterpolator interpolators[2];
+  VU_Envelope programFirst, programSecond;
+
+private:
+  void SetInGain(double dB);
+
+  enum Slot { kBackground, kInKnob, kOutKnob, kAttackKnob, kReleaseKnob, kRatioButtons, kModeSwitch, kVuSwitch,
+              kNeedle, kSlotCount };
+  IControl* slots_[kSlotCount] = {};
+};
