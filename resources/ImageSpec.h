@@ -16,6 +16,7 @@ enum class ImageStyle : int {
   Button,  // rounded button with the caption; frames after the first are pressed and lit
   FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
                // bottom or left) to the high end (last frame); wider than high is horizontal
+  Shadow,  // a knob's soft cast shadow, the same in every frame
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds
@@ -53,6 +54,7 @@ struct PanelDecor {
 
 constexpr const char* kImageFolder = "resources/img/";
 constexpr uint32_t kAccent = 0xff8200;  // the program's accent orange
+constexpr uint32_t kCobalt = 0x4277c2;  // the vintage EQ's blue
 
 // Joins the family tables into one, in order.
 template <class T, size_t... N>

@@ -285,6 +285,13 @@ void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, i
   }
 }
 
+// A soft shadow cast down and to the right, filling most of the frame.
+void DrawShadow(const Frame& f) {
+  const double cx = f.w * 0.54, cy = f.h * 0.56, rx = f.w * 0.36, ry = f.h * 0.36;
+  Paint(f, [&](double x, double y) { return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * std::min(rx, ry); },
+        Flat(kShadow), 0.45, std::min(rx, ry) * 0.35);
+}
+
 } // namespace
 
 bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, Bitmap& out) {
@@ -311,6 +318,7 @@ bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, B
       case ImageStyle::Fader: DrawFader(f, accent); break;
       case ImageStyle::Button: DrawButton(f, i, spec.caption, accent); break;
       case ImageStyle::FaderTrack: DrawFaderTrack(f, value, accent); break;
+      case ImageStyle::Shadow: DrawShadow(f); break;
     }
   }
   out = std::move(image);
