@@ -162,6 +162,7 @@ void Quill_PlugModule_Co_EQ::Reset() {
 
 void Quill_PlugModule_Co_EQ::Seed(uint32_t seed) {
   for (size_t b = 0; b < bands_.size(); ++b) bands_[b].Seed(seed + 1000u * uint32_t(b));
+  ApplyVibe();  // refills the noise lines from the new seeds
 }
 
 void Quill_PlugModule_Co_EQ::SetMeterView(bool flag) {

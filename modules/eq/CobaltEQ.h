@@ -50,7 +50,7 @@ public:
 
   // Both channels of the band.
   AnalogFilterBank& BandBank(Band band) { return bands_[band]; }
-  // Every stage's noise generators repeat from the seed (tests).
+  // Every stage's noise generators repeat from the seed, their noise lines refilled (tests).
   void Seed(uint32_t seed);
   EqCurvePlot* Plot() const { return plot_; }
 
