@@ -109,8 +109,8 @@ constexpr auto kEqDecor = std::to_array<PanelDecor>({
     // Dynamic high/low-pass: sides, amounts and the detector.
     {720, DecorKind::Label, 141, 14, 208, 28, 11, "LOW"},
     {720, DecorKind::Label, 422, 14, 497, 28, 11, "HIGH"},
-    {720, DecorKind::Label, 236, 24, 296, 37, 10, "AMOUNT"},
-    {720, DecorKind::Label, 336, 24, 396, 37, 10, "AMOUNT"},
+    {720, DecorKind::Label, 236, 87, 296, 99, 10, "AMOUNT"},
+    {720, DecorKind::Label, 336, 87, 396, 99, 10, "AMOUNT"},
     {720, DecorKind::Label, 206, 100, 274, 113, 10, "ATTACK"},
     {720, DecorKind::Label, 281, 100, 351, 113, 10, "THRESHOLD"},
     {720, DecorKind::Label, 356, 100, 429, 113, 10, "RELEASE"},
