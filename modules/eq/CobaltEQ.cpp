@@ -176,6 +176,7 @@ void Quill_PlugModule_Co_EQ::SetMeterView(bool flag) {
 void Quill_PlugModule_Co_EQ::LayoutPanel() {
   LayoutEqControls(*this, kPanel, slots_);
   LayoutPanelRows(*this, slots_, std::span(&kPlotRow, 1));
+  curvesStale_.store(true, std::memory_order_relaxed);  // a plot given a rectangle starts flat
 }
 
 void Quill_PlugModule_Co_EQ::RefreshStaleCurves() {

@@ -1,5 +1,5 @@
 // The high/low-pass pair: off at the range ends, oversampling factors, a known response.
-#include "EqFixture.h"
+#include "EqEditorFixture.h"
 
 namespace eqtest {
 namespace {
@@ -37,6 +37,26 @@ TEST(LucidHlp, EachFilterSwitchesOffAtTheEndOfItsRange) {
     bool changed = false;
     for (double x : Noise(500, 1.0)) changed |= Step(*m, x, x).first != x;
     EXPECT_EQ(changed, c.on) << c.freq;
+  }
+}
+
+TEST(LucidHlp, FrequencyKnobsReadOffOrTheirWholeHertz) {
+  struct Case {
+    int offset;
+    double freq;
+    const char* text;
+  };
+  const Case cases[] = {{HLP::kLowFreq, 15, "off"},      {HLP::kLowFreq, 15.9, "off"},   {HLP::kLowFreq, 16, "16"},
+                        {HLP::kLowFreq, 250.8, "250"},   {HLP::kHighFreq, 22000, "22000"}, {HLP::kHighFreq, 22001, "off"},
+                        {HLP::kHighFreq, 22050, "off"}};
+  for (const Case& c : cases) {
+    EditorHost<HLP> host;
+    host.Set(c.offset, c.freq);
+    Quill_IKnobControlText* knob = FindKnob(*host.module, c.offset);
+    ASSERT_NE(knob, nullptr);
+    char text[Quill_IKnobControlText::kTextSize];
+    knob->ValueText(text);
+    EXPECT_STREQ(text, c.text) << c.freq;
   }
 }
 
