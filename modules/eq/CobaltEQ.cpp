@@ -10,27 +10,22 @@ namespace {
 
 using M = Quill_PlugModule_Co_EQ;
 
-constexpr ParamRow Freq(const char* name, double def, double min, double max) {
-  return {.name = name, .defaultValue = def, .min = min, .max = max, .step = 1.0, .label = "Hz"};
-}
-constexpr ParamRow Gain(const char* name) {
-  return {.name = name, .min = -15.0, .max = 15.0, .step = 0.1, .label = "dB"};
-}
+constexpr ParamRow Gain(const char* name) { return GainRow(name, 15.0); }
 constexpr ParamRow Q(const char* name, double def, double min, double max, double curve = 1.0) {
   return {.name = name, .defaultValue = def, .min = min, .max = max, .step = 0.1, .curve = curve};
 }
 
 constexpr EqParamRow kParams[] = {
-    {{M::kLowFreq, Freq("Low Freq", 50, 15, 500)}, 50},
+    {{M::kLowFreq, FreqRow("Low Freq", 50, 15, 500)}, 50},
     {{M::kLowQ, Q("Low Q", 0.71, 0.35, 2, 2)}},
     {{M::kLowGain, Gain("Low Gain")}},
-    {{M::kLowMidFreq, Freq("LM Freq", 500, 150, 1500)}, 500},
+    {{M::kLowMidFreq, FreqRow("LM Freq", 500, 150, 1500)}, 500},
     {{M::kLowMidQ, Q("LM Q", 0.71, 0.1, 5)}, 0.707},
     {{M::kLowMidGain, Gain("LM Gain")}},
-    {{M::kHighMidFreq, Freq("HM Freq", 2500, 750, 7500)}, 2500},
+    {{M::kHighMidFreq, FreqRow("HM Freq", 2500, 750, 7500)}, 2500},
     {{M::kHighMidQ, Q("HM Q", 0.71, 0.1, 5)}, 0.707},
     {{M::kHighMidGain, Gain("HM Gain")}},
-    {{M::kHighFreq, Freq("High Freq", 7000, 2500, 20000)}, 7000},
+    {{M::kHighFreq, FreqRow("High Freq", 7000, 2500, 20000)}, 7000},
     {{M::kHighQ, Q("High Q", 0.5, 0.35, 2, 2)}},
     {{M::kHighGain, Gain("High Gain")}},
     {{M::kVibe, {.name = "Vibe", .defaultValue = 50, .min = 0, .max = 100, .step = 1, .label = "%"}}},

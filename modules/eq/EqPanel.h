@@ -19,6 +19,14 @@ struct EqParamRow {
   double midpoint = 0.0;
 };
 
+// The equalisers' frequency and gain rows: whole hertz; dB in tenths over +-range.
+constexpr ParamRow FreqRow(const char* name, double def, double min, double max) {
+  return {.name = name, .defaultValue = def, .min = min, .max = max, .step = 1.0, .label = "Hz"};
+}
+constexpr ParamRow GainRow(const char* name, double range) {
+  return {.name = name, .min = -range, .max = range, .step = 0.1, .label = "dB"};
+}
+
 // Declares every row, then gives the rows with a midpoint their display curve.
 void DeclareEqParams(Quill_PlugModule& m, std::span<const EqParamRow> rows);
 

@@ -7,27 +7,22 @@ namespace {
 
 using M = Quill_PlugModule_LucidEQ;
 
-constexpr ParamRow Freq(const char* name, double def, double min, double max) {
-  return {.name = name, .defaultValue = def, .min = min, .max = max, .step = 1.0, .label = "Hz"};
-}
-constexpr ParamRow Gain(const char* name) {
-  return {.name = name, .min = -20.0, .max = 20.0, .step = 0.1, .label = "dB"};
-}
+constexpr ParamRow Gain(const char* name) { return GainRow(name, 20.0); }
 constexpr ParamRow Q(const char* name) {
   return {.name = name, .defaultValue = 0.71, .min = 0.1, .max = 15.0, .step = 0.1};
 }
 
 constexpr EqParamRow kParams[] = {
-    {{M::kLowFreq, Freq("Low Freq", 50, 15, 500)}, 50},
+    {{M::kLowFreq, FreqRow("Low Freq", 50, 15, 500)}, 50},
     {{M::kLowSteep, {.name = "Low Steep", .type = kTypeBool}}},
     {{M::kLowGain, Gain("Low Gain")}},
-    {{M::kLowMidFreq, Freq("LM Freq", 500, 150, 1500)}, 500},
+    {{M::kLowMidFreq, FreqRow("LM Freq", 500, 150, 1500)}, 500},
     {{M::kLowMidQ, Q("LM Q")}, 0.707},
     {{M::kLowMidGain, Gain("LM Gain")}},
-    {{M::kHighMidFreq, Freq("HM Freq", 2500, 750, 7500)}, 2500},
+    {{M::kHighMidFreq, FreqRow("HM Freq", 2500, 750, 7500)}, 2500},
     {{M::kHighMidQ, Q("HM Q")}, 0.707},
     {{M::kHighMidGain, Gain("HM Gain")}},
-    {{M::kHighFreq, Freq("High Freq", 7000, 2500, 20000)}, 7000},
+    {{M::kHighFreq, FreqRow("High Freq", 7000, 2500, 20000)}, 7000},
     {{M::kHighSteep, {.name = "High Steep", .type = kTypeBool}}},
     {{M::kHighGain, Gain("High Gain")}},
 };

@@ -64,6 +64,21 @@ constexpr PanelRow kDisplayRows[] = {{PanelPlace::Display, 0}, {PanelPlace::Disp
 constexpr ArgbColour kLowColour{191, 255, 130, 0};
 constexpr ArgbColour kHighColour{210, 255, 215, 0};
 
+// One side on (l, r): its bank's output, faded in by the weight w when the side is dynamic; a
+// static side runs fully and reports the weight 1.
+void RunSide(FilterBank& bank, bool dynamic, double& w, double& l, double& r) {
+  double fl = l, fr = r;
+  bank.ProcessStereo(fl, fr);
+  if (dynamic) {
+    fl = (1.0 - w) * l + w * fl;
+    fr = (1.0 - w) * r + w * fr;
+  } else {
+    w = 1.0;
+  }
+  l = fl;
+  r = fr;
+}
+
 double Value(const Quill_PlugModule& m, int offset) {
   const PlugParam* p = m.Param(offset);
   return p ? p->Value() : 0.0;
@@ -279,30 +294,8 @@ void Quill_PlugModule_SurgeHLP::Body(double inL, double inR, double& outL, doubl
   highEnvelope_.Process(open ? highDepth_ : 0.0);
   double b = *lowEnvelope_.ClampedLevel(), a = *highEnvelope_.ClampedLevel();
   double hl = xl, hr = xr;
-  if (lowSideOn_) {
-    double fl = xl, fr = xr;
-    lowActive_->ProcessStereo(fl, fr);
-    if (lowDepth_ > kDynamicLimit) {
-      fl = (1.0 - b) * xl + b * fl;
-      fr = (1.0 - b) * xr + b * fr;
-    } else {
-      b = 1.0;
-    }
-    hl = fl;
-    hr = fr;
-  }
-  if (highSideOn_) {
-    double ml = hl, mr = hr;
-    highActive_->ProcessStereo(ml, mr);
-    if (highDepth_ > kDynamicLimit) {
-      ml = (1.0 - a) * hl + a * ml;
-      mr = (1.0 - a) * hr + a * mr;
-    } else {
-      a = 1.0;
-    }
-    hl = ml;
-    hr = mr;
-  }
+  if (lowSideOn_) RunSide(*lowActive_, lowDepth_ > kDynamicLimit, b, hl, hr);
+  if (highSideOn_) RunSide(*highActive_, highDepth_ > kDynamicLimit, a, hl, hr);
   lowWeight_ = b;
   highWeight_ = a;
   outL = hl;

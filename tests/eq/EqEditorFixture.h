@@ -10,6 +10,8 @@
 #include "framework/plug/ZeroObject.h"
 #include "resources/ModuleResources.h"
 
+#include <string>
+
 namespace eqtest {
 
 constexpr PixelRect kDisplayArea{16, 56, 784, 300};
@@ -64,6 +66,15 @@ inline Quill_IKnobControlText* FindKnob(Quill_PlugModule& m, int offset) {
     if (c->paramIdx == m.firstParam + offset)
       if (auto* knob = dynamic_cast<Quill_IKnobControlText*>(c)) return knob;
   return nullptr;
+}
+
+// The text the knob of a module's parameter shows now; "(no knob)" when there is none.
+inline std::string KnobText(Quill_PlugModule& m, int offset) {
+  Quill_IKnobControlText* knob = FindKnob(m, offset);
+  if (!knob) return "(no knob)";
+  char text[Quill_IKnobControlText::kTextSize];
+  knob->ValueText(text);
+  return text;
 }
 
 } // namespace eqtest

@@ -127,11 +127,7 @@ TEST(SurgeHlp, FrequencyKnobsReadOffOrTheirHertz) {
   for (const Case& c : cases) {
     EditorHost<HLP> host;
     host.Set(c.offset, c.freq);
-    auto* knob = FindKnob(*host.module, c.offset);
-    ASSERT_NE(knob, nullptr);
-    char text[Quill_IKnobControlText::kTextSize];
-    knob->ValueText(text);
-    EXPECT_STREQ(text, c.text) << c.freq;
+    EXPECT_EQ(KnobText(*host.module, c.offset), c.text) << c.freq;
   }
 }
 
