@@ -4,6 +4,8 @@
 // The equalisers and high/low-pass modules: thumbnails, panels and their controls.
 namespace resources {
 
+constexpr uint32_t kCobalt = 0x4277c2;  // the vintage EQ's blue
+
 constexpr auto kEqImages = std::to_array<ImageSpec>({
     {429, "EQ/LucidEQ/LucidEQ_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "LUCID EQ"},
     {759, "EQ/LucidHLP/LucidHLP_05-LucidHLP_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel, kAccent,

@@ -54,7 +54,6 @@ struct PanelDecor {
 
 constexpr const char* kImageFolder = "resources/img/";
 constexpr uint32_t kAccent = 0xff8200;  // the program's accent orange
-constexpr uint32_t kCobalt = 0x4277c2;  // the vintage EQ's blue
 
 // Joins the family tables into one, in order.
 template <class T, size_t... N>

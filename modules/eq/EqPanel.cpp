@@ -96,7 +96,8 @@ bool EqCurvePlot::Draw(IGraphics& graphics) {
 }
 
 bool EqCurvePlot::NeedsRedraw() {
-  return dirty || (source && source->CurvesStale()) || double(amount) != drawnAmount_;
+  // A hidden plot waits: its curves are refilled when it is shown and drawn.
+  return dirty || (!hidden && ((source && source->CurvesStale()) || double(amount) != drawnAmount_));
 }
 
 void SetPlotRange(gFilterMagPlot& plot, double rate) {

@@ -80,7 +80,8 @@ public:
 
 // A gFilterMagPlot whose curves its module marks stale from any thread (handlers run inside
 // audio blocks, where no magnitude is computed); the plot asks the module to refill them just
-// before it draws. It also redraws when the audio thread moved its weight (amount).
+// before it draws. It also redraws when the audio thread moved its weight (amount). Hidden, it
+// asks for no redraw of its own.
 class EqCurvePlot : public gFilterMagPlot {
 public:
   EqCurvePlot(IPlugBase* plug, PixelRect rect, ArgbColour colour, ZeroHub* hub, CurveSource* source)
