@@ -109,8 +109,8 @@ constexpr auto kEqDecor = std::to_array<PanelDecor>({
     // Vintage EQ: the colour knob.
     {430, DecorKind::Label, 14, 98, 84, 112, 11, "VIBE"},
     // Dynamic high/low-pass: sides, amounts and the detector.
-    {720, DecorKind::Label, 141, 14, 208, 28, 11, "LOW"},
-    {720, DecorKind::Label, 422, 14, 497, 28, 11, "HIGH"},
+    {720, DecorKind::Label, 141, 95, 208, 108, 11, "LOW"},
+    {720, DecorKind::Label, 422, 95, 497, 108, 11, "HIGH"},
     {720, DecorKind::Label, 236, 87, 296, 99, 10, "AMOUNT"},
     {720, DecorKind::Label, 336, 87, 396, 99, 10, "AMOUNT"},
     {720, DecorKind::Label, 206, 100, 274, 113, 10, "ATTACK"},
