@@ -82,8 +82,9 @@ bool gFilterMagPlot::Draw(IGraphics& graphics) {
       if (row != zero) graphics.DrawVerticalLineWithMode(curve.colour, drawRect.left + i, row, zero, 0.5f, 0);
     }
   }
+  const double weight = amount;
   for (int i = 0; i < width && static_cast<size_t>(i) < productCurve.size(); ++i) {
-    const double m = std::abs(1.0 - amount + amount * productCurve[static_cast<size_t>(i)]);
+    const double m = std::abs(1.0 - weight + weight * productCurve[static_cast<size_t>(i)]);
     curveY[static_cast<size_t>(i)] = static_cast<float>(RowForDb(m > 1e-15 ? GainToDb(m) : -300.0));
   }
   return graphics.DrawValueCurve(lineColour, drawRect.left, curveY.data(), width, 2.0f);

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/Relaxed.h"
 #include "framework/graphics/IControl.h"
 
 #include <array>
@@ -46,7 +47,8 @@ public:
   double freqHi = 22050.0;
   double rangeDb = 24.0;
   double centreOffset = 0.0;
-  double amount = 1.0;
+  // The weight of the product curve; the audio thread may set it while the editor draws.
+  Relaxed<double> amount{1.0};
   bool curvesChanged = true;
   std::vector<float> curveY;
   ZeroHub* service = nullptr;  // kept, not used

@@ -1,8 +1,5 @@
 #pragma once
-#include "modules/core/PassThroughModules.h"
-
-// The equalisers and filters mix before the out gain; the four-band EQ's switch has no label.
-QUILL_PASS_THROUGH_MODULE(LucidEQ, MixOrder::MixThenGain, "")
-QUILL_PASS_THROUGH_MODULE(Co_EQ, MixOrder::MixThenGain, nullptr)
-QUILL_PASS_THROUGH_MODULE(LucidHLP, MixOrder::MixThenGain, nullptr)
-QUILL_PASS_THROUGH_MODULE(SurgeHLP, MixOrder::MixThenGain, nullptr)
+#include "modules/eq/CobaltEQ.h"
+#include "modules/eq/LucidEQ.h"
+#include "modules/eq/LucidHLP.h"
+#include "modules/eq/SurgeHLP.h"

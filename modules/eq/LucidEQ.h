@@ -1,0 +1,43 @@
+#pragma once
+#include "dsp/FilterBank.h"
+#include "modules/core/Quill_PlugModule.h"
+
+#include <array>
+
+// The plain four-band equaliser: low shelf, two peaking bands, high shelf, each a second-order
+// biquad bank running both channels (the same design left and right). Knobs and two steepness
+// switches; no display. Mixes before the out gain.
+class Quill_PlugModule_LucidEQ final : public ModuleBody<Quill_PlugModule_LucidEQ, MixOrder::MixThenGain> {
+public:
+  static constexpr ModuleClass kClass = ModuleClass::LucidEQ;
+  enum Offset : int {
+    kLowFreq = 10, kLowSteep, kLowGain,
+    kLowMidFreq, kLowMidQ, kLowMidGain,
+    kHighMidFreq, kHighMidQ, kHighMidGain,
+    kHighFreq, kHighSteep, kHighGain,
+  };
+  enum Band : int { kLow, kLowMid, kHighMid, kHigh };
+
+  // Offset 0 (empty label), the own rows, the panel, the common block, then the plug's rate.
+  void Init(const ModuleSetup& setup) override;
+  // Offsets 10..21 redesign the band they belong to (all three of its parameters read).
+  bool HandleOwnParam(int offset);
+  // Redesigns every band at the rate; the filter states stay.
+  void SetSampleRate(double rate) override;
+  // Redesigns, then clears every band's state.
+  void Reset() override;
+  void LayoutPanel() override;
+
+  // High band, high-mid, low-mid, low band; a non-finite input is taken as 0.
+  void ProcessBody(double inL, double inR, double& outL, double& outR);
+
+  // Magnitude of the four bands together at freq (Hz).
+  double MagnitudeAt(double freq) const;
+  const FilterBank& BandBank(Band band) const { return bands_[band]; }
+
+private:
+  void DesignBand(Band band);
+
+  std::array<FilterBank, 4> bands_;  // low, low-mid, high-mid, high; each serves both channels
+  std::array<IControl*, 13> slots_{};
+};
