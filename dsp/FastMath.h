@@ -1,5 +1,6 @@
 #pragma once
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -38,6 +39,10 @@ constexpr float kLogFloor = 1e-15f;
 constexpr double kDbFloor = -300.0;
 constexpr double kTiny = 5.551115123125783e-17; // 2^-54: smaller magnitudes are cleaned to 0
 } // namespace fastmath
+
+// A sample that is not finite is taken as silence: one NaN would stay in every filter, follower
+// and blocker state it reaches.
+inline double FiniteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
 
 // e^x with a relative error of about 1e-16. x at or below -708.3964185322641, and NaN, give 0;
 // x at or above 709.782712893384 gives +infinity. FastExp(0) is exactly 1.

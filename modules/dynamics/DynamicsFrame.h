@@ -39,5 +39,4 @@ public:
     if (this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
   }
 
-  static double FiniteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
 };

@@ -105,8 +105,6 @@ inline double PlotColumnFrequency(const gFilterMagPlot& plot, int i, int n) {
 // Columns of a plot with a curve (0 for one under 2 pixels wide: the grid needs n - 1 > 0).
 int PlotColumns(const gFilterMagPlot* plot);
 
-// A sample that is not finite goes into the filters as 0: one NaN would stay in their state.
-inline double FiniteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
 
 // A cut-off knob's text: "off", or the integer part of freq with the suffix (" Hz" or "").
 // No allocation: handlers run inside audio blocks.

@@ -144,5 +144,3 @@ inline void TimeShaper(Waveshaper& s, double rate, double riseTime, double fallT
   s.fallCoefficient = std::exp(-2000.0 / (s.rate * fallTime));
 }
 
-// A non-finite input sample is taken as silence, so no filter or blocker keeps it.
-inline double FiniteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
