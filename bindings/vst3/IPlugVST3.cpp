@@ -184,22 +184,45 @@ void IPlugVST3::AddHostParameters() {
     bypass->appendString(u"on");
     parameters.addParameter(bypass);
   }
-  for (int i = 0; i < NParams(); ++i) {
-    PlugParam* p = ParameterAt(i);
-    ParameterInfo info{};
-    info.id = static_cast<ParamID>(i);
-    WidenCopy(info.title, 128, p->Name());
-    WidenCopy(info.units, 128, p->Label());
-    info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
-    info.defaultNormalizedValue = p->NormalizeValue(p->Default());
-    info.flags = p->CanAutomate() ? ParameterInfo::kCanAutomate : ParameterInfo::kNoFlags;
-    info.unitId = kRootUnitId;
-    if (p->Group()[0]) {
-      int group = AddParamGroup(p->Group());
-      if (group >= 0) info.unitId = group + 1;
-    }
-    parameters.addParameter(new IPlugParameter(*p, info));
+  for (int i = 0; i < NParams(); ++i) parameters.addParameter(new IPlugParameter(*ParameterAt(i), HostParameterInfo(i)));
+}
+
+ParameterInfo IPlugVST3::HostParameterInfo(int i) {
+  PlugParam* p = ParameterAt(i);
+  ParameterInfo info{};
+  info.id = static_cast<ParamID>(i);
+  WidenCopy(info.title, 128, p->Name());
+  WidenCopy(info.units, 128, p->Label());
+  info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
+  info.defaultNormalizedValue = p->NormalizeValue(p->Default());
+  info.flags = p->CanAutomate() ? ParameterInfo::kCanAutomate : ParameterInfo::kNoFlags;
+  info.unitId = kRootUnitId;
+  if (p->Group()[0]) {
+    int group = AddParamGroup(p->Group());
+    if (group >= 0) info.unitId = group + 1;
   }
+  return info;
+}
+
+void IPlugVST3::RefreshHostParameterInfo() {
+  if (!initialized_ || InAudioBlock()) return;
+  bool changed = false;
+  for (int i = 0; i < NParams(); ++i) {
+    Parameter* host = parameters.getParameter(static_cast<ParamID>(i));
+    if (!host) continue;
+    const ParameterInfo live = HostParameterInfo(i);
+    ParameterInfo& kept = host->getInfo();
+    if (std::memcmp(kept.title, live.title, sizeof live.title) != 0 ||
+        std::memcmp(kept.units, live.units, sizeof live.units) != 0 || kept.stepCount != live.stepCount ||
+        kept.defaultNormalizedValue != live.defaultNormalizedValue || kept.flags != live.flags ||
+        kept.unitId != live.unitId) {
+      kept = live;
+      host->setPrecision(ParameterAt(i)->Precision());
+      changed = true;
+    }
+  }
+  IComponentHandler* handler = getComponentHandler();
+  if (changed && handler) handler->restartComponent(kParamTitlesChanged);
 }
 
 tresult IPlugVST3::terminate() {
