@@ -169,6 +169,8 @@ private:
   void ApplyDbScale(double dB);
   void ApplyMeterView();
   void ShowBrowserRows();
+  // Under the plug lock, outside audio calls: the chain's latency to the plug and the host when
+  // it changed; tried again until the plug accepts it.
   void ReportLatency();
   void FeedMeters();
 

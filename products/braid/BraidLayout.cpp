@@ -2,6 +2,7 @@
 #include "products/braid/Braid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "controls/FFTWaveSwitcher.h"
@@ -55,6 +56,9 @@ constexpr PixelRect kLayoutButtons[] = {
     {kW - 152, 12, kW - 124, 32}, {kW - 115, 12, kW - 87, 32}, {kW - 76, 12, kW - 48, 32}, {kW - 38, 12, kW - 10, 32}};
 constexpr PixelRect kBrowserList{17, 95, 194, 582}, kBrowserSearch{19, 79, 179, 89};
 constexpr PixelRect kPanelArea{250, 321, 754, 510}, kTileStrip{214, 519, 789, 587};
+
+// The spectrum rises 3 dB per octave, so pink noise draws flat.
+const double kSpectrumTilt = std::pow(10.0, 3.0 / 20.0);
 
 constexpr ArgbColour kPeakColour{255, 255, 130, 0}, kRangeColour{255, 255, 255, 0}, kBarColour{255, 255, 0, 0};
 
@@ -222,6 +226,7 @@ void Braid::BuildEditorLayout(int layout, bool create, bool force) {
   if (create) {
     CreateControls();
     analyzer_->SetSampleRate(GetSampleRate(), 15.0, 21000.0);
+    analyzer_->analyzer->slope = kSpectrumTilt;
     grid_->lowHz = 15.0;
     grid_->highHz = std::min(21000.0, GetSampleRate() / 2.0);
     grid_->BuildLabels();

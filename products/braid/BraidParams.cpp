@@ -190,10 +190,11 @@ void Braid::OnPresetActivated() {
 
 void Braid::EditorTick() {
   const uint32_t pending = pendingEditor_.exchange(0, std::memory_order_relaxed);
-  if (pending) {
+  {
     ScopedLock lock(PlugLock());
     for (int index : kEditorSides)
       if (pending & PendingBit(index)) ApplyEditorPart(index);
+    ReportLatency();
   }
   chain_->RunModuleActions();
   chain_->ApplyPendingReset();

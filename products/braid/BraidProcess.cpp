@@ -42,6 +42,7 @@ void Braid::SetupMeterBallistics(bool clear) {
 }
 
 void Braid::ReportLatency() {
+  if (chain_->TotalLatency() != reportedLatency_) latencyChanged_ = true;
   if (!latencyChanged_) return;
   reportedLatency_ = chain_->TotalLatency();
   ChangeLatency(reportedLatency_);
@@ -50,7 +51,9 @@ void Braid::ReportLatency() {
 
 void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
   BlockFloatMode mode;
-  ReportLatency();
+  // A new latency resizes the delay line and asks the host to restart: never inside a host's
+  // audio call, where the editor's tick or the next reset reports it instead.
+  if (!InAudioBlock()) ReportLatency();
   const double* inL = inputs[0];
   const double* inR = inputs[1];
   double* outL = outputs[0];
@@ -143,7 +146,6 @@ void Braid::Reset() {
   HandleParamChange(kMeterView);
   ab_.StoreSide(ABCompare::kCurrentSide, -1);
   editor_->ApplyUserValueToParam(kLayout, ParameterAt(kLayout)->NormalizedValue());
-  if (chain_->TotalLatency() != reportedLatency_) latencyChanged_ = true;
   ReportLatency();
 
   char name[kHostNameBufferSize] = {};

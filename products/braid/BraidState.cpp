@@ -94,6 +94,7 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
     ScopedLock lock(PlugLock());
     fadeActive_ = true;
     fadeSeconds_ = kRestoreFadeSeconds;
+    ReportLatency();
   }
   BuildEditorLayout(layout_, false, true);
   ReportPresetChange();

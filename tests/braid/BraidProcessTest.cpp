@@ -4,6 +4,7 @@
 
 #include "framework/plug/BlockFloatMode.h"
 #include "tests/braid/BraidFixture.h"
+#include "tools/host/PluginInstance.h"
 
 using braidtest::BraidTest;
 
@@ -118,4 +119,25 @@ TEST_F(BraidTest, HostInputsStayAsGivenAndInPlaceBuffersWork) {
   Process64(crossL, crossR, crossR, crossL);
   EXPECT_EQ(crossR, sepL);
   EXPECT_EQ(crossL, sepR);
+}
+
+TEST_F(BraidTest, ChainLatencyReachesTheHostOutsideBlocks) {
+  const int up = Append("Up Sample");
+  const int first = plug->Chain()->FindEntry(up)->module->firstParam;
+  Edit(first + 10, 0);  // FIR
+  Edit(first + 11, 1);  // x4
+  plug->Chain()->SetSampleRate(kRate);  // the chain knows its latency; the plug does not yet
+  const int latency = plug->Chain()->TotalLatency();
+  ASSERT_GT(latency, 0);
+  auto* handler = new HostComponentHandler;
+  plug->setComponentHandler(handler);
+  std::vector<double> l(64), r(64), outL(64), outR(64);
+  Process64(l, r, outL, outR);
+  EXPECT_NE(plug->GetLatency(), latency);  // not inside the host's audio call
+  plug->EditorTick();
+  EXPECT_EQ(plug->GetLatency(), latency);
+  EXPECT_EQ(plug->getLatencySamples(), static_cast<vst3::uint32>(latency));
+  EXPECT_NE(handler->restartFlags & vst3::kLatencyChanged, 0);
+  plug->setComponentHandler(nullptr);
+  handler->release();
 }

@@ -12,7 +12,10 @@ using braidtest::BraidTest;
 TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
   Append("Grit");
   const std::vector<uint8_t> stateA = State();
-  Append("Up Sample");
+  const int up = Append("Up Sample");
+  const int first = plug->Chain()->FindEntry(up)->module->firstParam;
+  Edit(first + 10, 0);  // FIR x4: a latency of its own
+  Edit(first + 11, 1);
   Edit(Braid::kOutGain, -4.0);
   const std::vector<uint8_t> stateB = State();
 
