@@ -81,11 +81,13 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
   else chain_->ReadChainState(chunk, shape.chain);
   {
     ScopedLock lock(PlugLock());
+    // A value kept (the marker, or not a number) is shown again too: the analyzer's view
+    // follows Meter View, whatever the analyzer block said.
     for (int i = 0; i < kStateParams; ++i) {
+      if (i == kLayout) continue;
       double x = 0.0;
       chunk.GetValue(x, shape.values + 8 * i);
-      if (i == kLayout || IsMarkerValue(x) || std::isnan(x)) continue;
-      SetParamShown(i, x);
+      SetParamShown(i, IsMarkerValue(x) || std::isnan(x) ? ParameterAt(i)->Value() : x);
     }
   }
   for (int i = 0; i <= kBypass; ++i)

@@ -1,4 +1,5 @@
 // The state chunk: the fresh bytes, round trips with every module kind, refused chunks.
+#include <cmath>
 #include <cstring>
 
 #include "controls/FFTWaveSwitcher.h"
@@ -139,4 +140,20 @@ TEST_F(BraidTest, ControllerStateFramesTheChunk) {
   ASSERT_EQ(plug->getControllerState(stream), vst3::kResultOk);
   EXPECT_EQ(stream->Bytes().size(), 136u);
   stream->release();
+}
+
+// A value the chunk leaves as it is (the marker, or not a number) still shows: the analyzer's
+// view follows Meter View rather than the analyzer block, so a second round trip keeps the bytes.
+TEST_F(BraidTest, KeptMeterViewRulesTheAnalyzerView) {
+  Edit(Braid::kMeterView, 1);
+  std::vector<uint8_t> chunk = State();
+  chunk[20 + 3] = 0;  // the analyzer block says: no spectrum
+  for (const double kept : {-8675309.0, std::nan("")}) {
+    std::memcpy(chunk.data() + 56 + 8 * Braid::kMeterView, &kept, 8);
+    ASSERT_EQ(Load(chunk), 128);
+    EXPECT_TRUE(plug->Analyzer()->spectrumMode);
+    const std::vector<uint8_t> written = State();
+    ASSERT_EQ(Load(written), 128);
+    EXPECT_EQ(State(), written);
+  }
 }
