@@ -92,8 +92,11 @@ Braid::Braid()
   SetEditorWindow(editorWindow_.get());
 
   ab_.Bind(this);
-  ab_.StoreSide(1);
-  ab_.StoreSide(0);
+  {
+    ScopedLock paint(GraphicsLock());
+    ab_.StoreSide(1);
+    ab_.StoreSide(0);
+  }
   ab_.SetCurrentSide(0);
   hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
 
@@ -111,6 +114,8 @@ Braid::~Braid() {
   SetEditorWindow(nullptr);
   editorWindow_.reset();
 }
+
+CriticalSection& Braid::GraphicsLock() { return editor_->Lock(); }
 
 void Braid::SetupParameters() {
   for (const FixedParamRow& p : kFixedParams) {

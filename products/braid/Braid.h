@@ -152,7 +152,9 @@ public:
   IControl* MainMeter(int i) const { return meters_[i]; }
 
 private:
-  struct Controls;
+  // The editor's graphics lock: every operation that may reach the chain's controls takes it
+  // before the plug lock (the order everywhere: graphics, then plug).
+  CriticalSection& GraphicsLock();
   void SetupParameters();
   void CreateBackgrounds();
   void CreateChainHost();

@@ -183,12 +183,14 @@ void Braid::RunCommand(int paramIndex, double value) {
 }
 
 void Braid::OnPresetActivated() {
+  ScopedLock paint(GraphicsLock());
   { ScopedLock wait(PlugLock()); }
   for (int i = 0; i <= kBypass; ++i) HandleParamChange(i);
   ab_.StoreSide(ABCompare::kCurrentSide, -1);
 }
 
 void Braid::EditorTick() {
+  ScopedLock paint(GraphicsLock());
   const uint32_t pending = pendingEditor_.exchange(0, std::memory_order_relaxed);
   {
     ScopedLock lock(PlugLock());

@@ -138,6 +138,7 @@ void Braid::FeedMeters() {
 }
 
 void Braid::Reset() {
+  ScopedLock paint(GraphicsLock());
   ScopedLock lock(PlugLock());
   fadeActive_ = false;
   SetupMeterBallistics(true);

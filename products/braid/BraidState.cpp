@@ -28,6 +28,7 @@ void Braid::SaveStateHeader(ByteBuffer& chunk) const {
 }
 
 bool Braid::SaveState(ByteBuffer& chunk) {
+  ScopedLock paint(GraphicsLock());
   ScopedLock lock(PlugLock());
   SaveStateHeader(chunk);
   analyzer_->SerializeSettings(chunk);
@@ -72,6 +73,7 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
   const int end = CheckState(chunk, position, shape);
   if (end < 0) return -1;
 
+  ScopedLock paint(GraphicsLock());
   const bool presetViewBefore = ParameterAt(kPresetView)->Value() > 0.0;
   {
     ScopedLock lock(PlugLock());

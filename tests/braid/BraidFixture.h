@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/IGraphicsWin.h"
 #include "framework/plug/ByteBuffer.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "products/braid/Braid.h"
@@ -67,8 +68,10 @@ protected:
   }
   int Load(const std::vector<uint8_t>& bytes) { return plug->LoadState(Buffer(bytes), 0); }
 
-  // Sets a parameter as an editor edit does.
+  // Sets a parameter as an editor edit does: under the graphics lock, which the editor's
+  // dispatch holds.
   void Edit(int index, double value) {
+    ScopedLock paint(plug->Editor()->Lock());
     plug->SetParameterFromGUI(index, plug->ParameterAt(index)->NormalizeValue(value));
   }
   // Sets a parameter as a host's automation outside a block does: value, then the handler.
@@ -77,8 +80,10 @@ protected:
     plug->ParameterAt(index)->Set(value);
     plug->HandleParamChange(index);
   }
-  // Appends a module at the end of the chain by its name (a section start brings its end).
+  // Appends a module at the end of the chain by its name (a section start brings its end), as a
+  // drop in the editor does.
   int Append(const char* name) {
+    ScopedLock paint(plug->Editor()->Lock());
     Quill_PlugModSelector& chain = *plug->Chain();
     chain.DropModule(779, 553, name);
     int key = -1;
