@@ -16,6 +16,9 @@ enum class ImageStyle : int {
   Button,  // rounded button with the caption; frames after the first are pressed and lit
   FaderTrack,  // the whole fader per frame: the cap moves evenly from the low end (first frame,
                // bottom or left) to the high end (last frame); wider than high is horizontal
+  NeedleMeter,  // a meter face whose needle swings from the left end (first frame) to the right (last)
+  BarMeter,     // a row of lamp segments lit from the left, none in the first frame, all in the last
+  Shadow,       // a soft shadow under a knob or switch; its darkest point follows the frames
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds
