@@ -259,25 +259,13 @@ void PreampCore::Reset() {
 
 template <ChannelMode kMode, MeterKind kMeter, bool kPresence>
 void PreampCore::Run(double inL, double inR, double& outL, double& outR) {
-  double a = inL, b = inR;
-  if constexpr (kMode == ChannelMode::Mono) {
-    a = b = (inL + inR) * 0.5;
-  } else if constexpr (kMode == ChannelMode::MidSide) {
-    a = inL + inR;
-    b = inR - inL;
-  }
-  a *= inputScale_;
-  b *= inputScale_;
-  highPass.ProcessStereo(a, b);
-  if constexpr (kPresence) presence_->ProcessStereo(a, b);
-  engineOut = engine.ProcessSample(a, b);
-  double l = engineOut.left, r = engineOut.right;
-  if constexpr (kMode == ChannelMode::Mono) {
-    r = l;
-  } else if constexpr (kMode == ChannelMode::MidSide) {
-    l = 0.5 * (engineOut.left - engineOut.right);
-    r = 0.5 * (engineOut.left + engineOut.right);
-  }
+  StereoSample x = Encode<kMode>(inL, inR);
+  x.left *= inputScale_;
+  x.right *= inputScale_;
+  highPass.ProcessStereo(x.left, x.right);
+  if constexpr (kPresence) presence_->ProcessStereo(x.left, x.right);
+  engineOut = engine.ProcessSample(x.left, x.right);
+  const auto [l, r] = Decode<kMode>(engineOut);
   outL = l * outputGain;
   outR = r * outputGain;
   if constexpr (kMeter == MeterKind::Needle) {
@@ -307,6 +295,22 @@ void PreampCore::ChooseRun() {
         &PreampCore::Run<M::StereoVariance, K::Bars, true>, &PreampCore::Run<M::MidSide, K::Bars, true>}},
   };
   run_ = kRuns[descriptor.meter.kind == MeterKind::Bars][presence_ != nullptr][static_cast<int>(channelMode)];
+}
+
+StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {
+  switch (mode) {
+    case ChannelMode::Mono: return Encode<ChannelMode::Mono>(l, r);
+    case ChannelMode::MidSide: return Encode<ChannelMode::MidSide>(l, r);
+    default: return Encode<ChannelMode::Stereo>(l, r);
+  }
+}
+
+StereoSample PreampCore::Decode(ChannelMode mode, StereoSample e) {
+  switch (mode) {
+    case ChannelMode::Mono: return Decode<ChannelMode::Mono>(e);
+    case ChannelMode::MidSide: return Decode<ChannelMode::MidSide>(e);
+    default: return Decode<ChannelMode::Stereo>(e);
+  }
 }
 
 double PreampCore::NeedlePosition(double level, double k) {

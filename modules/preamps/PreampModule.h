@@ -58,6 +58,24 @@ public:
   void UpdateModel();
 
   static double Tame(double x);
+  // The engine's inputs for a channel mode: mono (L + R) / 2 on both, mid/side M = L + R and
+  // S = R - L, else L and R.
+  template <ChannelMode kMode>
+  static StereoSample Encode(double l, double r) {
+    if constexpr (kMode == ChannelMode::Mono) return {(l + r) * 0.5, (l + r) * 0.5};
+    else if constexpr (kMode == ChannelMode::MidSide) return {l + r, r - l};
+    else return {l, r};
+  }
+  // The outputs from the engine's: mono its left on both, mid/side (M' - S') / 2 and
+  // (M' + S') / 2, else left and right.
+  template <ChannelMode kMode>
+  static StereoSample Decode(StereoSample e) {
+    if constexpr (kMode == ChannelMode::Mono) return {e.left, e.left};
+    else if constexpr (kMode == ChannelMode::MidSide) return {0.5 * (e.left - e.right), 0.5 * (e.left + e.right)};
+    else return e;
+  }
+  static StereoSample Encode(ChannelMode mode, double l, double r);
+  static StereoSample Decode(ChannelMode mode, StereoSample e);
   // Meter positions for an envelope level: a needle v = level * k limited to [0.1, 1] shows
   // (v - 0.1) / 0.9; a bar shows the dB of level * k on [-24, 0] as 0..1.
   static double NeedlePosition(double level, double k);

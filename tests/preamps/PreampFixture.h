@@ -23,7 +23,7 @@ struct ImagesInstalled {
 };
 
 class PreampTest : private ImagesInstalled, public ::testing::Test {
-protected:
+public:
   PreampTest() {
     editor = new IGraphicsHeadless(&plug, 800, 600);
     plug.BindGraphics(editor);
