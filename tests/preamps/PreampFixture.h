@@ -18,6 +18,17 @@ inline constexpr const char* kMemberNames[] = {"Heron Pre", "Ember Pre", "KilnPr
 constexpr int kFirst = 9;
 constexpr PixelRect kPanel{250, 321, 754, 510};
 
+// Hands each parameter change to the module whose block holds it, as a chain host does.
+class PreampPlug : public StubHostPlug {
+public:
+  PreampPlug() : StubHostPlug({.params = 500, .channelIO = "2-2", .effectName = "PreampTest"}) {}
+  void HandleParamChange(int index) override {
+    for (Quill_PlugModule* m : modules)
+      if (index >= m->firstParam && index < m->endParam) m->HandleParamChange(index);
+  }
+  std::vector<Quill_PlugModule*> modules;
+};
+
 struct ImagesInstalled {
   ImagesInstalled() { resources::InstallModuleResources(); }
 };
@@ -29,11 +40,13 @@ public:
     plug.BindGraphics(editor);
   }
 
-  // A module of that name set up at `first` with its panel at the panel origin (none without
-  // graphics).
-  Quill_PlugModule& Make(const char* name, bool withGraphics = true, int first = kFirst) {
+  // A module of that name with a block of its own (20 parameters apart from index 9 on) and its
+  // panel at the panel origin (none without graphics).
+  Quill_PlugModule& Make(const char* name, bool withGraphics = true) {
+    const int first = kFirst + 20 * static_cast<int>(modules.size());
     modules.emplace_back(CreateModule(name));
     Quill_PlugModule& m = *modules.back();
+    plug.modules.push_back(&m);
     m.Init({.plug = &plug, .graphics = withGraphics ? editor : nullptr, .hub = &hub, .firstParam = first,
             .panelX = kPanel.left, .panelY = kPanel.top});
     return m;
@@ -50,7 +63,7 @@ public:
     return {outL, outR};
   }
 
-  StubHostPlug plug{{.params = 500, .channelIO = "2-2", .effectName = "PreampTest"}};
+  PreampPlug plug;
   ZeroHub hub;
   IGraphicsHeadless* editor = nullptr;  // owned by the plug
   std::vector<std::unique_ptr<Quill_PlugModule>> modules;
