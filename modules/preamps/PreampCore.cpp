@@ -109,7 +109,9 @@ bool PreampCore::HandleParam(int offset) {
   switch (RoleAt(offset)) {
     case PreampRole::None: return false;
     case PreampRole::Input: UpdateDrive(); break;
-    case PreampRole::Output: outputGain = module_.Param(offset)->ValueAsGain(); break;
+    case PreampRole::Output:
+      if (const PlugParam* p = module_.Param(offset)) outputGain = p->ValueAsGain();
+      break;
     case PreampRole::Phase:
       phaseReverse = v != 0.0;
       inputScale_ = phaseReverse ? -preGain : preGain;

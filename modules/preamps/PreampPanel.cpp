@@ -76,12 +76,13 @@ void PreampCore::ShowParamValues() {
 }
 
 void PreampCore::LayoutPanel() {
+  if (!module_.graphics) return;  // its controls went with it
   LayoutPanelRows(module_, slots, descriptor.layout);
   if (module_.PanelShown()) ApplyBackground();
 }
 
 void PreampCore::ApplyBackground() {
-  if (!TwoBackgrounds()) return;
+  if (!TwoBackgrounds() || !module_.graphics) return;
   const bool vintage = vintageShown_;
   backgrounds[0]->SetHidden(!vintage);
   backgrounds[1]->SetHidden(vintage);
@@ -95,6 +96,6 @@ void PreampCore::RefreshPanel() {
 }
 
 void PreampCore::HideOtherBackground() {
-  if (!TwoBackgrounds()) return;
+  if (!TwoBackgrounds() || !module_.graphics) return;
   (vintageShown_ ? backgrounds[1] : backgrounds[0])->SetHidden(true);
 }
