@@ -15,7 +15,8 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr const char* kNames[] = {"Heron Pre", "Ember Pre", "KilnPre", "Plover Pre", "Tern Pre", "Finch Pre", "Lark Pre"};
+constexpr const char* kNames[] = {"Heron Pre", "Ember Pre", "KilnPre",  "Plover Pre",
+                                  "Tern Pre",  "Finch Pre", "Lark Pre"};
 constexpr int kModels[] = {29, 30, 32, 34, 35, 37, 38};
 
 void BM_PreampModule(benchmark::State& state) {
@@ -43,7 +44,10 @@ void BM_PreampModule(benchmark::State& state) {
   }
   ReportPerStereoSample(state, kBenchBlock);
 }
-BENCHMARK(BM_PreampModule)->ArgNames({"member", "shown"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->Apply(Repeated);
+BENCHMARK(BM_PreampModule)
+    ->ArgNames({"member", "shown"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->Apply(Repeated);
 
 // Each member's model alone, as the module leaves it after Init: hiss and variance on, drive 1.
 void BM_PreampModelAlone(benchmark::State& state) {

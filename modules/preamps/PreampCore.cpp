@@ -198,7 +198,8 @@ void PreampCore::UpdatePresence() {
   switch (pd.kind) {
     case PresenceKind::None: break;
     case PresenceKind::Bell:
-      presenceBell.Set({.order = 2, .type = FilterType::Bell, .freq = 4500.0, .rate = rate, .q = 0.45, .gainDb = presence});
+      presenceBell.Set(
+          {.order = 2, .type = FilterType::Bell, .freq = 4500.0, .rate = rate, .q = 0.45, .gainDb = presence});
       break;
     case PresenceKind::AnalogBell: {
       const PresenceBand band = pd.band(presence);

@@ -22,7 +22,9 @@ constexpr PreampParam kOutput{R::Output, Gain("Output", 24.0)};
 constexpr PreampParam kPhase{R::Phase, Toggle("Phase Reverse", false)};
 constexpr PreampParam kPresence{R::Presence, Gain("Presence", 6.0)};
 constexpr PreampParam kNoise{R::Noise, Toggle("Noise Enable", true)};
-constexpr PreampParam ChannelModeParam(int defaultValue) { return {R::ChannelMode, Steps("Chanel Mode", 3, defaultValue)}; }
+constexpr PreampParam ChannelModeParam(int defaultValue) {
+  return {R::ChannelMode, Steps("Chanel Mode", 3, defaultValue)};
+}
 constexpr PreampParam MeterSourceParam(int defaultValue) { return {R::MeterSource, Steps("In/Out", 1, defaultValue)}; }
 
 // Presence bands of the two analog members.
@@ -118,7 +120,8 @@ constexpr auto kPloverPanel = std::to_array<PreampControl>({
      Image(533, "resources/img/Preamp/PloverPre/PloverPre_02-Drive_shadows.png", 60), {113, 28, 234, 139}},
     {C::ShadowKnob, 11, Image(534, "resources/img/Preamp/PloverPre/PloverPre_03-Output.png", 60), {412, 30, 478, 89},
      Image(535, "resources/img/Preamp/PloverPre/PloverPre_03-Output_shadows.png", 60), {412, 28, 504, 132}},
-    {C::ShadowKnob, 14, Image(536, "resources/img/Preamp/PloverPre/PloverPre_04-Presence.png", 60), {234, 128, 270, 165},
+    {C::ShadowKnob, 14, Image(536, "resources/img/Preamp/PloverPre/PloverPre_04-Presence.png", 60),
+     {234, 128, 270, 165},
      Image(537, "resources/img/Preamp/PloverPre/PloverPre_04-Presence_shadows.png", 60), {230, 130, 300, 188}},
     {C::Meter, -1, Image(531, "resources/img/Preamp/PloverPre/PloverPre_01-VU.png", 60), {235, 13}},
 });

@@ -40,7 +40,9 @@ void PreampCore::BuildPanel() {
     switch (row.kind) {
       case PanelControl::Background: break;
       case PanelControl::Switch: c = new ISwitchControl(m.plug, rect.left, rect.top, param, strip); break;
-      case PanelControl::PlainSwitch: c = new Quill_Switch(m.plug, rect.left, rect.top, param, strip, false, false); break;
+      case PanelControl::PlainSwitch:
+        c = new Quill_Switch(m.plug, rect.left, rect.top, param, strip, false, false);
+        break;
       case PanelControl::ShadowSwitch:
         c = new Quill_SwitchShadow(m.plug, {rect.left, rect.top}, extraRect, param, strip, extra, false, false);
         break;

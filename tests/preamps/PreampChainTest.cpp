@@ -13,7 +13,8 @@
 namespace modulestest {
 namespace {
 
-constexpr const char* kNames[] = {"Heron Pre", "Ember Pre", "KilnPre", "Plover Pre", "Tern Pre", "Finch Pre", "Lark Pre"};
+constexpr const char* kNames[] = {"Heron Pre", "Ember Pre", "KilnPre",  "Plover Pre",
+                                  "Tern Pre",  "Finch Pre", "Lark Pre"};
 constexpr double kRate = 48000.0;
 constexpr double kLevel = 0.251188643150958;  // -12 dBFS
 
@@ -69,7 +70,8 @@ TEST_F(PreampChainTest, ASineComesOutAtLevelAndDriveBringsHarmonics) {
     const std::vector<double> out = Sine(4800, 24000);
     const double fundamental = Amplitude(out, 1000.0);
     EXPECT_NEAR(Db(fundamental / kLevel), 0.0, 1.5) << name;
-    for (int k = 2; k <= 10; ++k) EXPECT_LT(Db(Amplitude(out, 1000.0 * k) / fundamental), -85.0) << name << " harmonic " << k;
+    for (int k = 2; k <= 10; ++k)
+      EXPECT_LT(Db(Amplitude(out, 1000.0 * k) / fundamental), -85.0) << name << " harmonic " << k;
 
     const PlugParam* input = Module(key).Param(10);
     plug.SetValue(Index(key, 10), input->Max());

@@ -35,7 +35,8 @@ std::vector<PixelRect> Geometry(const PreampControl& row, IControl* c) {
 
 // The rows' places at an origin, as Geometry reports them.
 std::vector<PixelRect> Expected(const PreampControl& row, int x, int y) {
-  const PixelRect place = HasSize(row.place) ? Shift(row.place, x, y) : PixelRect{row.place.left + x, row.place.top + y, 0, 0};
+  const PixelRect place =
+      HasSize(row.place) ? Shift(row.place, x, y) : PixelRect{row.place.left + x, row.place.top + y, 0, 0};
   if (row.extra.id != 0) return {place, Shift(row.extraPlace, x, y)};
   return {place};
 }
@@ -77,7 +78,8 @@ TEST_F(PreampTest, PanelImagesFitTheirControls) {
     ASSERT_NE(s, nullptr) << where;
     EXPECT_EQ(std::string(resources::kImageFolder) + s->path, image.path) << where;
     EXPECT_EQ(s->frames, image.frames) << where;
-    if (size) EXPECT_EQ(std::make_pair(s->frameWidth, s->frameHeight), std::make_pair(size->Width(), size->Height())) << where;
+    if (size)
+      EXPECT_EQ(std::make_pair(s->frameWidth, s->frameHeight), std::make_pair(size->Width(), size->Height())) << where;
   };
   for (ModuleClass cls : {ModuleClass::HERON, ModuleClass::EMBER, ModuleClass::Kiln, ModuleClass::PLOVER,
                           ModuleClass::TERN, ModuleClass::FINCH, ModuleClass::LARK}) {
@@ -87,7 +89,10 @@ TEST_F(PreampTest, PanelImagesFitTheirControls) {
       const PreampControl& row = d.panel[i];
       const std::string where = std::string(IdentityOf(cls).name) + " row " + std::to_string(i);
       const PixelRect background{0, 0, 504, 189};
-      fits(row.image, row.kind == PanelControl::Background ? &background : HasSize(row.place) ? &row.place : nullptr, where);
+      const PixelRect* size = row.kind == PanelControl::Background ? &background
+                              : HasSize(row.place)                 ? &row.place
+                                                                   : nullptr;
+      fits(row.image, size, where);
       if (row.extra.id != 0) fits(row.extra, &row.extraPlace, where + " extra");
       const int frames = row.kind == PanelControl::Knob || row.kind == PanelControl::ShadowKnob ? 60 : row.image.frames;
       EXPECT_EQ(row.image.frames, frames) << where;

@@ -210,7 +210,8 @@ TEST_F(PreampTest, MeterTimesFollowTheRate) {
   const struct {
     const char* name;
     double rate, attack;
-  } cases[] = {{"Plover Pre", 44100.0, 0.8208373}, {"Finch Pre", 44100.0, 0.8208373}, {"KilnPre", 44100.0, 2.22045e-15}};
+  } cases[] = {
+      {"Plover Pre", 44100.0, 0.8208373}, {"Finch Pre", 44100.0, 0.8208373}, {"KilnPre", 44100.0, 2.22045e-15}};
   for (const auto& c : cases) {
     Quill_PlugModule& m = Make(c.name, false);
     m.SetSampleRate(c.rate);
