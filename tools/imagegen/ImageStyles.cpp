@@ -167,7 +167,7 @@ void DrawBody(const Frame& f, double inset, bool pressed) {
 }
 
 void DrawSwitch(const Frame& f, int frame, int frames, Rgb accent) {
-  if (f.h > 2 * f.w) {
+  if (f.h * 5 > f.w * 9) {
     // A narrow column: the lamps of a stepping button's positions, the first at the top.
     const double r = std::min(f.w * 0.36, f.h / (frames * 2.6));
     for (int i = 0; i < frames; ++i)
