@@ -120,10 +120,7 @@ bool PreampCore::HandleParam(int offset) {
       highPassOn = v != 0.0;
       highPass.SetEnabled(highPassOn);
       break;
-    case PreampRole::HighPassPosition:
-      highPassPosition = static_cast<int>(v);
-      UpdateHighPass();
-      break;
+    case PreampRole::HighPassPosition: UpdateHighPass(); break;  // reads the switch
     case PreampRole::HighPassFrequency:
       highPassFrequency = v;
       UpdateHighPass();

@@ -92,8 +92,7 @@ public:
   double preGain = 1.0;         // before the engine (pre-gain members)
   double outputGain = 1.0;
   double presence = 0.0;        // dB
-  double highPassFrequency = 0.0;  // the designed cut-off, Hz
-  int highPassPosition = 0;
+  double highPassFrequency = 0.0;  // the designed cut-off (the "Low Cut" value where it has one), Hz
   bool highPassOn = false;
   bool phaseReverse = false;
   ChannelMode channelMode = ChannelMode::StereoVariance;
