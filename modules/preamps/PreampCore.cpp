@@ -324,11 +324,7 @@ double PreampCore::BarPosition(double level, double k) {
 }
 
 void PreampCore::FeedMeters() {
-  const MeterDesign& m = descriptor.meter;
-  if (m.kind == MeterKind::Needle) {
-    if (meters[0]) meters[0]->ApplyPlugValue(NeedlePosition(envelopes[0].Level(), m.k));
-    return;
-  }
-  for (int i = 0; i < 4; ++i)
-    if (meters[i]) meters[i]->ApplyPlugValue(BarPosition(envelopes[i].Level(), m.k));
+  // The meters map the levels to their positions when they draw.
+  for (int i = 0; i < EnvelopeCount(); ++i)
+    if (meters[i]) meters[i]->ApplyPlugValue(envelopes[i].Level());
 }

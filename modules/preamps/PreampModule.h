@@ -48,7 +48,7 @@ public:
     inR = Tame(inR);
     (this->*run_)(inL, inR, outL, outR);
   }
-  // Feeds the meter controls from the envelopes (panel shown, graphics present).
+  // Feeds the meter controls the envelopes' levels (panel shown, graphics present).
   void FeedMeters();
 
   // The member's operations, public for the modules' own use and for tests.
@@ -76,8 +76,8 @@ public:
   }
   static StereoSample Encode(ChannelMode mode, double l, double r);
   static StereoSample Decode(ChannelMode mode, StereoSample e);
-  // Meter positions for an envelope level: a needle v = level * k limited to [0.1, 1] shows
-  // (v - 0.1) / 0.9; a bar shows the dB of level * k on [-24, 0] as 0..1.
+  // Meter positions for an envelope level, as the meters draw it: a needle v = level * k limited
+  // to [0.1, 1] shows (v - 0.1) / 0.9; a bar shows the dB of level * k on [-24, 0] as 0..1.
   static double NeedlePosition(double level, double k);
   static double BarPosition(double level, double k);
 

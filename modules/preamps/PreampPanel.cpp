@@ -54,7 +54,9 @@ void PreampCore::BuildPanel() {
         c = new Quill_IKnobNoTextShadow(m.plug, rect, extraRect, param, *strip, extra, style, 1, m.Hub());
         break;
       case PanelControl::Meter: {
-        auto* meter = new Quill_BitmapMeter(m.plug, rect.left, rect.top, strip);
+        const MeterDesign& md = descriptor.meter;
+        auto* meter = new Quill_BitmapMeter(m.plug, rect.left, rect.top, strip,
+                                            md.kind == MeterKind::Bars ? &BarPosition : &NeedlePosition, md.k);
         if (meterCount < static_cast<int>(meters.size())) meters[meterCount++] = meter;
         c = meter;
         break;

@@ -1,4 +1,4 @@
-// The seven panels drawn to PNG files for a person to look at, meters part way up.
+// The seven panels drawn to PNG files for a person to look at, meters at level 0.8.
 #include "PreampFixture.h"
 
 #include "controls/Quill_BitmapMeter.h"
@@ -14,7 +14,7 @@ TEST_F(PreampTest, PanelsAreDrawnToPictures) {
     m.ShowGui();
     PreampCore& core = Core(m);
     for (Quill_BitmapMeter* meter : core.meters)
-      if (meter) meter->ApplyPlugValue(0.6);
+      if (meter) meter->ApplyPlugValue(0.8);
     editor->DrawAll();
     std::string file = name;
     for (char& c : file)

@@ -95,20 +95,19 @@ TEST_F(PreampTest, MeterPositionsAndFrames) {
   EXPECT_EQ(PreampCore::BarPosition(0.0, 0.8), 0.0);
   EXPECT_EQ(PreampCore::BarPosition(2.0, 0.8), 1.0);
 
+  // The panels' meters at level 1, and at rest.
   const struct {
     const char* name;
-    double position;
+    double level;
     int frame;
-  } frames[] = {{"Plover Pre", PreampCore::NeedlePosition(1.0, 0.72), 42},
-                {"Heron Pre", PreampCore::NeedlePosition(1.0, 0.794), 46},
-                {"KilnPre", PreampCore::BarPosition(1.0, 0.8), 55},
-                {"Lark Pre", PreampCore::BarPosition(1.0, 0.68), 63}};
+  } frames[] = {{"Plover Pre", 1.0, 42}, {"Heron Pre", 1.0, 46}, {"KilnPre", 1.0, 55}, {"Lark Pre", 1.0, 63},
+                {"Tern Pre", 0.13, 1},   {"Ember Pre", 0.12, 1}, {"Lark Pre", 0.05, 1}};
   for (const auto& c : frames) {
     Quill_PlugModule& m = Make(c.name);
     m.ShowGui();
     Quill_BitmapMeter* meter = Core(m).meters[0];
     ASSERT_NE(meter, nullptr) << c.name;
-    meter->ApplyPlugValue(c.position);
+    meter->ApplyPlugValue(c.level);
     editor->DrawAll();
     EXPECT_EQ(meter->FrameForValue(), c.frame) << c.name;
     EXPECT_EQ(meter->bitmap->frames, c.name[0] == 'L' ? 73 : 60) << c.name;
@@ -126,8 +125,11 @@ TEST_F(PreampTest, MetersAreFedOnlyWhileThePanelShows) {
       if (meter) EXPECT_EQ(meter->Level(), 0.0) << name;
     m.ShowGui();
     Run(m, 0.9, 0.9);
-    for (Quill_BitmapMeter* meter : core.meters)
-      if (meter) EXPECT_GT(meter->Level(), 0.3) << name;
+    for (size_t i = 0; i < core.meters.size(); ++i) {
+      if (!core.meters[i]) continue;
+      EXPECT_GT(core.meters[i]->Level(), 0.3) << name;
+      EXPECT_EQ(core.meters[i]->Level(), core.envelopes[i].Level()) << name;
+    }
     const int count = core.descriptor.meter.kind == MeterKind::Bars ? 4 : 1;
     EXPECT_EQ(std::count_if(core.meters.begin(), core.meters.end(), [](auto* p) { return p != nullptr; }), count);
     m.HideGui();
