@@ -23,6 +23,9 @@ enum class ImageStyle : int {
   LedColumn,  // one LED per frame along the long side, from the top or left; the frame's own one lit
   Needle,  // a needle meter: lit face, scale with a hot end, the caption, and a needle swinging
            // from the left end (first frame) to the right end (last frame)
+  NeedleMeter,  // a meter face whose needle swings from the left end (first frame) to the right (last)
+  BarMeter,     // a row of lamp segments lit from the left, none in the first frame, all in the last
+  PointerShadow,  // a soft shadow under a knob; a faint streak turns with the frames
 };
 
 // Which product's editor loads an image. Ids are unique across every row while one table embeds

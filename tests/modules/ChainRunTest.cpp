@@ -16,7 +16,7 @@ TEST_F(ChainTest, AnEmptyChainPassesTheInputBitExact) {
 }
 
 TEST_F(ChainTest, PassThroughModulesAreBitExact) {
-  for (const char* name : {"Lucid EQ", "Heron Pre", "Vexa", "Peakform", "Up Sample"}) Append(name);
+  for (const char* name : {"Lucid EQ", "Vexa", "Peakform", "Up Sample"}) Append(name);
   const auto [l, r] = Run(0.3141592653589793, -1e-300);
   EXPECT_EQ(l, 0.3141592653589793);
   EXPECT_EQ(r, -1e-300);

@@ -167,6 +167,13 @@ void DrawBody(const Frame& f, double inset, bool pressed) {
 }
 
 void DrawSwitch(const Frame& f, int frame, int frames, Rgb accent) {
+  if (f.h * 5 > f.w * 9) {
+    // A narrow column: the lamps of a stepping button's positions, the first at the top.
+    const double r = std::min(f.w * 0.36, f.h / (frames * 2.6));
+    for (int i = 0; i < frames; ++i)
+      DrawLamp(f, f.w / 2.0, f.h * (i + 0.5) / frames, r, i == frame ? 1.0 : 0.0, accent);
+    return;
+  }
   DrawBody(f, 1.5, false);
   if (frames <= 2) {
     // A lever that sits low when off and high when on, with the lamp beside it.
@@ -303,6 +310,60 @@ void DrawCover(const Frame& f, int frame, const char* caption, Rgb accent) {
   const int size = std::clamp(static_cast<int>(f.h * 0.18), 8, 16);
   Text(*f.image, caption, size, true, accent, 0.95, {f.x, f.y + static_cast<int>(f.h * 0.55), f.x + f.w, f.y + f.h - 4},
        kit::kTextCenter);
+// A meter face: a light scale arc with ticks, its loud end in red, and the needle at the value.
+void DrawNeedleMeter(const Frame& f, double value, Rgb accent) {
+  const double w = f.w, h = f.h;
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 0.5, 0.5, w - 0.5, h - 0.5, 5); }, Flat({12, 12, 14}));
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 3, 3, w - 3, h - 3, 4); },
+        Vertical({236, 226, 198}, {208, 196, 164}, 3, h - 3));
+  const double cx = w / 2.0, cy = h * 1.35, radius = h * 1.05;
+  const double a0 = -0.85, a1 = 0.85, red = 0.42;
+  Paint(f, [&](double x, double y) { return Arc(x, y, cx, cy, radius, 0.8, a0, a1); }, Flat({40, 36, 30}));
+  Paint(f, [&](double x, double y) { return Arc(x, y, cx, cy, radius + 2.0, 1.6, red, a1); }, Flat({196, 40, 30}));
+  for (int i = 0; i <= 10; ++i) {
+    const double a = a0 + (a1 - a0) * i / 10.0, s = std::sin(a), c = -std::cos(a);
+    const double len = i % 5 == 0 ? 7.0 : 4.0;
+    Paint(f, [&](double x, double y) {
+      return Segment(x, y, cx + s * radius, cy + c * radius, cx + s * (radius - len), cy + c * (radius - len), 0.6);
+    }, Flat(a > red ? Rgb{196, 40, 30} : Rgb{40, 36, 30}));
+  }
+  Text(*f.image, "VU", std::max(8, static_cast<int>(h * 0.16)), true, {60, 54, 44}, 0.9,
+       {f.x, f.y + static_cast<int>(h * 0.52), f.x + f.w, f.y + static_cast<int>(h * 0.75)}, kit::kTextCenter);
+  const double at = a0 + (a1 - a0) * value, s = std::sin(at), c = -std::cos(at);
+  Paint(f, [&](double x, double y) {
+    return Segment(x, y, cx + s * (radius - h * 0.62), cy + c * (radius - h * 0.62), cx + s * (radius + 1.0),
+                   cy + c * (radius + 1.0), 0.7);
+  }, Flat(Mixed(accent, {20, 16, 12}, 0.6)));
+  // The glass edge and the pivot's shade at the bottom.
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 3, h - 9, w - 3, h - 3, 3); }, Flat({30, 28, 24}), 0.85);
+}
+
+// Lamp segments along the longer side, lit up to the value: green, then amber, then red.
+void DrawBarMeter(const Frame& f, double value, Rgb accent) {
+  const bool horizontal = f.w >= f.h;
+  const double length = horizontal ? f.w : f.h, across = horizontal ? f.h : f.w;
+  const int count = std::max(4, static_cast<int>(length / std::max(4.0, across)));
+  const double pitch = length / count, gap = std::max(1.0, pitch * 0.25);
+  Paint(f, [&](double x, double y) { return RoundRect(x, y, 0, 0, f.w, f.h, 1); }, Flat({10, 10, 12}));
+  const int lit = static_cast<int>(value * count + 0.5);
+  for (int i = 0; i < count; ++i) {
+    const double t = (i + 0.5) / count;
+    const Rgb hue = t < 0.7 ? Rgb{60, 210, 90} : t < 0.9 ? accent : Rgb{235, 50, 40};
+    const Rgb c = i < lit ? hue : Scaled(hue, 0.18);
+    const double s0 = i * pitch + gap / 2, s1 = (i + 1) * pitch - gap / 2;
+    Paint(f, [&](double x, double y) {
+      return horizontal ? RoundRect(x, y, s0, 1, s1, f.h - 1, 0.5) : RoundRect(x, y, 1, f.h - s1, f.w - 1, f.h - s0, 0.5);
+    }, Flat(c));
+  }
+}
+
+// A soft blot, darkest a little below the middle, with a faint streak turning like a pointer.
+void DrawPointerShadow(const Frame& f, double value) {
+  const double cx = f.w / 2.0, cy = f.h * 0.55, r = std::min(f.w, f.h) * 0.36;
+  Paint(f, [&](double x, double y) { return Circle(x, y, cx, cy, r); }, Flat(kShadow), 0.45, r * 0.45);
+  const double at = -0.75 * kPi + 1.5 * kPi * value, s = std::sin(at), c = -std::cos(at);
+  Paint(f, [&](double x, double y) { return Segment(x, y, cx, cy, cx + s * r * 1.1, cy + c * r * 1.1, r * 0.12); },
+        Flat(kShadow), 0.18, r * 0.2);
 }
 
 void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
@@ -407,6 +468,9 @@ bool DrawImage(const ImageSpec& spec, const PanelDecor* decor, int decorCount, B
       case ImageStyle::LedMeter: DrawLeds(f, i, spec.frames, true, accent); break;
       case ImageStyle::LedColumn: DrawLeds(f, i, spec.frames, false, accent); break;
       case ImageStyle::Needle: DrawNeedle(f, value, spec.caption, accent); break;
+      case ImageStyle::NeedleMeter: DrawNeedleMeter(f, value, accent); break;
+      case ImageStyle::BarMeter: DrawBarMeter(f, value, accent); break;
+      case ImageStyle::PointerShadow: DrawPointerShadow(f, value); break;
     }
   }
   out = std::move(image);

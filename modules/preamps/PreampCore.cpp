@@ -1,0 +1,330 @@
+// The preamp family's set-up, parameter handling and per-sample path.
+#include "controls/Quill_BitmapMeter.h"
+#include "dsp/FastMath.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/plug/IPlugBase.h"
+#include "modules/preamps/PreampModule.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// "Input" above 0 dB on the pre-gain members: part of it before the engine, part as drive.
+constexpr double kPreGainSlope = 0.12245890267965977;
+constexpr double kDriveSlope = 0.3113631312757174;
+// A model counts as loaded at a rate this close.
+constexpr double kRateTolerance = 2.22045e-12;
+
+} // namespace
+
+PreampCore::PreampCore(const PreampDescriptor& d, Quill_PlugModule& module) : descriptor(d), module_(module) {
+  ChooseRun();
+}
+
+double PreampCore::Tame(double x) {
+  const double a = std::fabs(x);
+  if (a <= kSampleLimit) return x;
+  if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
+  return 0.0;  // NaN or infinite
+}
+
+PreampRole PreampCore::RoleAt(int offset) const {
+  const int i = offset - kFirstOwnParam;
+  return i >= 0 && i < static_cast<int>(descriptor.params.size()) ? descriptor.params[i].role : PreampRole::None;
+}
+
+int PreampCore::OffsetOf(PreampRole role) const {
+  for (size_t i = 0; i < descriptor.params.size(); ++i)
+    if (descriptor.params[i].role == role) return kFirstOwnParam + static_cast<int>(i);
+  return -1;
+}
+
+double PreampCore::Value(int offset) const {
+  const PlugParam* p = offset >= 0 ? module_.Param(offset) : nullptr;
+  return p ? p->Value() : 0.0;
+}
+
+ChannelMode PreampCore::ModeOf(int value) const {
+  value = std::clamp(value, 0, 3);
+  return static_cast<ChannelMode>(descriptor.reversedChannelModes ? 3 - value : value);
+}
+
+void PreampCore::Build() {
+  for (size_t i = 0; i < descriptor.params.size(); ++i) {
+    const PreampParam& p = descriptor.params[i];
+    if (p.role == PreampRole::None) continue;
+    const int offset = kFirstOwnParam + static_cast<int>(i);
+    module_.DeclareParam(offset, p.row);
+    if (p.midpoint > 0.0)
+      if (PlugParam* param = module_.Param(offset)) param->SetCurveFromMidpoint(p.midpoint, 0.5);
+  }
+  // The fields as the parameters start; the engine follows the drive mapping from here on.
+  outputGain = 1.0;
+  phaseReverse = false;
+  highPassOn = false;
+  presence = 0.0;
+  highPassFrequency = Value(OffsetOf(PreampRole::HighPassFrequency));
+  channelMode = ModeOf(descriptor.startChannelMode);
+  if (const PlugParam* source = module_.Param(OffsetOf(PreampRole::MeterSource)))
+    meterFromOutput = static_cast<int>(source->Default()) != descriptor.meterInputValue;
+  switch (descriptor.presence.kind) {
+    case PresenceKind::None: presence_ = nullptr; break;
+    case PresenceKind::Bell: presence_ = &presenceBell; break;
+    case PresenceKind::AnalogBell: presence_ = &presenceAnalog; break;
+  }
+  UpdateDrive();
+  ChooseRun();
+
+  if (module_.graphics) BuildPanel();
+  for (int i = 0; i < EnvelopeCount(); ++i) {
+    envelopes[i].Reset();
+    envelopes[i].JoinHub(module_.Hub());
+  }
+
+  // As a user would set them: channel mode, hiss on, then the member's own.
+  ApplyAsUser(OffsetOf(PreampRole::ChannelMode), descriptor.startChannelMode);
+  ApplyAsUser(OffsetOf(PreampRole::Noise), 1.0);
+  for (const PreampStartValue& v : descriptor.startValues) ApplyAsUser(v.offset, v.value);
+  // The model switches do nothing before processing is enabled: the switch's model loads here.
+  const double rate = module_.plug ? module_.plug->GetSampleRate() : 44100.0;
+  const ModelDesign& model = descriptor.model;
+  if (model.offModel >= 0)
+    engine.SetModel(Value(OffsetOf(PreampRole::Model)) != 0.0 ? model.onModel : model.offModel, rate);
+  SetSampleRate(rate);
+  if (module_.graphics) ShowParamValues();
+}
+
+void PreampCore::ApplyAsUser(int offset, double plain) {
+  PlugParam* p = offset >= 0 ? module_.Param(offset) : nullptr;
+  if (!p) return;
+  if (module_.graphics) module_.graphics->ApplyUserValueToParam(module_.firstParam + offset, p->NormalizeValue(plain));
+  p->Set(plain);
+  HandleParam(offset);
+}
+
+bool PreampCore::HandleParam(int offset) {
+  const double v = Value(offset);
+  switch (RoleAt(offset)) {
+    case PreampRole::None: return false;
+    case PreampRole::Input: UpdateDrive(); break;
+    case PreampRole::Output:
+      if (const PlugParam* p = module_.Param(offset)) outputGain = p->ValueAsGain();
+      break;
+    case PreampRole::Phase:
+      phaseReverse = v != 0.0;
+      inputScale_ = phaseReverse ? -preGain : preGain;
+      break;
+    case PreampRole::HighPassOn:
+      highPassOn = v != 0.0;
+      highPass.SetEnabled(highPassOn);
+      break;
+    case PreampRole::HighPassPosition: UpdateHighPass(); break;  // reads the switch
+    case PreampRole::HighPassFrequency:
+      highPassFrequency = v;
+      UpdateHighPass();
+      break;
+    case PreampRole::Presence:
+      presence = v;
+      UpdatePresence();
+      break;
+    case PreampRole::Model:
+      UpdateModel();
+      if (descriptor.preGainDrive) UpdateDrive();
+      break;
+    case PreampRole::ChannelMode:
+      channelMode = ModeOf(static_cast<int>(v));
+      engine.stereoVariance = channelMode == ChannelMode::StereoVariance || channelMode == ChannelMode::MidSide;
+      // Redoes the rate set-up and with it every engine filter, clearing the engine's state.
+      engine.SetSampleRate(engine.Design().sampleRate);
+      ChooseRun();
+      break;
+    case PreampRole::Noise: engine.hissEnabled = v > 0.1; break;
+    case PreampRole::MeterSource:
+      meterFromOutput = static_cast<int>(v) != descriptor.meterInputValue;
+      envelopes[0].Reset();
+      break;
+  }
+  return true;
+}
+
+void PreampCore::UpdateDrive() {
+  const PlugParam* p = module_.Param(OffsetOf(PreampRole::Input));
+  const double g = p ? p->ValueAsGain() : 1.0;
+  driveGain = g;
+  if (descriptor.preGainDrive) {
+    preGain = 1.0;
+    double drive = g;
+    if (g > 1.0) {
+      preGain = 1.0 + (g - 1.0) * kPreGainSlope;
+      drive = 1.0 + (g - 1.0) * kDriveSlope;
+    }
+    engine.SetDrive(drive, false);
+  } else {
+    engine.SetDrive(g, true);
+  }
+  inputScale_ = phaseReverse ? -preGain : preGain;
+}
+
+void PreampCore::UpdateHighPass() {
+  const HighPassDesign& hp = descriptor.highPass;
+  HighPassStep step{};
+  switch (hp.kind) {
+    case HighPassKind::Positions: {
+      const int position = static_cast<int>(Value(OffsetOf(PreampRole::HighPassPosition)));
+      step = position >= 0 && position < static_cast<int>(hp.steps.size()) ? hp.steps[position] : hp.fallback;
+      break;
+    }
+    case HighPassKind::Frequency: {
+      const double f = highPassFrequency;
+      step = {f, hp.q - (f * f - 400.0) * hp.qSlope, highPassOn};
+      break;
+    }
+    case HighPassKind::Fixed: step = {hp.fixedHz, hp.q, highPassOn}; break;
+  }
+  highPassFrequency = step.hz;
+  highPass.Set({.order = hp.order, .type = FilterType::HighPass, .freq = step.hz, .rate = module_.sampleRate,
+                .q = step.q});
+  highPass.SetEnabled(step.runs);
+}
+
+void PreampCore::UpdatePresence() {
+  const PresenceDesign& pd = descriptor.presence;
+  const double rate = module_.sampleRate;
+  switch (pd.kind) {
+    case PresenceKind::None: break;
+    case PresenceKind::Bell:
+      presenceBell.Set(
+          {.order = 2, .type = FilterType::Bell, .freq = 4500.0, .rate = rate, .q = 0.45, .gainDb = presence});
+      break;
+    case PresenceKind::AnalogBell: {
+      const PresenceBand band = pd.band(presence);
+      presenceAnalog.Set({.order = 2, .type = FilterType::StateVariableBell, .freq = band.hz, .rate = rate, .q = band.q,
+                          .gainDb = band.gainDb, .factor = 2});
+      presenceAnalog.SetNoise(-85.0, pd.noiseColour);
+      presenceAnalog.SetSaturation(pd.saturation);
+      break;
+    }
+  }
+}
+
+void PreampCore::UpdateModel() {
+  const ModelDesign& model = descriptor.model;
+  if (model.offModel < 0) return;  // one model, loaded with the rate
+  if (model.needsProcessing && !module_.ProcessingEnabled()) return;
+  const bool on = Value(OffsetOf(PreampRole::Model)) != 0.0;
+  const int target = on ? model.onModel : model.offModel;
+  if (TwoBackgrounds()) {
+    // The editor thread swaps the backgrounds (a change may arrive inside an audio block).
+    vintageShown_ = !on;
+    swapPending_ = true;
+  }
+  const AnalogEngineDesign& loaded = engine.Design();
+  if (loaded.modelNumber == target && std::fabs(loaded.sampleRate - module_.sampleRate) <= kRateTolerance) return;
+  engine.SetModel(target, module_.sampleRate);
+}
+
+void PreampCore::SetSampleRate(double rate) {
+  module_.sampleRate = rate;
+  const ModelDesign& model = descriptor.model;
+  const bool oneModel = model.offModel < 0;
+  const bool wasProcessing = module_.ProcessingEnabled();
+  if (oneModel) {
+    module_.SetProcessingEnabled(false);
+    engine.SetModel(model.onModel, rate);
+  } else {
+    UpdateModel();
+  }
+  const MeterDesign& meter = descriptor.meter;
+  for (int i = 0; i < EnvelopeCount(); ++i) {
+    envelopes[i].SetTimes(module_.plug, {.attackMs = meter.attackMs, .releaseMs = meter.releaseMs, .holdMs = 1.0,
+                                         .rate = rate, .scale = VU_Envelope::kMeterScale});
+    envelopes[i].Reset();
+  }
+  UpdateHighPass();
+  UpdatePresence();
+  if (oneModel) module_.SetProcessingEnabled(wasProcessing);
+}
+
+void PreampCore::Reset() {
+  if (descriptor.resetRedesigns) {
+    UpdateHighPass();
+    UpdatePresence();
+  }
+  if (descriptor.resetReloads) UpdateModel();
+}
+
+// ---- per sample
+
+template <ChannelMode kMode, MeterKind kMeter, bool kPresence>
+void PreampCore::Run(double inL, double inR, double& outL, double& outR) {
+  StereoSample x = Encode<kMode>(inL, inR);
+  x.left *= inputScale_;
+  x.right *= inputScale_;
+  highPass.ProcessStereo(x.left, x.right);
+  if constexpr (kPresence) presence_->ProcessStereo(x.left, x.right);
+  engineOut = engine.ProcessSample(x.left, x.right);
+  const auto [l, r] = Decode<kMode>(engineOut);
+  outL = l * outputGain;
+  outR = r * outputGain;
+  if constexpr (kMeter == MeterKind::Needle) {
+    const double out = std::max(std::fabs(outL), std::fabs(outR));
+    const double in = std::max(std::fabs(inL), std::fabs(inR)) * driveGain;
+    envelopes[0].Process(meterFromOutput ? out : in);
+  } else {
+    envelopes[0].Process(inL * driveGain);
+    envelopes[1].Process(inR * driveGain);
+    envelopes[2].Process(outL);
+    envelopes[3].Process(outR);
+  }
+}
+
+void PreampCore::ChooseRun() {
+  using M = ChannelMode;
+  using K = MeterKind;
+  // By meter kind, presence and channel mode.
+  static constexpr RunFunction kRuns[2][2][4] = {
+      {{&PreampCore::Run<M::Mono, K::Needle, false>, &PreampCore::Run<M::Stereo, K::Needle, false>,
+        &PreampCore::Run<M::StereoVariance, K::Needle, false>, &PreampCore::Run<M::MidSide, K::Needle, false>},
+       {&PreampCore::Run<M::Mono, K::Needle, true>, &PreampCore::Run<M::Stereo, K::Needle, true>,
+        &PreampCore::Run<M::StereoVariance, K::Needle, true>, &PreampCore::Run<M::MidSide, K::Needle, true>}},
+      {{&PreampCore::Run<M::Mono, K::Bars, false>, &PreampCore::Run<M::Stereo, K::Bars, false>,
+        &PreampCore::Run<M::StereoVariance, K::Bars, false>, &PreampCore::Run<M::MidSide, K::Bars, false>},
+       {&PreampCore::Run<M::Mono, K::Bars, true>, &PreampCore::Run<M::Stereo, K::Bars, true>,
+        &PreampCore::Run<M::StereoVariance, K::Bars, true>, &PreampCore::Run<M::MidSide, K::Bars, true>}},
+  };
+  run_ = kRuns[descriptor.meter.kind == MeterKind::Bars][presence_ != nullptr][static_cast<int>(channelMode)];
+}
+
+StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {
+  switch (mode) {
+    case ChannelMode::Mono: return Encode<ChannelMode::Mono>(l, r);
+    case ChannelMode::MidSide: return Encode<ChannelMode::MidSide>(l, r);
+    default: return Encode<ChannelMode::Stereo>(l, r);
+  }
+}
+
+StereoSample PreampCore::Decode(ChannelMode mode, StereoSample e) {
+  switch (mode) {
+    case ChannelMode::Mono: return Decode<ChannelMode::Mono>(e);
+    case ChannelMode::MidSide: return Decode<ChannelMode::MidSide>(e);
+    default: return Decode<ChannelMode::Stereo>(e);
+  }
+}
+
+double PreampCore::NeedlePosition(double level, double k) {
+  const double v = std::clamp(level * k, 0.1, 1.0);
+  return (v - 0.1) * 1.1111111111111112;
+}
+
+double PreampCore::BarPosition(double level, double k) {
+  const double d = std::clamp(GainToDb(level * k), -24.0, 0.0);
+  return (d + 24.0) / 24.0;
+}
+
+void PreampCore::FeedMeters() {
+  // The meters map the levels to their positions when they draw.
+  for (int i = 0; i < EnvelopeCount(); ++i)
+    if (meters[i]) meters[i]->ApplyPlugValue(envelopes[i].Level());
+}

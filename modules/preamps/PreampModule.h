@@ -1,0 +1,178 @@
+#pragma once
+#include "controls/Relaxed.h"
+#include "dsp/AnalogFilterBank.h"
+#include "dsp/FilterBank.h"
+#include "dsp/VU_Envelope.h"
+#include "modules/preamps/AnalogPreampEngine.h"
+#include "modules/preamps/PreampFamily.h"
+
+#include <array>
+
+class IControl;
+class Quill_BitmapMeter;
+
+// Everything a preamp module holds besides the module base, and what it does, driven by its
+// member's descriptor. The class layer below forwards the module operations here.
+// Set-up (Init, parameter changes, rates, reset, layout) runs under the plug lock or before the
+// module joins a chain; Process runs on the audio thread and allocates and locks nothing, also
+// when a parameter change lands inside a block.
+class PreampCore {
+public:
+  static constexpr int kMaxPanelControls = 16;
+  static constexpr double kSampleLimit = 65536.0;
+
+  PreampCore(const PreampDescriptor& descriptor, Quill_PlugModule& module);
+
+  // Init between the base's set-up and the common block: declares the member's parameters with
+  // their fields, builds the panel, clears the meters, applies the start values as a user would,
+  // loads the model at the plug's rate and shows every panel control its parameter's value.
+  void Build();
+  // A parameter of the block at the offset; false for offsets the member does not own.
+  bool HandleParam(int offset);
+  // New module rate: model (re)load, meter times, filter designs.
+  void SetSampleRate(double rate);
+  // Redesigns the member's own filters (and, in the members that do, runs the model switch).
+  void Reset();
+  // Panel controls to their places for the module's origin; a two-background panel shows the
+  // loaded model's background.
+  void LayoutPanel();
+  // Editor thread: a background swap asked by a parameter change is done here.
+  void RefreshPanel();
+  // While the panel is being shown: hides the background of the model not loaded.
+  void HideOtherBackground();
+
+  // One stereo sample on the input-gain-scaled inputs; a non-finite input becomes 0 and a finite
+  // one is limited to +-65536, written back (the dry path takes it too). out = the pre-mix output.
+  void Process(double& inL, double& inR, double& outL, double& outR) {
+    inL = Tame(inL);
+    inR = Tame(inR);
+    (this->*run_)(inL, inR, outL, outR);
+  }
+  // Feeds the meter controls the envelopes' levels (panel shown, graphics present).
+  void FeedMeters();
+
+  // The member's operations, public for the modules' own use and for tests.
+  void UpdateHighPass();
+  void UpdatePresence();
+  void UpdateDrive();
+  void UpdateModel();
+
+  static double Tame(double x);
+  // The engine's inputs for a channel mode: mono (L + R) / 2 on both, mid/side M = L + R and
+  // S = R - L, else L and R.
+  template <ChannelMode kMode>
+  static StereoSample Encode(double l, double r) {
+    if constexpr (kMode == ChannelMode::Mono) return {(l + r) * 0.5, (l + r) * 0.5};
+    else if constexpr (kMode == ChannelMode::MidSide) return {l + r, r - l};
+    else return {l, r};
+  }
+  // The outputs from the engine's: mono its left on both, mid/side (M' - S') / 2 and
+  // (M' + S') / 2, else left and right.
+  template <ChannelMode kMode>
+  static StereoSample Decode(StereoSample e) {
+    if constexpr (kMode == ChannelMode::Mono) return {e.left, e.left};
+    else if constexpr (kMode == ChannelMode::MidSide) return {0.5 * (e.left - e.right), 0.5 * (e.left + e.right)};
+    else return e;
+  }
+  static StereoSample Encode(ChannelMode mode, double l, double r);
+  static StereoSample Decode(ChannelMode mode, StereoSample e);
+  // Meter positions for an envelope level, as the meters draw it: a needle v = level * k limited
+  // to [0.1, 1] shows (v - 0.1) / 0.9; a bar shows the dB of level * k on [-24, 0] as 0..1.
+  static double NeedlePosition(double level, double k);
+  static double BarPosition(double level, double k);
+
+  const PreampDescriptor& descriptor;
+  AnalogPreampEngine engine;
+  FilterBank highPass;          // both channels: ProcessStereo
+  FilterBank presenceBell;      // the cookbook presence pair
+  AnalogFilterBank presenceAnalog;  // the analog presence pair
+  std::array<VU_Envelope, 4> envelopes;  // one needle, or input L, R and output L, R
+  StereoSample engineOut{};     // the last engine result
+  double driveGain = 1.0;       // "Input" as a gain; also scales the input meter
+  double preGain = 1.0;         // before the engine (pre-gain members)
+  double outputGain = 1.0;
+  double presence = 0.0;        // dB
+  double highPassFrequency = 0.0;  // the designed cut-off (the "Low Cut" value where it has one), Hz
+  bool highPassOn = false;
+  bool phaseReverse = false;
+  ChannelMode channelMode = ChannelMode::StereoVariance;
+  bool meterFromOutput = false;
+  std::array<IControl*, kMaxPanelControls> slots{};  // panel controls by table row
+  std::array<Quill_BitmapMeter*, 4> meters{};
+  std::array<IControl*, 2> backgrounds{};  // vintage, modern (two-background panels)
+
+private:
+  using RunFunction = void (PreampCore::*)(double inL, double inR, double& outL, double& outR);
+  template <ChannelMode kMode, MeterKind kMeter, bool kPresence>
+  void Run(double inL, double inR, double& outL, double& outR);
+  void ChooseRun();
+  int OffsetOf(PreampRole role) const;
+  double Value(int offset) const;
+  PreampRole RoleAt(int offset) const;
+  ChannelMode ModeOf(int value) const;
+  void ApplyAsUser(int offset, double plain);
+  void BuildPanel();
+  void ShowParamValues();
+  void ApplyBackground();
+  int EnvelopeCount() const { return descriptor.meter.kind == MeterKind::Bars ? 4 : 1; }
+  bool TwoBackgrounds() const { return backgrounds[1] != nullptr; }
+
+  Quill_PlugModule& module_;
+  FilterBank* presence_ = nullptr;  // the pair the member runs; null without one
+  double inputScale_ = 1.0;         // pre-gain with the phase's sign
+  RunFunction run_ = nullptr;
+  Relaxed<bool> vintageShown_{false};   // the background the loaded model wants
+  Relaxed<bool> swapPending_{false};    // a swap the editor thread still has to do
+};
+
+// The class layer: identity from the member class, the module operations forwarded to the core.
+template <class Derived>
+class PreampModule : public ModuleBody<Derived> {
+public:
+  PreampModule() : core(PreampDescriptorOf(Derived::kClass), *this) {}
+
+  void Init(const ModuleSetup& setup) override {
+    this->BeginInit(setup);
+    core.Build();
+    this->InitCommonBlock();
+    this->SetProcessingEnabled(true);
+  }
+  bool HandleOwnParam(int offset) { return core.HandleParam(offset); }
+  void SetSampleRate(double rate) override { core.SetSampleRate(rate); }
+  void Reset() override { core.Reset(); }
+  void LayoutPanel() override { core.LayoutPanel(); }
+  void RefreshPanelTexts() override { core.RefreshPanel(); }
+  void SetMeterView(bool flag) override {
+    Quill_PlugModule::SetMeterView(flag);
+    core.HideOtherBackground();
+  }
+  void ProcessBody(double& inL, double& inR, double& outL, double& outR) { core.Process(inL, inR, outL, outR); }
+  void FeedDisplays() { core.FeedMeters(); }
+
+  PreampCore core;
+};
+
+#define QUILL_PREAMP_MODULE(Class)                                                   \
+  class Quill_PlugModule_##Class final : public PreampModule<Quill_PlugModule_##Class> { \
+  public:                                                                            \
+    static constexpr ModuleClass kClass = ModuleClass::Class;                        \
+  };
+
+QUILL_PREAMP_MODULE(HERON)
+QUILL_PREAMP_MODULE(Kiln)
+QUILL_PREAMP_MODULE(PLOVER)
+QUILL_PREAMP_MODULE(TERN)
+QUILL_PREAMP_MODULE(FINCH)
+QUILL_PREAMP_MODULE(LARK)
+
+#undef QUILL_PREAMP_MODULE
+
+// The Ember preamp adds one operation: show the panel, then run the model switch.
+class Quill_PlugModule_EMBER final : public PreampModule<Quill_PlugModule_EMBER> {
+public:
+  static constexpr ModuleClass kClass = ModuleClass::EMBER;
+  virtual void SwitchModel() {
+    ShowGui();
+    core.UpdateModel();
+  }
+};
