@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "bindings/vst3/HeadlessEditorWindow.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 #include "bindings/vst3/IPlugVST3.h"
 #include "tests/vst3plugin/TestEditor.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the VST3 view needs of the editor window: its size, opening and closing it inside the
-// host's window, and the periodic work of a window with no message loop of its own. The
-// adapter of the editor graphics object implements it; until one is attached to the plug-in,
-// the plug-in has no editor.
+// What a binding's editor view (VST3 or AAX) needs of the editor window: its size, opening and
+// closing it inside the host's window, and the periodic work of a window with no message loop of
+// its own. The adapter of the editor graphics object implements it; until one is attached to the
+// plug-in, the plug-in has no editor.
 class EditorWindowLink {
 public:
   virtual ~EditorWindowLink() = default;

@@ -1,15 +1,15 @@
 #pragma once
-#include "bindings/vst3/EditorWindowLink.h"
+#include "framework/graphics/EditorWindowLink.h"
 #include "platform/os/DesktopResponder.h"
 #include "platform/os/Window.h"
 #include "platform/os/X11Window.h"
-#include "sdk/vst3/HeadlessCanvas.h"
+#include "platform/os/HeadlessCanvas.h"
 
 #include <memory>
 
 class IGraphicsWin;
 
-// Lets the plug-in's IGraphicsWin serve as the view's editor window on the headless window back
+// Lets the plug-in's IGraphicsWin serve as a binding view's editor window on the headless window back
 // end: the editor opens as the child of a back-end window made for it, and its pixels are copied
 // into the host's HeadlessCanvas or shown in a child of the host's X11 window, whose input comes
 // back as the back end's. Editor (host user-interface) thread only.
@@ -58,7 +58,7 @@ private:
   void CloseX11();
 
   IGraphicsWin* graphics_ = nullptr;
-  vst3::HeadlessCanvas* canvas_ = nullptr;
+  os::HeadlessCanvas* canvas_ = nullptr;
   os::WindowHandle parent_ = os::WindowHandle::None;
   X11Window x11_;
   std::unique_ptr<DesktopResponder> desktop_;

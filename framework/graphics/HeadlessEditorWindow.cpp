@@ -1,4 +1,4 @@
-#include "bindings/vst3/HeadlessEditorWindow.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@ int HeadlessEditorWindow::EditorWidth() const { return graphics_ ? graphics_->Wi
 int HeadlessEditorWindow::EditorHeight() const { return graphics_ ? graphics_->Height() : 0; }
 
 bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
-  auto* canvas = static_cast<vst3::HeadlessCanvas*>(parent);
+  auto* canvas = static_cast<os::HeadlessCanvas*>(parent);
   if (!graphics_ || !canvas) return false;
   if (!(IsOpen() && graphics_->HasWindow()) && !OpenBackEnd()) return false;
   CloseX11();
