@@ -20,6 +20,8 @@ public:
   virtual int EventFd() const { return -1; }
   // Handles what arrived on EventFd.
   virtual void HandleEvents() {}
+  // The host sized the view: the window it shows in follows.
+  virtual void ResizeWindow(int /*width*/, int /*height*/) {}
   // Closes the window; nothing when it is not open.
   virtual void DestroyEditorWindow() = 0;
   // Handles queued input and due timers, then hands the host (canvas or X11 window) the current

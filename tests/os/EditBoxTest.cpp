@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/bitmapkit/Font.h"
 #include "platform/os/Responder.h"
 
 namespace ostest {
@@ -82,8 +83,11 @@ TEST_F(EditBoxTest, SelectionLimitFontAndTextQueries) {
 
   SendMessage(box, EM_LIMITTEXT, 2, 0);
   EXPECT_EQ(SendMessage(box, EM_GETLIMITTEXT, 0, 0), 2);
-  SendMessage(box, WM_SETFONT, 0x1234, 1);
-  EXPECT_EQ(SendMessage(box, WM_GETFONT, 0, 0), 0x1234);
+  // The box paints with the font it was given (it reads the glyphs), so the handle is a real one.
+  const auto font = kit::Font::Create({});
+  const auto handle = reinterpret_cast<WParam>(font.get());
+  SendMessage(box, WM_SETFONT, handle, 1);
+  EXPECT_EQ(SendMessage(box, WM_GETFONT, 0, 0), static_cast<LResult>(handle));
   EXPECT_EQ(SendMessage(box, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
 
   // Setting the text ignores the typing limit; reading stops at the buffer.
