@@ -58,13 +58,11 @@ public:
   }
 
   std::optional<uintptr_t> Run(int rootX, int rootY, const std::vector<MenuEntry>& items) {
+    // Every press and key is ours while the menu shows, from before it shows; without the grabs
+    // (another client holds one) the menu still works with what reaches its windows.
+    const bool grabbed = Grab(owner_.window);
     if (items.empty() || !Open(items, rootX, rootY)) return std::nullopt;
-    // Every press and key is ours while the menu shows; without the grabs (another client holds
-    // one) the menu still works with what reaches its windows.
-    constexpr unsigned kPointer = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    XGrabPointer(d_, levels_[0].window, True, kPointer, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-    XGrabKeyboard(d_, levels_[0].window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XFlush(d_);
+    if (!grabbed) Grab(levels_[0].window);
     while (!done_ && owner_.alive()) {
       if (XPending(d_) == 0) {
         // A broken connection wakes the poll at once and ends the owner on the next check.
@@ -80,6 +78,17 @@ public:
   }
 
 private:
+  bool Grab(Window on) {
+    constexpr unsigned kPointer = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (!on || XGrabPointer(d_, on, True, kPointer, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) != GrabSuccess)
+      return false;
+    if (XGrabKeyboard(d_, on, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+      XUngrabPointer(d_, CurrentTime);
+      return false;
+    }
+    return true;
+  }
+
   void Handle(XEvent& e) {
     const int level = LevelOf(e.xany.window);
     switch (e.type) {

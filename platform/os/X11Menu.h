@@ -36,6 +36,8 @@ int ItemTop(const std::vector<MenuEntry>& items, int index);
 
 // What the menu needs of the window it opens from.
 struct Owner {
+  // The owner's X window; the menu grabs the pointer and keyboard on it before it shows.
+  unsigned long window = 0;
   // Events of other windows that arrive while the menu shows: the owner keeps what it needs
   // (exposures, releases, its window's end) and drops the rest.
   std::function<void(_XEvent&)> foreignEvent;

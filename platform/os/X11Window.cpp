@@ -400,7 +400,7 @@ std::optional<uintptr_t> X11Window::TrackMenu(const os::MenuRequest& request) {
   int rootX = 0, rootY = 0;
   Window child = 0;
   XTranslateCoordinates(s.display, s.window, DefaultRootWindow(s.display), at.x, at.y, &rootX, &rootY, &child);
-  const os::x11menu::Owner owner{[&s](XEvent& e) { s.Translate(e, true); }, [&s] { return s.windowAlive; }};
+  const os::x11menu::Owner owner{s.window, [&s](XEvent& e) { s.Translate(e, true); }, [&s] { return s.windowAlive; }};
   return os::x11menu::Run(s.display, rootX, rootY, request.items, owner);
 }
 
