@@ -291,7 +291,10 @@ struct X11Window::State {
       if (os::GetFocus() == WindowHandle{}) os::SetFocus(target);
       break;
     case FocusOut:
-      if (e.xfocus.mode == NotifyNormal) os::SetFocus(WindowHandle{});
+      // Not when the keyboard only stops following the pointer into us (our own focus request
+      // while the focus was the pointer's): that would end an entry box the click just opened.
+      if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior)
+        os::SetFocus(WindowHandle{});
       break;
     default:
       break;

@@ -72,6 +72,7 @@ private:
 class ValueBox : public IControl {
 public:
   ValueBox(IPlugBase* plug, PixelRect rect, int param) : IControl(plug, rect, param) {
+    promptDisabled = false;
     text.size = 11;
     text.colour = {255, 230, 230, 230};
     text.entryBackground = {255, 250, 250, 250};
