@@ -1,10 +1,9 @@
 #pragma once
 #include "framework/graphics/EditorWindowLink.h"
+#include "platform/os/HeadlessCanvas.h"
 #include "platform/os/Window.h"
 #include "platform/os/X11Window.h"
-#include "platform/os/HeadlessCanvas.h"
 
-#include <memory>
 
 class IGraphicsWin;
 
