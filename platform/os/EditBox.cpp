@@ -129,24 +129,6 @@ bool ChangesLook(uint32_t message) {
   }
 }
 
-LResult Handle(WindowRecord* w, uint32_t message, WParam wParam, LParam lParam);
-
-} // namespace
-
-LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
-  WindowRecord* w = Find(window);
-  if (!w) return 0;
-  if (message == WM_PAINT) {
-    Paint(window);
-    return 0;
-  }
-  const LResult result = Handle(w, message, wParam, lParam);
-  if (ChangesLook(message)) InvalidateRect(window, nullptr, false);
-  return result;
-}
-
-namespace {
-
 LResult Handle(WindowRecord* w, uint32_t message, WParam wParam, LParam lParam) {
   const WindowHandle window = w->handle;
   if (!w->edit) w->edit = std::make_unique<EditState>();
@@ -218,6 +200,18 @@ LResult Handle(WindowRecord* w, uint32_t message, WParam wParam, LParam lParam) 
 }
 
 } // namespace
+
+LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  WindowRecord* w = Find(window);
+  if (!w) return 0;
+  if (message == WM_PAINT) {
+    Paint(window);
+    return 0;
+  }
+  const LResult result = Handle(w, message, wParam, lParam);
+  if (ChangesLook(message)) InvalidateRect(window, nullptr, false);
+  return result;
+}
 
 void OnEditBoxCreated(WindowHandle box) {
   WindowRecord* w = Find(box);
