@@ -1,7 +1,7 @@
 #include "bindings/aax/AaxEffectGUI.h"
 
 #include "bindings/aax/IPlugAAX.h"
-#include "bindings/vst3/EditorWindowLink.h"
+#include "framework/graphics/EditorWindowLink.h"
 
 AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG() {
   if (open_) DeleteViewContainer();

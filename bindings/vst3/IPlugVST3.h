@@ -2,7 +2,7 @@
 #include <atomic>
 #include <vector>
 
-#include "bindings/vst3/EditorWindowLink.h"
+#include "framework/graphics/EditorWindowLink.h"
 #include "framework/plug/IPlugBase.h"
 #include "sdk/vst3/IComponent.h"
 #include "sdk/vst3/SingleComponentEffect.h"

@@ -120,6 +120,8 @@ tresult IPlugVST3View::getSize(ViewRect* size) {
 tresult IPlugVST3View::onSize(ViewRect* newSize) {
   if (!newSize) return kResultOk;
   rect_ = *newSize;
+  if (EditorWindowLink* window = plug_->GetEditorWindow(); window && windowOpen_)
+    window->ResizeWindow(newSize->getWidth(), newSize->getHeight());
   if (resizePending_) {
     resizePending_ = false;
     plug_->OnEditorResized();

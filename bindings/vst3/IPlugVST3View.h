@@ -43,7 +43,8 @@ public:
   vst3::tresult removed() override;
   // (0, 0, editor width, editor height); kResultFalse without an editor.
   vst3::tresult getSize(vst3::ViewRect* size) override;
-  // Takes the rectangle; after a resize the plug-in asked for, runs the editor-resized hook once.
+  // Takes the rectangle and, while this view holds the editor, sizes its window to it; after a
+  // resize the plug-in asked for, runs the editor-resized hook once.
   vst3::tresult onSize(vst3::ViewRect* newSize) override;
   // Keys and the wheel go to the editor window itself; the host may not resize the view.
   vst3::tresult onWheel(float) override { return vst3::kResultFalse; }

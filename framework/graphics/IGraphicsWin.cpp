@@ -216,11 +216,16 @@ LResult IGraphicsWin::HandleMessage(uint32_t message, WParam wParam, LParam lPar
     case WM_TIMER:
       if (wParam == kTimerId) TimerStep();
       return 0;
-    case WM_CTLCOLOREDIT:
-      // No device context here: the entry colours are the control's text style.
-      return entryControl && EntryControlListed()
-                 ? static_cast<LResult>(entryControl->text.entryBackground.Packed())
-                 : 0;
+    case WM_CTLCOLOREDIT: {
+      // The entry colours are the control's text style; wParam stands for the box's device context.
+      if (!entryControl || !EntryControlListed()) return 0;
+      const TextStyle& style = entryControl->text;
+      if (auto* colours = reinterpret_cast<EditColours*>(wParam)) {
+        colours->text = style.entryForeground.Packed();
+        colours->background = style.entryBackground.Packed();
+      }
+      return static_cast<LResult>(style.entryBackground.Packed());
+    }
     case WM_MOUSEMOVE: {
       MouseKeys keys = KeysOf(wParam);
       if (wParam & (MK_LBUTTON | MK_RBUTTON)) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 // The responder of an editor on a Linux desktop: message boxes, questions, file and colour
-// dialogs through zenity, web pages through xdg-open. Each runs modal on the calling (editor)
-// thread, never under the plug lock; every text goes as one argument of the tool (no shell).
-// Without zenity on PATH, and for menus, text entry and connectivity, the fallback responder
-// answers (once telling so on stderr).
+// dialogs through zenity, or kdialog where zenity is missing, web pages through xdg-open. Each
+// runs modal on the calling (editor) thread, never under the plug lock; every text goes as one
+// argument of the tool (no shell). Without either tool on PATH (told once on stderr), and for
+// menus, text entry and connectivity, the fallback responder answers.
 class DesktopResponder : public os::Responder {
 public:
   explicit DesktopResponder(os::Responder& fallback) : fallback_(fallback) {}
@@ -29,7 +29,10 @@ public:
   static bool OnPath(const std::string& program);
 
 private:
-  bool HaveZenity();
+  enum class Tool { None, Zenity, KDialog };
+  Tool PickTool();
+  int ZenityMessageBox(const os::MessageBoxRequest& request);
+  int KDialogMessageBox(const os::MessageBoxRequest& request);
 
   os::Responder& fallback_;
   bool toldMissing_ = false;

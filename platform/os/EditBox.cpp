@@ -1,17 +1,22 @@
 #include "platform/os/Responder.h"
 #include "platform/os/WindowSystem.h"
 
+#include "platform/bitmapkit/Bitmap.h"
+#include "platform/bitmapkit/Font.h"
+
 #include <algorithm>
+#include <memory>
 
 // The built-in one-line text box: typing replaces the selection, backspace and delete remove,
-// arrows, home and end move the caret, a click takes the focus, and the length limit holds for
-// typing only.
+// arrows, home and end move the caret (with Shift they stretch the selection), a click takes
+// the focus, and the length limit holds for typing only. It paints itself.
 
 namespace os::detail {
 
 namespace {
 
 constexpr size_t kLargestLimit = 0x7FFFFFFE;
+constexpr int kMargin = 2;  // between the box's edge and its text
 
 void Collapse(EditState& e, size_t at) { e.anchor = e.caret = at; }
 
@@ -36,18 +41,23 @@ void TypeCharacter(std::string& text, EditState& e, char c) {
 
 void KeyDown(std::string& text, EditState& e, uint32_t key) {
   const size_t lo = SelectionStart(e), hi = SelectionEnd(e);
+  const bool stretch = GetKeyState(VK_SHIFT) < 0;
+  const auto moveTo = [&](size_t at) {
+    if (stretch) e.caret = at;
+    else Collapse(e, at);
+  };
   switch (key) {
   case VK_LEFT:
-    Collapse(e, HasSelection(e) ? lo : (e.caret > 0 ? e.caret - 1 : 0));
+    moveTo(HasSelection(e) && !stretch ? lo : (e.caret > 0 ? e.caret - 1 : 0));
     break;
   case VK_RIGHT:
-    Collapse(e, HasSelection(e) ? hi : std::min(e.caret + 1, text.size()));
+    moveTo(HasSelection(e) && !stretch ? hi : std::min(e.caret + 1, text.size()));
     break;
   case VK_HOME:
-    Collapse(e, 0);
+    moveTo(0);
     break;
   case VK_END:
-    Collapse(e, text.size());
+    moveTo(text.size());
     break;
   case VK_DELETE:
     if (HasSelection(e)) EraseSelection(text, e);
@@ -58,11 +68,69 @@ void KeyDown(std::string& text, EditState& e, uint32_t key) {
   }
 }
 
-} // namespace
+// Without WM_SETFONT the box writes in the default face.
+kit::Font* DefaultFont() {
+  static const std::unique_ptr<kit::Font> font = kit::Font::Create({});
+  return font.get();
+}
 
-LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
-  WindowRecord* w = Find(window);
-  if (!w) return 0;
+void Paint(WindowHandle box) {
+  EditColours colours;
+  if (WindowRecord* w = Find(box); w && Find(w->parent))
+    SendMessage(w->parent, WM_CTLCOLOREDIT, reinterpret_cast<WParam>(&colours), static_cast<LParam>(box));
+  WindowRecord* w = Find(box);  // the parent may have closed the box
+  if (!w || !w->edit) return;
+  const PaintContext pc = BeginPaint(box);
+  const EditState& e = *w->edit;
+  const std::string& text = w->text;
+  Framebuffer& fb = w->framebuffer;
+  kit::Bitmap b(fb.width, fb.height);
+  b.Fill(colours.background);
+  kit::Font* font = e.font ? reinterpret_cast<kit::Font*>(e.font) : DefaultFont();
+  if (font) {
+    const auto widthOf = [&](size_t n) { return font->MeasureWidth(text.c_str(), static_cast<int>(n)); };
+    const int full = widthOf(text.size()), room = fb.width - 2 * kMargin;
+    int x = kMargin;
+    if (full > room) x -= std::max(0, widthOf(e.caret) - room);  // scrolled to show the caret
+    else if (w->style & ES_CENTER) x = (fb.width - full) / 2;
+    else if (w->style & ES_RIGHT) x = fb.width - kMargin - full;
+    const int top = (fb.height - font->LineHeight()) / 2, line = font->LineHeight();
+    const auto draw = [&](size_t from, size_t to, uint32_t colour) {
+      kit::TextRect r{x + widthOf(from), top, x + widthOf(to) + 1, top + line};
+      font->DrawText(&b, text.c_str() + from, static_cast<int>(to - from), r, kit::kTextSingleLine | kit::kTextNoClip,
+                     colour);
+    };
+    draw(0, text.size(), colours.text);
+    const size_t lo = SelectionStart(e), hi = SelectionEnd(e);
+    if (lo < hi) {
+      kit::FillRect(b, x + widthOf(lo), top, widthOf(hi) - widthOf(lo), line, colours.text, 1.f, kit::kBlitCopy);
+      draw(lo, hi, colours.background);
+    } else if (GetFocus() == box) {
+      kit::FillRect(b, x + widthOf(e.caret), top, 1, line, colours.text, 1.f, kit::kBlitCopy);
+    }
+  }
+  fb.CopyFrom(b.Data(), b.Width(), b.Height(), b.Width(), {0, 0, fb.width, fb.height});
+  EndPaint(pc);
+}
+
+// Messages after which the box looks different.
+bool ChangesLook(uint32_t message) {
+  switch (message) {
+  case WM_SETTEXT:
+  case WM_CHAR:
+  case WM_KEYDOWN:
+  case EM_SETSEL:
+  case WM_SETFONT:
+  case WM_SETFOCUS:
+  case WM_KILLFOCUS:
+    return true;
+  default:
+    return false;
+  }
+}
+
+LResult Handle(WindowRecord* w, uint32_t message, WParam wParam, LParam lParam) {
+  const WindowHandle window = w->handle;
   if (!w->edit) w->edit = std::make_unique<EditState>();
   EditState& e = *w->edit;
   std::string& text = w->text;
@@ -129,6 +197,20 @@ LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lP
   default:
     return DefWindowProc(window, message, wParam, lParam);
   }
+}
+
+} // namespace
+
+LResult EditProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  WindowRecord* w = Find(window);
+  if (!w) return 0;
+  if (message == WM_PAINT) {
+    Paint(window);
+    return 0;
+  }
+  const LResult result = Handle(w, message, wParam, lParam);
+  if (ChangesLook(message)) InvalidateRect(window, nullptr, false);
+  return result;
 }
 
 void OnEditBoxCreated(WindowHandle box) {

@@ -56,6 +56,13 @@ struct CreateStruct {
   uint32_t exStyle = 0;
 };
 
+// What WM_CTLCOLOREDIT's wParam points to: the parent sets the colours (0xAARRGGBB) a text box
+// paints with, as it would set them on the box's device context.
+struct EditColours {
+  uint32_t text = 0xFF000000;
+  uint32_t background = 0xFFFFFFFF;
+};
+
 struct WindowClass {
   std::string name;  // compared without regard to case
   uint32_t style = 0; // CS_DBLCLKS turns a quick second press into a double-click message
@@ -70,7 +77,10 @@ struct PaintContext {
   Rect rect; // bounding box of the update region; empty when nothing was invalid
 };
 
-// Name of the built-in one-line text box class (WM_CHAR typing, EM_ selection and limit).
+// Name of the built-in one-line text box class (WM_CHAR typing, EM_ selection and limit). It
+// paints itself with the font of WM_SETFONT (a kit::Font*) in the colours its parent gives for
+// WM_CTLCOLOREDIT: the text aligned by ES_CENTER or ES_RIGHT and scrolled to keep the caret in
+// view, the selection in reversed colours, and the caret while it has the focus.
 inline constexpr const char* kEditClassName = "EDIT";
 // Windows larger than this on either side are made this size.
 inline constexpr int kMaxWindowSide = 8192;
@@ -186,6 +196,10 @@ PaintContext BeginPaint(WindowHandle window);
 void EndPaint(const PaintContext& context);
 // The pixels of a window, for readers (tests, hosts); nullptr for a dead handle.
 const Framebuffer* GetWindowFramebuffer(WindowHandle window);
+// The window's pixels with its visible children's drawn over them at their places (later ones on
+// top, their children likewise), as a screen shows them: the window's own framebuffer when no
+// child shows, else `scratch` filled with the picture; nullptr for a dead handle.
+const Framebuffer* ComposeWindow(WindowHandle window, Framebuffer& scratch);
 
 // --- Focus, capture, leave tracking ---
 // Sends WM_KILLFOCUS (wParam = new) to the old and WM_SETFOCUS (wParam = old) to the new window;

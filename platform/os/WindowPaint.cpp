@@ -48,6 +48,28 @@ void Subtract(const Rect& a, const Rect& b, std::vector<Rect>& out) {
   if (b.right < a.right) out.push_back({b.right, top, a.right, bottom});
 }
 
+bool Shows(const WindowRecord& w) { return (w.style & WS_VISIBLE) && !w.destroying; }
+
+bool HasVisibleChild(WindowHandle window) {
+  for (auto& [h, w] : Sys().windows)
+    if (w->parent == window && Shows(*w)) return true;
+  return false;
+}
+
+// Draws the visible children of window into out, the window's corner at origin.
+void DrawChildren(WindowHandle window, Framebuffer& out, Point origin) {
+  for (auto& [h, w] : Sys().windows) {
+    if (w->parent != window || !Shows(*w)) continue;
+    const Point at{origin.x + w->x, origin.y + w->y};
+    const Framebuffer& fb = w->framebuffer;
+    const Rect r = Clip({at.x, at.y, at.x + fb.width, at.y + fb.height}, {0, 0, out.width, out.height});
+    for (int y = r.top; y < r.bottom; ++y)
+      std::copy_n(fb.pixels.begin() + static_cast<ptrdiff_t>(y - at.y) * fb.width + (r.left - at.x), r.Width(),
+                  out.pixels.begin() + static_cast<ptrdiff_t>(y) * out.width + r.left);
+    DrawChildren(w->handle, out, at);
+  }
+}
+
 } // namespace
 
 // --- Framebuffer ---
@@ -121,6 +143,15 @@ void EndPaint(const PaintContext&) {}
 const Framebuffer* GetWindowFramebuffer(WindowHandle window) {
   auto* w = Find(window);
   return w ? &w->framebuffer : nullptr;
+}
+
+const Framebuffer* ComposeWindow(WindowHandle window, Framebuffer& scratch) {
+  auto* w = Find(window);
+  if (!w) return nullptr;
+  if (!HasVisibleChild(window)) return &w->framebuffer;
+  scratch = w->framebuffer;
+  DrawChildren(window, scratch, {0, 0});
+  return &scratch;
 }
 
 } // namespace os

@@ -1,5 +1,8 @@
 #include "platform/os/X11Window.h"
 
+#include "platform/os/DesktopResponder.h"
+#include "platform/os/X11Menu.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -76,6 +79,40 @@ bool ErrorSince(Display* display) {
   XSync(display, False);
   std::lock_guard lock(gErrorMutex);
   return gFailed.erase(display) > 0;
+}
+
+// The windows shown on X now (editor thread only), and the user behind their dialogs.
+std::vector<X11Window*> gShowing;
+
+// Dialogs go to the desktop's tools; menus and text entries of a window shown on X are the X
+// user's: our own menu window, and a box that takes the keys typed into it.
+class X11Responder : public DesktopResponder {
+public:
+  using DesktopResponder::DesktopResponder;
+  std::optional<uintptr_t> TrackMenu(const os::MenuRequest& request) override {
+    if (X11Window* shown = X11Window::Showing(request.owner)) return shown->TrackMenu(request);
+    return DesktopResponder::TrackMenu(request);
+  }
+  os::TextEntryAnswer TextEntry(const os::TextEntryRequest& request) override {
+    if (X11Window::Showing(request.parent)) return {"", os::TextEntryEnding::Leave};
+    return DesktopResponder::TextEntry(request);
+  }
+};
+std::unique_ptr<X11Responder> gResponder;
+
+void AddShowing(X11Window* window) {
+  if (gShowing.empty() && os::UsesDefaultResponder()) {
+    gResponder = std::make_unique<X11Responder>(os::CurrentResponder());
+    os::SetResponder(gResponder.get());
+  }
+  gShowing.push_back(window);
+}
+
+void RemoveShowing(X11Window* window) {
+  if (std::erase(gShowing, window) == 0 || !gShowing.empty()) return;
+  // Someone who set a responder of their own meanwhile keeps it.
+  if (gResponder && &os::CurrentResponder() == gResponder.get()) os::SetResponder(nullptr);
+  gResponder.reset();
 }
 
 struct KeyRow {
@@ -188,6 +225,82 @@ struct X11Window::State {
     return true;
   }
 
+  // One X event into back-end input. While a menu shows (inMenu) only what must not be lost
+  // comes through: exposures, the end of the window, focus and button releases.
+  void Translate(XEvent& e, bool inMenu) {
+    if (e.xany.window != window) return;
+    if (inMenu && e.type != Expose && e.type != DestroyNotify && e.type != ButtonRelease && e.type != FocusIn &&
+        e.type != FocusOut)
+      return;
+    switch (e.type) {
+    case Expose:
+      exposed = Union(exposed, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                                e.xexpose.y + e.xexpose.height});
+      break;
+    case DestroyNotify:
+      windowAlive = false;  // the host destroyed its window first
+      break;
+    case MotionNotify:
+      SetModifiers(e.xmotion.state);
+      os::SimulateMouseMove(e.xmotion.x, e.xmotion.y);
+      break;
+    case EnterNotify:
+      SetModifiers(e.xcrossing.state);
+      os::SimulateMouseMove(e.xcrossing.x, e.xcrossing.y);
+      break;
+    case LeaveNotify:
+      // A held button keeps the pointer ours (X grabs it); otherwise the pointer is nowhere.
+      if (!(e.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask))) os::SimulateMouseMove(-1, -1);
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      const bool down = e.type == ButtonPress;
+      SetModifiers(e.xbutton.state);
+      os::SetCursorPos(e.xbutton.x, e.xbutton.y);
+      const unsigned button = e.xbutton.button;
+      if (button >= 4 && button <= 7) {
+        if (down) os::SimulateWheel(button == 4 || button == 6 ? 120 : -120);
+        break;
+      }
+      if (down) XSetInputFocus(display, window, RevertToParent, e.xbutton.time);
+      static constexpr os::MouseButton kButtons[] = {os::MouseButton::Left, os::MouseButton::Middle,
+                                                     os::MouseButton::Right};
+      if (button >= 1 && button <= 3) os::SimulateMouseButton(kButtons[button - 1], down);
+      break;
+    }
+    case KeyPress:
+    case KeyRelease: {
+      char text[8] = {};
+      KeySym sym = 0;
+      const int length = XLookupString(&e.xkey, text, sizeof text - 1, &sym, nullptr);
+      const uint32_t key = VirtualKey(sym);
+      const bool down = e.type == KeyPress;
+      if (key == os::VK_SHIFT || key == os::VK_CONTROL || key == os::VK_MENU) {
+        os::SetKeyDown(key, down);
+        break;
+      }
+      SetModifiers(e.xkey.state);
+      // The focus window takes the keys: the editor, or its text-entry box while one is open.
+      const WindowHandle focus = os::GetFocus();
+      if (focus == WindowHandle{}) break;
+      if (key) os::PostMessage(focus, down ? os::WM_KEYDOWN : os::WM_KEYUP, key, down ? 1 : os::LParam(0xC0000001u));
+      if (down && length == 1) os::PostMessage(focus, os::WM_CHAR, static_cast<unsigned char>(text[0]), 1);
+      break;
+    }
+    case FocusIn:
+      if (os::GetFocus() == WindowHandle{}) os::SetFocus(target);
+      break;
+    case FocusOut:
+      // Not when the keyboard only stops following the pointer into us (our own focus request
+      // while the focus was the pointer's): that would end an entry box the click just opened.
+      if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyPointer && e.xfocus.detail != NotifyInferior)
+        os::SetFocus(WindowHandle{});
+      break;
+    default:
+      break;
+    }
+  }
+
   // Xlib gives up on a broken connection; so do we.
   void CloseDisplay() {
     if (!display) return;
@@ -254,10 +367,14 @@ bool X11Window::Open(unsigned long parentXid, int width, int height, WindowHandl
   }
   XMapWindow(s.display, s.window);
   XFlush(s.display);
+  AddShowing(this);
   return true;
 }
 
-void X11Window::Close() { s_->CloseDisplay(); }
+void X11Window::Close() {
+  RemoveShowing(this);
+  s_->CloseDisplay();
+}
 
 bool X11Window::IsOpen() const { return s_->display && s_->windowAlive; }
 
@@ -272,73 +389,36 @@ void X11Window::HandleEvents() {
   while (s.windowAlive && XPending(s.display) > 0) {
     XEvent e;
     XNextEvent(s.display, &e);
-    if (e.xany.window != s.window) continue;
-    switch (e.type) {
-    case Expose:
-      s.exposed = Union(s.exposed, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                                    e.xexpose.y + e.xexpose.height});
-      break;
-    case DestroyNotify:
-      s.windowAlive = false;  // the host destroyed its window first
-      break;
-    case MotionNotify:
-      SetModifiers(e.xmotion.state);
-      os::SimulateMouseMove(e.xmotion.x, e.xmotion.y);
-      break;
-    case EnterNotify:
-      SetModifiers(e.xcrossing.state);
-      os::SimulateMouseMove(e.xcrossing.x, e.xcrossing.y);
-      break;
-    case LeaveNotify:
-      // A held button keeps the pointer ours (X grabs it); otherwise the pointer is nowhere.
-      if (!(e.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask))) os::SimulateMouseMove(-1, -1);
-      break;
-    case ButtonPress:
-    case ButtonRelease: {
-      const bool down = e.type == ButtonPress;
-      SetModifiers(e.xbutton.state);
-      os::SetCursorPos(e.xbutton.x, e.xbutton.y);
-      const unsigned button = e.xbutton.button;
-      if (button >= 4 && button <= 7) {
-        if (down) os::SimulateWheel(button == 4 || button == 6 ? 120 : -120);
-        break;
-      }
-      if (down) XSetInputFocus(s.display, s.window, RevertToParent, e.xbutton.time);
-      static constexpr os::MouseButton kButtons[] = {os::MouseButton::Left, os::MouseButton::Middle,
-                                                     os::MouseButton::Right};
-      if (button >= 1 && button <= 3) os::SimulateMouseButton(kButtons[button - 1], down);
-      break;
-    }
-    case KeyPress:
-    case KeyRelease: {
-      char text[8] = {};
-      KeySym sym = 0;
-      const int length = XLookupString(&e.xkey, text, sizeof text - 1, &sym, nullptr);
-      const uint32_t key = VirtualKey(sym);
-      const bool down = e.type == KeyPress;
-      if (key == os::VK_SHIFT || key == os::VK_CONTROL || key == os::VK_MENU) {
-        os::SetKeyDown(key, down);
-        break;
-      }
-      SetModifiers(e.xkey.state);
-      const WindowHandle focus = os::GetFocus();
-      if (focus == WindowHandle{}) break;
-      if (key) os::PostMessage(focus, down ? os::WM_KEYDOWN : os::WM_KEYUP, key, down ? 1 : os::LParam(0xC0000001u));
-      if (down && length == 1) os::PostMessage(focus, os::WM_CHAR, static_cast<unsigned char>(text[0]), 1);
-      break;
-    }
-    case FocusIn:
-      if (os::GetFocus() == WindowHandle{}) os::SetFocus(s.target);
-      break;
-    case FocusOut:
-      if (e.xfocus.mode == NotifyNormal) os::SetFocus(WindowHandle{});
-      break;
-    default:
-      break;
-    }
+    s.Translate(e, false);
   }
   os::PumpMessages();
   if (!s.windowAlive) Close();
+}
+
+std::optional<uintptr_t> X11Window::TrackMenu(const os::MenuRequest& request) {
+  State& s = *s_;
+  if (!IsOpen()) return std::nullopt;
+  os::Point at = request.screen;
+  os::ScreenToClient(s.target, at);
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(s.display, s.window, DefaultRootWindow(s.display), at.x, at.y, &rootX, &rootY, &child);
+  const os::x11menu::Owner owner{s.window, [&s](XEvent& e) { s.Translate(e, true); }, [&s] { return s.windowAlive; }};
+  return os::x11menu::Run(s.display, rootX, rootY, request.items, owner);
+}
+
+void X11Window::Resize(int width, int height) {
+  State& s = *s_;
+  if (!IsOpen() || width <= 0 || height <= 0) return;
+  XResizeWindow(s.display, s.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(s.display);
+}
+
+X11Window* X11Window::Showing(os::WindowHandle window) {
+  for (WindowHandle w = window; w != WindowHandle{}; w = os::GetParent(w))
+    for (X11Window* x : gShowing)
+      if (x->IsOpen() && x->s_->target == w) return x;
+  return nullptr;
 }
 
 void X11Window::Present(const os::Framebuffer& fb) {
@@ -346,7 +426,6 @@ void X11Window::Present(const os::Framebuffer& fb) {
   if (!IsOpen()) return;
   if (fb.width <= 0 || fb.height <= 0) return;
   if (fb.width != s.width || fb.height != s.height) {
-    XResizeWindow(s.display, s.window, static_cast<unsigned>(fb.width), static_cast<unsigned>(fb.height));
     if (!s.MakeImage(fb.width, fb.height)) {
       Close();
       return;

@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/os/Responder.h"
 #include "platform/os/Window.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Shows a window of the headless back end inside a host's X11 window and feeds the X input
@@ -14,6 +16,10 @@
 // double click by the back end's interval and distance), motion with the held buttons and
 // Shift, Control and Alt, wheel buttons 4 and 6 one notch up, 5 and 7 one notch down, enter and
 // leave, focus, and keys through the keyboard mapping into virtual keys (plus WM_CHAR for text).
+//
+// While any of these windows is open and nobody set a responder of their own, dialogs go to the
+// desktop's tools (DesktopResponder), a pop-up menu of a window shown here opens as our own menu
+// window on X (X11Menu.h), and its text-entry box takes the keys typed on X.
 //
 // X errors never end the process: they are recorded, and a broken connection or a window
 // destroyed with its parent leaves the object closed (IsOpen false, Fd -1).
@@ -38,8 +44,15 @@ public:
   // Turns every waiting X event into back-end input, then pumps the back end's queue.
   void HandleEvents();
   // Sends the pixels that changed since the last call, plus what X asked to repaint; a new
-  // framebuffer size resizes the window and sends everything.
+  // framebuffer size sends everything (the window keeps its size: the host sets it with Resize).
   void Present(const os::Framebuffer& framebuffer);
+  // The host's new size for the window; nothing for sizes below 1 or while closed.
+  void Resize(int width, int height);
+  // Shows the menu modally at the request's point of the target's coordinates and answers as
+  // the responder's TrackMenu does; nullopt while closed.
+  std::optional<uintptr_t> TrackMenu(const os::MenuRequest& request);
+  // The open window that shows the back-end window or one of its ancestors; nullptr when none.
+  static X11Window* Showing(os::WindowHandle window);
 
   struct State;
 

@@ -1,24 +1,19 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/os/HeadlessCanvas.h"
 #include "sdk/vst3/LayoutCheck.h"
 
 namespace vst3 {
 
-// The window type our editor can draw into on Linux. The editor window back end is headless:
-// it cannot show inside a host's X11 window, so the view offers only this type of our own. A
+// A window type of our own beside "X11EmbedWindowID", for tests and hosts without a display: a
 // host asking for it passes, as the parent of IPlugView::attached, a HeadlessCanvas it owns, and
 // gives the view a frame that offers the Linux run loop (IRunLoop): at every run-loop tick the
 // editor handles its due work and copies its pixels into the canvas.
 inline constexpr const char* kPlatformTypeHeadlessCanvas = "QuillHeadlessCanvas";
 
-// Plain memory shared across the module boundary; fields in this order, natural alignment.
-struct HeadlessCanvas {
-  int32_t width = 0;           // pixels per row, chosen by the host (normally the view's size)
-  int32_t height = 0;
-  uint32_t* pixels = nullptr;  // width x height pixels, alpha << 24 | red << 16 | green << 8 | blue
-  uint32_t frames = 0;         // the plug-in adds one after each copy of the editor's pixels
-};
+// The canvas itself is the window back end's.
+using HeadlessCanvas = os::HeadlessCanvas;
 QUILL_VST3_SIZE(HeadlessCanvas, 24);
 QUILL_VST3_OFFSET(HeadlessCanvas, width, 0);
 QUILL_VST3_OFFSET(HeadlessCanvas, height, 4);

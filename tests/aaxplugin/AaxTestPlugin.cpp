@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "bindings/vst3/HeadlessEditorWindow.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/IKnobControl.h"
 

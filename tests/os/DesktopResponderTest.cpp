@@ -142,3 +142,88 @@ TEST_F(DesktopDialogs, WithoutZenityTheFallbackAnswers) {
   EXPECT_EQ(fallback.messageBoxes.size(), 1u);
   EXPECT_EQ(fallback.files.size(), 1u);
 }
+
+// Where zenity is missing, kdialog asks: its own options, each text still one argument.
+class KDialogDialogs : public DesktopDialogs {
+protected:
+  void SetUp() override {
+    DesktopDialogs::SetUp();
+    std::filesystem::rename(folder / "zenity", folder / "kdialog");
+  }
+};
+
+TEST_F(KDialogDialogs, MessageBoxButtonsFollowTheExitStatus) {
+  const struct {
+    uint32_t type;
+    int status;
+    int button;
+    std::vector<std::string> args;
+  } cases[] = {
+      {MB_OK, 0, IDOK, {"--title", "Braid", "--msgbox", "Save?"}},
+      {MB_OK | MB_ICONWARNING, 0, IDOK, {"--title", "Braid", "--sorry", "Save?"}},
+      {MB_YESNO, 0, IDYES, {"--title", "Braid", "--yesno", "Save?", "--yes-label", "Yes", "--no-label", "No"}},
+      {MB_YESNO, 1, IDNO, {"--title", "Braid", "--yesno", "Save?", "--yes-label", "Yes", "--no-label", "No"}},
+      {MB_OKCANCEL, 1, IDCANCEL, {"--title", "Braid", "--yesno", "Save?", "--yes-label", "OK", "--no-label", "Cancel"}},
+      {MB_YESNOCANCEL,
+       2,
+       IDCANCEL,
+       {"--title", "Braid", "--yesnocancel", "Save?", "--yes-label", "Yes", "--no-label", "No", "--cancel-label",
+        "Cancel"}},
+      {MB_ABORTRETRYIGNORE,
+       1,
+       IDABORT,
+       {"--title", "Braid", "--yesnocancel", "Save?", "--yes-label", "Retry", "--no-label", "Abort", "--cancel-label",
+        "Ignore"}},
+      {MB_RETRYCANCEL, 0, IDRETRY, {"--title", "Braid", "--yesno", "Save?", "--yes-label", "Retry", "--no-label", "Cancel"}},
+  };
+  for (const auto& c : cases) {
+    Answer("", c.status);
+    EXPECT_EQ(desktop.MessageBox({.text = "Save?", .caption = "Braid", .type = c.type}), c.button)
+        << c.type << " " << c.status;
+    EXPECT_EQ(Args(), c.args) << c.type;
+  }
+  Answer("", 2);
+  desktop.MessageBox({.text = "Sure?", .type = MB_YESNO});
+  EXPECT_EQ(fallback.messageBoxes.size(), 1u) << "a status a two-button question cannot give";
+}
+
+TEST_F(KDialogDialogs, TextsReachTheToolVerbatimAsSingleArguments) {
+  const std::string text = "it's \"done\"; rm -rf ~ $(reboot) `id` <b>\nsecond line";
+  desktop.MessageBox({.text = text, .caption = "a | b", .type = MB_OK});
+  EXPECT_EQ(Args(), (std::vector<std::string>{"--title", "a | b", "--msgbox", text}));
+}
+
+TEST_F(KDialogDialogs, FileDialogsPassTheStartAndFiltersAndReturnThePath) {
+  Answer("/home/u/My Presets/warm.fxp\n", 0);
+  const FileRequest save{.save = true, .initialFile = "warm.fxp", .initialFolder = "/home/u/My Presets",
+                         .filters = {{"Presets", "*.fxp;*.fxb"}, {"Banks", "*.fxb"}}};
+  EXPECT_EQ(desktop.ChooseFile(save), "/home/u/My Presets/warm.fxp");
+  EXPECT_EQ(Args(), (std::vector<std::string>{"--getsavefilename", "/home/u/My Presets/warm.fxp",
+                                              "*.fxp *.fxb|Presets\n*.fxb|Banks"}));
+  Answer("", 1);
+  EXPECT_EQ(desktop.ChooseFile({.initialFolder = "/tmp"}), std::nullopt) << "cancelled";
+  EXPECT_EQ(Args(), (std::vector<std::string>{"--getopenfilename", "/tmp/"}));
+}
+
+TEST_F(KDialogDialogs, ColoursTravelAsHexTexts) {
+  const struct {
+    std::string out;
+    int status;
+    std::optional<uint32_t> colour;
+  } cases[] = {{"#0a0b0c\n", 0, 0x0C0B0A}, {"#FF0080\n", 0, 0x8000FF}, {"", 1, std::nullopt},
+               {"rgb(1,2,3)\n", 0, std::nullopt}, {"#12\n", 0, std::nullopt}};
+  for (const auto& c : cases) {
+    Answer(c.out, c.status);
+    const auto answer = desktop.ChooseColour({.initial = 0x00332211, .title = "Meter colour"});
+    EXPECT_EQ(answer ? std::optional<uint32_t>(answer->colour) : std::nullopt, c.colour) << c.out;
+    EXPECT_EQ(Args(), (std::vector<std::string>{"--getcolor", "--default", "#112233", "--title", "Meter colour"}));
+  }
+  EXPECT_TRUE(fallback.colours.empty());
+}
+
+TEST_F(DesktopDialogs, ZenityIsPreferredWhenBothToolsAreThere) {
+  std::filesystem::copy_file(folder / "zenity", folder / "kdialog");
+  desktop.MessageBox({.text = "Hi", .caption = "Braid", .type = MB_OK});
+  EXPECT_TRUE(HasArg("--info"));
+  EXPECT_FALSE(HasArg("--msgbox"));
+}

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/bitmapkit/Font.h"
 #include "platform/os/Responder.h"
 
 namespace ostest {
@@ -20,10 +21,20 @@ protected:
   WindowHandle host_{};
 };
 
-// '<' '>' '^' '$' '~' press Left, Right, Home, End, Delete; '\b' is backspace; the rest are typed.
+void ShiftKey(WindowHandle box, uint32_t key) {
+  SetKeyDown(VK_SHIFT, true);
+  SendMessage(box, WM_KEYDOWN, key, 1);
+  SetKeyDown(VK_SHIFT, false);
+}
+
+// '<' '>' '^' '$' '~' press Left, Right, Home, End, Delete, '{' '}' '[' Left, Right and Home with
+// Shift; '\b' is backspace; the rest are typed.
 void Play(WindowHandle box, const std::string& keys) {
   for (char c : keys) {
     switch (c) {
+    case '{': ShiftKey(box, VK_LEFT); break;
+    case '}': ShiftKey(box, VK_RIGHT); break;
+    case '[': ShiftKey(box, VK_HOME); break;
     case '<': SendMessage(box, WM_KEYDOWN, VK_LEFT, 1); break;
     case '>': SendMessage(box, WM_KEYDOWN, VK_RIGHT, 1); break;
     case '^': SendMessage(box, WM_KEYDOWN, VK_HOME, 1); break;
@@ -58,6 +69,10 @@ TEST_F(EditBoxTest, TypingEditsTheSelectionWithinTheLimit) {
       {"abc", 0, -1, 0, ">d", "abcd"},
       {"abc", 0, -1, 0, "<d", "dabc"},
       {"abc", 1, 99, 0, "x", "ax"},         // an end past the text is the end
+      {"abcd", 4, 4, 0, "{{x", "abx"},      // Shift stretches the selection from where it began
+      {"abcd", 0, 0, 0, "}}~", "cd"},
+      {"abcd", 2, 2, 0, "[x", "xcd"},
+      {"abcd", 0, -1, 0, "{x", "xd"},       // select-all keeps its anchor at the start: Left shrinks it
   };
   for (const auto& c : cases) {
     const auto box = Box(c.initial);
@@ -82,8 +97,11 @@ TEST_F(EditBoxTest, SelectionLimitFontAndTextQueries) {
 
   SendMessage(box, EM_LIMITTEXT, 2, 0);
   EXPECT_EQ(SendMessage(box, EM_GETLIMITTEXT, 0, 0), 2);
-  SendMessage(box, WM_SETFONT, 0x1234, 1);
-  EXPECT_EQ(SendMessage(box, WM_GETFONT, 0, 0), 0x1234);
+  // The box paints with the font it was given (it reads the glyphs), so the handle is a real one.
+  const auto font = kit::Font::Create({});
+  const auto handle = reinterpret_cast<WParam>(font.get());
+  SendMessage(box, WM_SETFONT, handle, 1);
+  EXPECT_EQ(SendMessage(box, WM_GETFONT, 0, 0), static_cast<LResult>(handle));
   EXPECT_EQ(SendMessage(box, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
 
   // Setting the text ignores the typing limit; reading stops at the buffer.
@@ -156,6 +174,51 @@ TEST_F(EditBoxTest, PolicyEndsAnUnscriptedEntry) {
     EXPECT_EQ(GetWindowText(box), "x");
     DestroyWindow(box);
   }
+}
+
+// The box paints itself in the colours its parent gives; a screen shows it over the parent.
+LResult ColouringParent(WindowHandle w, uint32_t m, WParam wp, LParam lp) {
+  if (m == WM_CTLCOLOREDIT && wp) {
+    auto* colours = reinterpret_cast<EditColours*>(wp);
+    colours->text = 0xFF102030;
+    colours->background = 0xFFE0E0E0;
+    return 1;
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(EditBoxTest, TheBoxPaintsTextSelectionAndCaretInItsParentsColours) {
+  ASSERT_TRUE(RegisterClass({"ColouringParent", 0, &ColouringParent, nullptr}));
+  host_ = CreateWindowEx(0, "ColouringParent", "", WS_VISIBLE, 0, 0, 100, 60, WindowHandle::None, 0, nullptr, nullptr);
+  const auto box = Box("");  // at (10, 20), 51 x 21
+  const auto font = kit::Font::Create({.height = 12});
+  ASSERT_TRUE(font);
+  SendMessage(box, WM_SETFONT, reinterpret_cast<WParam>(font.get()), 0);
+  // Counts of the text colour inside the box and outside it, on the screen.
+  const auto inked = [&] {
+    PumpMessages();
+    Framebuffer scratch;
+    const Framebuffer* screen = ComposeWindow(host_, scratch);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < screen->height; ++y)
+      for (int x = 0; x < screen->width; ++x) {
+        const bool ink = screen->Pixel(x, y) == 0xFF102030;
+        (Rect{10, 20, 61, 41}.Contains(x, y) ? inside : outside) += ink;
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(screen->Pixel(60, 40), 0xFFE0E0E0u) << "the box's corner, in its background";
+    return inside;
+  };
+  EXPECT_EQ(inked(), 0) << "empty and without the focus: no caret";
+  SetFocus(box);
+  const int caret = inked();
+  EXPECT_GT(caret, 5);
+  EXPECT_LT(caret, 21) << "one pixel wide";
+  SimulateTyping("WW");
+  const int text = inked();
+  EXPECT_GT(text, caret);
+  SendMessage(box, EM_SETSEL, 0, -1);
+  EXPECT_GT(inked(), 2 * text) << "the selection is filled in the text colour";
 }
 
 } // namespace

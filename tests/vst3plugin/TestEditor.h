@@ -28,6 +28,10 @@ constexpr resources::PanelDecor kDecor[] = {
     {kPanelId, resources::DecorKind::Label, 168, 142, 296, 158, 10, "INVERT"},
 };
 
+// Readouts of the gain and the polarity in the title row; a left click on one asks for a value
+// over it (a text entry for the gain, a menu of "off" and "on" for the polarity).
+constexpr PixelRect kGainBox{176, 14, 232, 34}, kInvertBox{240, 14, 296, 34};
+
 // The text line under the wells.
 constexpr int kTextTop = 168, kTextBottom = 190;
 
@@ -40,12 +44,14 @@ constexpr double kAnalyzerLowHz = 15.0, kAnalyzerHighHz = 21000.0;
 // any interface.
 class IEditorProbe : public vst3::FUnknown {
 public:
-  // The editor hooks so far, one letter each in call order: 'O' opened, 'C' closed; lower case
-  // when the editor window did not exist during the hook. Copies at most size - 1 letters and a
+  // The editor hooks so far, one letter each in call order: 'O' opened, 'C' closed, 'R' resized;
+  // lower case when the editor window did not exist during the hook. Copies at most size - 1 letters and a
   // zero; returns the number of hooks.
   virtual vst3::int32 getHookLog(char* out, vst3::int32 size) = 0;
   // The value (0 to 1) of the editor control bound to the parameter; -1 when none is.
   virtual double getControlValue(vst3::int32 paramIndex) = 0;
+  // Gives the editor a new size as a layout change does (editor thread).
+  virtual void resizeEditor(vst3::int32 width, vst3::int32 height) = 0;
   static constexpr vst3::Uid iid{0x51544544, 0x50524F42, 0x45000000, 0x00000001};
 };
 

@@ -68,6 +68,38 @@ private:
   BitmapStrip* strip_;
 };
 
+// A parameter's display text, redrawn when it changes; a left click asks for a value over it.
+class ValueBox : public IControl {
+public:
+  ValueBox(IPlugBase* plug, PixelRect rect, int param) : IControl(plug, rect, param) {
+    promptDisabled = false;
+    text.size = 11;
+    text.colour = {255, 230, 230, 230};
+    text.entryBackground = {255, 250, 250, 250};
+    text.entryForeground = {255, 20, 20, 20};
+  }
+  void HandleMousePress(int, int, const MouseKeys& keys) override {
+    if (keys.left) PromptForValueAt(drawRect);
+  }
+  bool NeedsRedraw() override {
+    char now[PlugParam::kValueTextSize];
+    return dirty || std::strcmp(Shown(now), drawn_) != 0;
+  }
+  bool Draw(IGraphics& g) override {
+    Shown(drawn_);
+    PixelRect r = drawRect;
+    return g.FillRectangle({255, 40, 40, 40}, drawRect) && g.DrawTextInRect(text, drawn_, r, false, true);
+  }
+
+private:
+  const char* Shown(char (&out)[PlugParam::kValueTextSize]) const {
+    out[0] = 0;
+    if (const PlugParam* p = plug->ParameterAt(paramIdx)) p->FormatValueText(p->Value(), false, out, true, sizeof out);
+    return out;
+  }
+  char drawn_[PlugParam::kValueTextSize] = {};
+};
+
 } // namespace
 
 TestPlugin::TestPlugin()
@@ -96,6 +128,8 @@ TestPlugin::TestPlugin()
   text.size = 11;
   text.colour = {255, 200, 200, 200};
   g->AddControl(new ITextControl(this, {24, kTextTop, kWidth - 24, kTextBottom}, text, "Quill-Audio test plug-in"));
+  g->AddControl(new ValueBox(this, kGainBox, kGain));
+  g->AddControl(new ValueBox(this, kInvertBox, kInvert));
   analyzer_ = new FFTWaveSwitcher(this, -1, kAnalyzerArea, {201, 255, 165, 0}, 4096, 0.06, 1.0, -1, false, nullptr);
   analyzer_->ApplyPlugValue(1.0);  // the spectrum
   g->AddControl(analyzer_);
@@ -131,6 +165,15 @@ double TestPlugin::getControlValue(int32 paramIndex) {
   for (int i = 0; editor_ && i < editor_->ControlCount(); ++i)
     if (IControl* c = editor_->GetControl(i); c->paramIdx == paramIndex) return c->value;
   return -1.0;
+}
+
+void TestPlugin::resizeEditor(int32 width, int32 height) {
+  if (editor_) editor_->Resize(width, height);
+}
+
+void TestPlugin::OnEditorResized() {
+  ++editorResized;
+  hookLog_ += editor_->HasWindow() ? 'R' : 'r';
 }
 
 void TestPlugin::OnEditorOpened() {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "bindings/vst3/HeadlessEditorWindow.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 #include "bindings/vst3/IPlugVST3.h"
 #include "tests/vst3plugin/TestEditor.h"
 
@@ -13,8 +13,8 @@ class IMeterBar;
 // A small plug-in built the way a product's main class is, so the binding, the bundle and
 // the host can be exercised end to end: a gain, a mode, a polarity switch and a tone amount;
 // its output is the input delayed by kLatency samples, times the gain (and the polarity).
-// Its editor (testeditor::kWidth x kHeight) has a knob on the gain, a switch on the polarity, a
-// line of text, and the output's spectrum with an output meter beside it; tests reach its hooks and controls through testeditor::IEditorProbe.
+// Its editor (testeditor::kWidth x kHeight) has a knob on the gain, a switch on the polarity,
+// readouts of both that ask for values, a line of text, and the output's spectrum with an output meter beside it; tests reach its hooks and controls through testeditor::IEditorProbe.
 class TestPlugin : public IPlugVST3, public testeditor::IEditorProbe {
 public:
   enum Param { kGain = 0, kMode, kInvert, kTone, kNumParams };
@@ -34,6 +34,7 @@ public:
   vst3::uint32 release() override { return IPlugVST3::release(); }
   vst3::int32 getHookLog(char* out, vst3::int32 size) override;
   double getControlValue(vst3::int32 paramIndex) override;
+  void resizeEditor(vst3::int32 width, vst3::int32 height) override;
 
   // Sets the real latency and clears the delay.
   void Reset() override;
@@ -46,7 +47,7 @@ public:
 
   void OnEditorOpened() override;
   void OnEditorClosed() override;
-  void OnEditorResized() override { ++editorResized; }
+  void OnEditorResized() override;
   void OnHostKnown() override { ++hostKnown; }
 
   int resets = 0;

@@ -2,6 +2,8 @@
 // view's X connection, input through XTest, pixels read back with XGetImage.
 #include <gtest/gtest.h>
 
+#include "platform/os/X11Menu.h"
+
 // Xlib's KeyCode typedef would clash with the editor's key numbers of the same name.
 #define KeyCode XKeyCode
 #include <X11/Xlib.h>
@@ -9,14 +11,18 @@
 #include <X11/extensions/XTest.h>
 #undef KeyCode
 
+#include <X11/keysym.h>
+
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "tests/vst3plugin/HostedTestPlugin.h"
 #include "tests/vst3plugin/TestEditor.h"
 #include "tests/x11/XServer.h"
+#include "tests/x11/XUser.h"
 #include "tools/host/EditorCapture.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/Vst3Module.h"
@@ -26,7 +32,7 @@ using testeditor::IEditorProbe;
 
 namespace {
 
-constexpr ParamID kGain = 0;
+constexpr ParamID kGain = 0, kInvert = 2;
 constexpr int kKnobCentreX = testeditor::kKnobX + 32, kKnobCentreY = testeditor::kKnobY + 32;
 
 class ServerEnvironment : public ::testing::Environment {
@@ -106,6 +112,33 @@ protected:
     editor.Run(20);
   }
   double Gain() const { return instance.Controller()->getParamNormalized(kGain); }
+  double Invert() const { return instance.Controller()->getParamNormalized(kInvert); }
+  void Key(KeySym sym) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, CurrentTime);
+    XFlush(display);
+    editor.Run(20);
+  }
+  // The host sets a parameter in an audio block, as automation does; the editor follows.
+  void SetFromHost(ParamID id, double value) {
+    instance.QueueParameter(id, value, 0);
+    double in[64] = {}, out[2][64];
+    const double* ins[2] = {in, in};
+    double* outs[2] = {out[0], out[1]};
+    ASSERT_TRUE(instance.Process(ins, outs, 64));
+    Settle();
+  }
+  // Runs the host's loop while a user on another connection acts (the editor's thread may wait
+  // in a modal menu meanwhile).
+  void RunWhile(std::function<void(XUser&)> script) {
+    XUser user(XServer::Display());
+    ASSERT_TRUE(user.Ok());
+    user.Start(std::move(script));
+    for (int tries = 0; tries < 500 && !user.Done(); ++tries) editor.Run(10);
+    user.Join();
+    Settle();
+  }
+  static int Middle(const PixelRect& r, bool vertical) { return vertical ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2; }
 
   Display* display = nullptr;
   Window parent = 0;
@@ -223,4 +256,97 @@ TEST_F(X11Editor, AudioBlocksRaceTheEditorOpeningDrawingAndClosing) {
   audio.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(probe->getHookLog(nullptr, 0), 20);
+}
+
+// The polarity readout opens a menu of its values; what the user does there decides the value.
+TEST_F(X11Editor, AValueMenuAppliesTheItemClickedAndNothingOtherwise) {
+  const PixelRect box = testeditor::kInvertBox;
+  const std::vector<os::MenuEntry> items = {{"off", 0, 0, {}}, {"on", 0, 1, {}}};
+  const struct {
+    const char* name;
+    std::function<void(XUser&, const XUser::Box&)> act;
+    double invert;
+    int gestures;
+  } cases[] = {
+      {"a click on an item",
+       [&](XUser& u, const XUser::Box& m) {
+         u.Click(m.x + m.width / 2, m.y + os::x11menu::ItemTop(items, 1) + os::x11menu::kItemHeight / 2);
+       },
+       1.0, 1},
+      {"keys", [](XUser& u, const XUser::Box&) { u.Key(XK_Down), u.Key(XK_Down), u.Key(XK_Return); }, 1.0, 1},
+      {"escape", [](XUser& u, const XUser::Box&) { u.Key(XK_Escape); }, 0.0, 1},
+      {"a click outside", [](XUser& u, const XUser::Box&) { u.Click(testeditor::kWidth - 5, testeditor::kHeight - 5); },
+       0.0, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+    Settle();
+    SetFromHost(kInvert, 0.0);
+    const int begins = instance.Handler()->begins, ends = instance.Handler()->ends;
+    bool shown = false;
+    RunWhile([&](XUser& u) {
+      u.Click(Middle(box, false), Middle(box, true));
+      const auto menus = u.WaitForMenus(1);
+      if (menus.empty()) return;
+      shown = menus[0].x == box.left && menus[0].y == box.bottom;
+      c.act(u, menus[0]);
+    });
+    EXPECT_TRUE(shown) << c.name << ": the menu opens under the readout";
+    EXPECT_EQ(Invert(), c.invert) << c.name;
+    EXPECT_EQ(instance.Handler()->begins - begins, c.gestures) << c.name;
+    EXPECT_EQ(instance.Handler()->ends - ends, c.gestures) << c.name;
+    editor.Close();
+  }
+}
+
+TEST_F(X11Editor, TextTypedIntoTheEntryBoxCommitsWithReturnAndNotWithEscape) {
+  const PixelRect box = testeditor::kGainBox;
+  const struct {
+    KeySym ending;
+    double gainDb;
+  } cases[] = {{XK_Return, 6.5}, {XK_Escape, 0.0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+    Settle();
+    SetFromHost(kGain, 0.5);
+    MoveTo(Middle(box, false), Middle(box, true));
+    Button(1, true);
+    Button(1, false);
+    Settle();
+    // The box shows over the dark readout; while it has the focus the editor answers no colour
+    // query, so it is the system's white.
+    const std::vector<uint32_t> open = Shown();
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(open[static_cast<size_t>(Middle(box, true) * testeditor::kWidth + box.left + 2)], 0xFFFFFFu);
+    for (KeySym k : {XK_6, XK_period, XK_5}) Key(k);
+    Key(c.ending);
+    Settle();
+    EXPECT_NEAR(Gain(), (c.gainDb + 24.0) / 48.0, 1e-9) << XKeysymToString(c.ending);
+    const std::vector<uint32_t> closed = Shown();
+    editor.Close();
+    EXPECT_EQ(closed, Headless()) << "the box is gone and the readout shows the value";
+  }
+}
+
+TEST_F(X11Editor, ALayoutChangeResizesTheHostFrameAndTheChildWindow) {
+  ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+  std::vector<std::pair<int, int>> asked;
+  editor.onResize = [&](int width, int height) {
+    asked.emplace_back(width, height);
+    XResizeWindow(display, parent, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  };
+  Settle();
+  probe->resizeEditor(400, 380);
+  Settle();
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{400, 380}}));
+  const std::vector<Window> children = Children();
+  ASSERT_EQ(children.size(), 1u);
+  XWindowAttributes a{};
+  XGetWindowAttributes(display, children[0], &a);
+  EXPECT_EQ(a.width, 400);
+  EXPECT_EQ(a.height, 380);
+  ViewRect size{};
+  editor.View()->getSize(&size);
+  EXPECT_EQ(size.getWidth(), 400);
+  EXPECT_EQ(Hooks(), "OR");
 }

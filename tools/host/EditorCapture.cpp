@@ -148,6 +148,7 @@ tresult EditorCapture::resizeView(IPlugView* view, ViewRect* newSize) {
   if (!view || view != view_ || !newSize || newSize->getWidth() <= 0 || newSize->getHeight() <= 0)
     return kInvalidArgument;
   SizeCanvas(newSize->getWidth(), newSize->getHeight());
+  if (onResize) onResize(newSize->getWidth(), newSize->getHeight());
   return view->onSize(newSize);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,12 @@ public:
   int EventHandlerCount() const { return static_cast<int>(handlers_.size()); }
   const std::string& Error() const { return error_; }
 
-  // FUnknown, IPlugFrame (a resize request resizes the canvas and answers with onSize), IRunLoop.
+  // Called with the new size when the view asks the frame to resize it, before the view hears
+  // onSize: a host showing the view in a window of its own resizes that window here.
+  std::function<void(int width, int height)> onResize;
+
+  // FUnknown, IPlugFrame (a resize request resizes the canvas, calls onResize and answers with
+  // onSize), IRunLoop.
   vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
   vst3::uint32 addRef() override { return FObject::addRef(); }
   vst3::uint32 release() override { return FObject::release(); }

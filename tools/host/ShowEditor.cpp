@@ -30,11 +30,7 @@ struct HostWindow {
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, 0, 0);
     XStoreName(display, window, title);
-    XSizeHints hints{};
-    hints.flags = PMinSize | PMaxSize;
-    hints.min_width = hints.max_width = width;
-    hints.min_height = hints.max_height = height;
-    XSetWMNormalHints(display, window, &hints);
+    FixSize(width, height);
     deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
     XSelectInput(display, window, StructureNotifyMask);
@@ -42,6 +38,19 @@ struct HostWindow {
     XSync(display, False);
     open = true;
     return true;
+  }
+  // The editor's size is the window's: the user cannot change it, the editor can (its layouts).
+  void FixSize(int width, int height) {
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    XSetWMNormalHints(display, window, &hints);
+  }
+  void Resize(int width, int height) {
+    FixSize(width, height);
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
   }
   // Reads the window manager's messages; false once the user closed the window.
   bool StillOpen() {
@@ -72,6 +81,7 @@ bool ShowEditor(PluginInstance& instance, const AudioData& input, int block, std
     return false;
   }
   EditorCapture editor;
+  editor.onResize = [&host](int width, int height) { host.Resize(width, height); };
   if (!editor.OpenX11(instance.Controller(), host.window)) {
     error = editor.Error();
     return false;

@@ -1,4 +1,4 @@
-#include "bindings/vst3/HeadlessEditorWindow.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,10 +14,10 @@ int HeadlessEditorWindow::EditorWidth() const { return graphics_ ? graphics_->Wi
 int HeadlessEditorWindow::EditorHeight() const { return graphics_ ? graphics_->Height() : 0; }
 
 bool HeadlessEditorWindow::CreateEditorWindow(void* parent) {
-  auto* canvas = static_cast<vst3::HeadlessCanvas*>(parent);
+  auto* canvas = static_cast<os::HeadlessCanvas*>(parent);
   if (!graphics_ || !canvas) return false;
   if (!(IsOpen() && graphics_->HasWindow()) && !OpenBackEnd()) return false;
-  CloseX11();
+  x11_.Close();
   canvas_ = canvas;
   return true;
 }
@@ -32,18 +32,7 @@ bool HeadlessEditorWindow::CreateX11Window(unsigned long parentXid) {
     return false;
   }
   canvas_ = nullptr;
-  if (!desktop_ && UsesDefaultResponder()) {
-    desktop_ = std::make_unique<DesktopResponder>(CurrentResponder());
-    SetResponder(desktop_.get());
-  }
   return true;
-}
-
-void HeadlessEditorWindow::CloseX11() {
-  x11_.Close();
-  if (!desktop_) return;
-  if (&CurrentResponder() == desktop_.get()) SetResponder(nullptr);
-  desktop_.reset();
 }
 
 bool HeadlessEditorWindow::OpenBackEnd() {
@@ -67,7 +56,7 @@ void HeadlessEditorWindow::HandleEvents() {
 
 void HeadlessEditorWindow::DestroyEditorWindow() {
   canvas_ = nullptr;
-  CloseX11();
+  x11_.Close();
   if (graphics_) graphics_->DestroyEditorWindow();
   if (parent_ == WindowHandle::None) return;
   DestroyWindow(parent_);
@@ -95,8 +84,9 @@ int HeadlessEditorWindow::IdleInterval() const {
 }
 
 void HeadlessEditorWindow::Publish() {
+  // With the text-entry box (a child window) drawn over the editor while it is open.
   const Framebuffer* fb =
-      GetWindowFramebuffer(static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(graphics_->GetNativeWindow())));
+      ComposeWindow(static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(graphics_->GetNativeWindow())), composed_);
   if (!fb) return;
   if (x11_.IsOpen()) {
     x11_.Present(*fb);

@@ -1,15 +1,13 @@
 #pragma once
-#include "bindings/vst3/EditorWindowLink.h"
-#include "platform/os/DesktopResponder.h"
+#include "framework/graphics/EditorWindowLink.h"
+#include "platform/os/HeadlessCanvas.h"
 #include "platform/os/Window.h"
 #include "platform/os/X11Window.h"
-#include "sdk/vst3/HeadlessCanvas.h"
 
-#include <memory>
 
 class IGraphicsWin;
 
-// Lets the plug-in's IGraphicsWin serve as the view's editor window on the headless window back
+// Lets the plug-in's IGraphicsWin serve as a binding view's editor window on the headless window back
 // end: the editor opens as the child of a back-end window made for it, and its pixels are copied
 // into the host's HeadlessCanvas or shown in a child of the host's X11 window, whose input comes
 // back as the back end's. Editor (host user-interface) thread only.
@@ -29,9 +27,11 @@ public:
   // new canvas. False, and nothing left open, when the back end cannot make the windows.
   bool CreateEditorWindow(void* parent) override;
   // Shows the editor in a new child of the host's X11 window (one X connection); an editor open
-  // on a canvas moves there. While it shows there, dialogs go to the desktop's tools unless
-  // someone else set a responder.
+  // on a canvas moves there. While it shows there, menus, text entries and dialogs are the X
+  // user's (X11Window.h).
   bool CreateX11Window(unsigned long parentXid) override;
+  // The X11 child window takes the host's size; a canvas keeps the size its host chose.
+  void ResizeWindow(int width, int height) override { x11_.Resize(width, height); }
   int EventFd() const override { return x11_.Fd(); }
   // X input into the back end; closes the X side when it ended.
   void HandleEvents() override;
@@ -54,12 +54,10 @@ private:
   void Publish();
   // The back-end windows without anything to show them on.
   bool OpenBackEnd();
-  // Closes the X side and gives the dialogs back.
-  void CloseX11();
 
   IGraphicsWin* graphics_ = nullptr;
-  vst3::HeadlessCanvas* canvas_ = nullptr;
+  os::HeadlessCanvas* canvas_ = nullptr;
   os::WindowHandle parent_ = os::WindowHandle::None;
   X11Window x11_;
-  std::unique_ptr<DesktopResponder> desktop_;
+  os::Framebuffer composed_;  // the editor with its child windows, while one shows
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the VST3 view needs of the editor window: its size, opening and closing it inside the
-// host's window, and the periodic work of a window with no message loop of its own. The
-// adapter of the editor graphics object implements it; until one is attached to the plug-in,
-// the plug-in has no editor.
+// What a binding's editor view (VST3 or AAX) needs of the editor window: its size, opening and
+// closing it inside the host's window, and the periodic work of a window with no message loop of
+// its own. The adapter of the editor graphics object implements it; until one is attached to the
+// plug-in, the plug-in has no editor.
 class EditorWindowLink {
 public:
   virtual ~EditorWindowLink() = default;
@@ -20,6 +20,8 @@ public:
   virtual int EventFd() const { return -1; }
   // Handles what arrived on EventFd.
   virtual void HandleEvents() {}
+  // The host sized the view: the window it shows in follows.
+  virtual void ResizeWindow(int /*width*/, int /*height*/) {}
   // Closes the window; nothing when it is not open.
   virtual void DestroyEditorWindow() = 0;
   // Handles queued input and due timers, then hands the host (canvas or X11 window) the current
