@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "bindings/vst3/HeadlessEditorWindow.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "platform/os/ModulePath.h"

@@ -154,10 +154,10 @@ TEST_F(PreampTest, PresenceDesignsReadBack) {
 bool Reloads(Quill_PlugModule& m, PreampCore& core, int offset, double value) {
   double l = 0.3, r = -0.2, outL, outR;
   for (int i = 0; i < 64; ++i) m.ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
-  const double before = core.engine.HissEnvelope();
+  const double before = core.engine.State().hissEnvelope;
   EXPECT_GT(before, 0.0);
   PreampTest::Set(m, offset, value);
-  return core.engine.HissEnvelope() != before;
+  return core.engine.State().hissEnvelope != before;
 }
 
 TEST_F(PreampTest, ModelSwitchesPickTheirModelsAndReloadOnlyOnAChange) {

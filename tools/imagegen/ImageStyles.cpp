@@ -310,6 +310,8 @@ void DrawCover(const Frame& f, int frame, const char* caption, Rgb accent) {
   const int size = std::clamp(static_cast<int>(f.h * 0.18), 8, 16);
   Text(*f.image, caption, size, true, accent, 0.95, {f.x, f.y + static_cast<int>(f.h * 0.55), f.x + f.w, f.y + f.h - 4},
        kit::kTextCenter);
+}
+
 // A meter face: a light scale arc with ticks, its loud end in red, and the needle at the value.
 void DrawNeedleMeter(const Frame& f, double value, Rgb accent) {
   const double w = f.w, h = f.h;
