@@ -1,4 +1,5 @@
 #pragma once
+#include "dsp/StereoLanes.h"
 
 // A signed one-pole follower with a rise and a fall coefficient, run in four linearly
 // interpolated sub-steps per sample. The preamp engine and a saturator soften their input
@@ -32,4 +33,17 @@ struct SlewSmoother {
   double spare = 0.0;
   double output = 0.0;
   double previousInput = 0.0;
+};
+
+// Two smoothers of the same times, left and right side by side in two lanes: each lane is
+// SlewSmoother::Step bit for bit.
+struct SlewSmootherPair {
+  // As SlewSmoother::SetTimes, for both.
+  void SetTimes(double rate, double time, double releaseScale);
+  Lanes Step(Lanes x);
+  void Reset() { lastMagnitude = smoothed = previousInput = {}; }
+
+  double riseCoefficient = 0.0;
+  double fallCoefficient = 0.0;
+  ChannelPair lastMagnitude, smoothed, previousInput;
 };

@@ -1,5 +1,5 @@
 #include "modules/preamps/AnalogPreampEngine.h"
-#include "modules/preamps/LaneCurves.h"
+#include "dsp/LaneCurves.h"
 
 #include <algorithm>
 #include <cfloat>

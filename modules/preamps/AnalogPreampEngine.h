@@ -7,7 +7,7 @@
 #include "dsp/TonePair.h"
 #include "dsp/Waveshaper.h"
 #include "modules/preamps/AnalogModel.h"
-#include "modules/preamps/StereoLanes.h"
+#include "dsp/StereoLanes.h"
 
 struct StereoSample {
   double left = 0.0;

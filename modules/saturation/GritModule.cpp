@@ -89,12 +89,13 @@ void Quill_PlugModule_Grit::LayoutPanel() {
 }
 
 void Quill_PlugModule_Grit::ProcessBody(double& inL, double& inR, double& outL, double& outR) {
+  using namespace StereoLanes;
   inL = FiniteOrZero(inL);
   inR = FiniteOrZero(inR);
-  const double low = amount_ * bands_.row.lowIntensity, high = amount_ * bands_.row.highIntensity;
-  double yL, yR;
-  bands_.Process(inL, inR, drive_, {low, low, high, high}, OutputFactor(), yL, yR);
-  bands_.clipper.ClipPair(yL, yR);
-  outL = 0.99 * yL;
-  outR = 0.99 * yR;
+  const SaturationType& row = bands_.row;
+  const Lanes y = bands_.Process(Pair(inL, inR), drive_, Both(amount_ * row.lowIntensity),
+                                 Both(amount_ * row.highIntensity), OutputFactor());
+  const Lanes out = Both(0.99) * bands_.clipper.ClipLanes(y);
+  outL = Left(out);
+  outR = Right(out);
 }

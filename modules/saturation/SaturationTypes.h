@@ -1,5 +1,6 @@
 #pragma once
 #include "dsp/FastMath.h"
+#include "dsp/StereoLanes.h"
 #include "dsp/SaturationCurves.h"
 #include "dsp/Waveshaper.h"
 
@@ -73,35 +74,17 @@ struct SoftClipper {
     top = static_cast<double>(n - 1) / n;
     inverse = 1.0 / n;
   }
-  double Clip(double y) const {
-    double p = 1.0, base = y;
+  double Clip(double y) const { return StereoLanes::Left(ClipLanes(StereoLanes::Both(y))); }
+  // Both channels side by side, their powers in one chain; the limits are selects.
+  Lanes ClipLanes(Lanes y) const {
+    using namespace StereoLanes;
+    Lanes power = Both(1.0), base = y;
     for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
-      if (e & 1u) p *= base;
-      base *= base;
+      if (e & 1u) power = power * base;
+      base = base * base;
     }
-    return Finish(y, p);
-  }
-  // Both channels, their powers side by side.
-  void ClipPair(double& l, double& r) const {
-    double pl = 1.0, pr = 1.0, bl = l, br = r;
-    for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
-      if (e & 1u) {
-        pl *= bl;
-        pr *= br;
-      }
-      bl *= bl;
-      br *= br;
-    }
-    l = Finish(l, pl);
-    r = Finish(r, pr);
-  }
-
-private:
-  double Finish(double y, double power) const {
-    if (y > 1.0) return top;
-    if (y < -1.0) return -top;
-    const double c = y - power * inverse;
-    return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+    const Lanes c = Clamp(y - power * Both(inverse), -1.0, 1.0);
+    return Select(_mm_cmpgt_pd(y, Both(1.0)), Both(top), Select(_mm_cmplt_pd(y, Both(-1.0)), Both(-top), c));
   }
 };
 
@@ -110,30 +93,6 @@ inline double SoftClipN(double y, int32_t n) {
   SoftClipper c;
   c.SetOrder(n);
   return c.Clip(y);
-}
-
-// One band-shaper step on a band sample x: the shaper's envelope breathes with |x| (rise while
-// the magnitude does not fall and is above the floor), then the curve's value is blended in by
-// mix = (envelope * weight + 0.1) * amount, the negative side pulled toward x by pull. A
-// sample below 2^-54 in magnitude, or not finite, gives 0 and clears the last magnitude.
-inline double ShapeBand(Waveshaper& s, double x, double amount, double weight, double pull) {
-  const double m = std::fabs(x);
-  // Written as selects: the rise-or-fall test flips with the signal and would defeat prediction.
-  const bool rising = m >= s.lastLevel && m >= s.floor;
-  const double target = rising ? 1.0 : 0.0;
-  const double envelope = (s.envelope - target) * (rising ? s.riseCoefficient : s.fallCoefficient) + target;
-  s.envelope = envelope < s.floor ? 0.0 : envelope;
-  s.lastLevel = m;
-  if (!(m >= 0x1p-54) || !std::isfinite(x)) {
-    s.lastLevel = 0.0;
-    return 0.0;
-  }
-  double shaped = s.Shape(x);
-  // A negative shaped value is pulled toward x (a pull of 1 or more leaves it).
-  const double pulled = (1.0 - pull) * x + pull * shaped;
-  shaped = shaped < 0.0 && pull < 1.0 ? pulled : shaped;
-  const double mix = (s.envelope * weight + 0.1) * amount;
-  return (1.0 - mix) * x + mix * shaped;
 }
 
 // Re-times a shaper from the two times in ms-like units at rate (Hz): rise exp(-2000 /

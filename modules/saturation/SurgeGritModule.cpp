@@ -242,25 +242,27 @@ void Quill_PlugModule_SurgeGrit::SetSampleRate(double rate) {
   if (history_) history_->SetSampleRate(rate);
   TimeGate();
   levelEnvelope_.SetTimes(plug, {.attackMs = 1e-07, .releaseMs = 0.5, .holdMs = 1.0, .rate = rate, .scale = kGateScale});
-  for (SlewSmoother& s : smoothers_) s.SetTimes(rate, 0.1156, 0.0134);
+  smoothers_.SetTimes(rate, 0.1156, 0.0134);
   SetProcessingEnabled(true);
 }
 
 void Quill_PlugModule_SurgeGrit::Reset() {
   dynamicEnvelope_.Reset();
   levelEnvelope_.Reset();
-  for (SlewSmoother& s : smoothers_) s.Reset();
-  for (Waveshaper& s : bands_.shapers) s.lastLevel = s.envelope = 0.0;
+  smoothers_.Reset();
+  bands_.ResetShapers();
 }
 
-void Quill_PlugModule_SurgeGrit::Heavy(double& l, double& r, double amount) const {
+Lanes Quill_PlugModule_SurgeGrit::Heavy(Lanes x, double amount) const {
+  using namespace StereoLanes;
+  const double l = Left(x), r = Right(x);
   const double m = std::max(std::fabs(l), std::fabs(r));
-  l = std::clamp(bands_.heavy(l, amount), -m, m);
-  r = std::clamp(bands_.heavy(r, amount), -m, m);
+  return Pair(std::clamp(bands_.heavy(l, amount), -m, m), std::clamp(bands_.heavy(r, amount), -m, m));
 }
 
 void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double* outL, double* outR, double*,
                                                double*) {
+  using namespace StereoLanes;
   if (!ProcessingEnabled()) return;
   const ModuleState state = State();
   if (state == ModuleState::Muted || state == ModuleState::SoloMuted) {
@@ -291,32 +293,23 @@ void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double*
     *outL = cL * outGain;
     *outR = cR * outGain;
   } else {
-    double xL = iL, xR = iR;
-    if (static_ >= 1.0) {
-      Heavy(xL, xR, static_);
-      xL = (1.0 - f) * xL + f * iL;
-      xR = (1.0 - f) * xR + f * iR;
-    }
-    const double k = Unit(8.0 * amount);
-    const double smoothL = k * smoothers_[0].Step(xL) + (1.0 - k) * xL;
-    const double smoothR = k * smoothers_[1].Step(xR) + (1.0 - k) * xR;
+    const Lanes in = Pair(iL, iR);
+    Lanes x = in;
+    if (static_ >= 1.0) x = Both(1.0 - f) * Heavy(x, static_) + Both(f) * in;
+    const Lanes k = Both(Unit(8.0 * amount));
+    const Lanes smooth = k * smoothers_.Step(x) + (Both(1.0) - k) * x;
     GaussianNoiseTable& noise = *noise_;
     const double low = amount * bands_.row.lowIntensity, high = amount * bands_.row.highIntensity;
     // Fresh noise per band and sample, drawn left low, right low, left high, right high.
     const double lowL = noise.Next() * low, lowR = noise.Next() * low;
     const double highL = noise.Next() * high, highR = noise.Next() * high;
-    double yL, yR;
-    bands_.Process(smoothL, smoothR, drive, {lowL, lowR, highL, highR}, bands_.OutputFactor(amount), yL, yR);
-    if (dynamic_ >= 1.0) {
-      double pL = yL, pR = yR;
-      Heavy(pL, pR, dynamic_);
-      yL = (1.0 - f) * yL + f * pL;
-      yR = (1.0 - f) * yR + f * pR;
-    }
-    bands_.clipper.ClipPair(yL, yR);
+    Lanes y = bands_.Process(smooth, drive, Pair(lowL, lowR), Pair(highL, highR), bands_.OutputFactor(amount));
+    if (dynamic_ >= 1.0) y = Both(1.0 - f) * y + Both(f) * Heavy(y, dynamic_);
+    y = Both(0.999) * bands_.clipper.ClipLanes(y) * Both(outGain);
+    const double yL = Left(y), yR = Right(y);
     const double wet = mix, dry = 1.0 - wet;
-    *outL = dry * iL + wet * (0.999 * yL * outGain);
-    *outR = dry * iR + wet * (0.999 * yR * outGain);
+    *outL = dry * iL + wet * yL;
+    *outR = dry * iR + wet * yR;
   }
   if (FeedsDisplays()) {
     led_->ApplyPlugValue(f);

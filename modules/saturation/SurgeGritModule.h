@@ -72,7 +72,7 @@ private:
   void UpdateSidechainFilters();
   void TimeGate();
   // The heavy stage on a pair: the curve with parameter amount, limited to the pair's peak.
-  void Heavy(double& l, double& r, double amount) const;
+  Lanes Heavy(Lanes x, double amount) const;
 
   double static_ = 0.0, dynamic_ = 0.0;
   double staticDrive_ = 1.0, dynamicDrive_ = 1.0;
@@ -85,7 +85,7 @@ private:
   bool solo_ = false;
   std::atomic<bool> rangesChanged_{false};
   FilterBank highPass_, lowPass_;  // the side chain, left and right as the banks' channels
-  std::array<SlewSmoother, 2> smoothers_{};
+  SlewSmootherPair smoothers_;
   std::unique_ptr<GaussianNoiseTable> noise_;
   VU_Envelope levelEnvelope_;    // the side-chain peak
   VU_Envelope dynamicEnvelope_;  // the smoothed gate

@@ -1,7 +1,9 @@
 #include "dsp/FastMath.h"
 #include "dsp/SlewSmoother.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -75,6 +77,31 @@ TEST(SlewSmootherTest, NonFiniteInputDoesNotStick) {
     for (int i = 0; i < 10; ++i) s.Step(0.3);
     EXPECT_NEAR(s.smoothed, 0.3, 1e-9) << bad;
     EXPECT_EQ(s.lastMagnitude, std::fabs(s.lastMagnitude));
+  }
+}
+
+// The lane pair must give each channel's one-sample smoother bit for bit, through level jumps,
+// tiny and huge values and non-finite samples, and after a reset.
+TEST(SlewSmootherTest, LanePairIsTwoSmoothersBitForBit) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kLeft[] = {0.3, -0.7, 0.71, 1e-20, -0.0, kNaN, 0.5, 1e300, -1e300, 0.2, 0.2, -0.9, 3e-17, 0.6};
+  constexpr double kRight[] = {-0.3, 0.4, kInf, 0.1, 0.9, -0.2, 1e-300, 0.0, 0.7, -kInf, 0.25, 0.3, -0.5, 0.05};
+  SlewSmoother left, right;
+  SlewSmootherPair pair;
+  for (SlewSmoother* s : {&left, &right}) s->SetTimes(48000.0, 0.1156, 0.0134);
+  pair.SetTimes(48000.0, 0.1156, 0.0134);
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 3 * static_cast<int>(std::size(kLeft)); ++i) {
+      const double l = kLeft[i % std::size(kLeft)], r = kRight[(i * 5) % std::size(kRight)];
+      const Lanes y = pair.Step(StereoLanes::Pair(l, r));
+      ASSERT_EQ(bits(StereoLanes::Left(y)), bits(left.Step(l))) << round << " " << i;
+      ASSERT_EQ(bits(StereoLanes::Right(y)), bits(right.Step(r))) << round << " " << i;
+    }
+    left.Reset();
+    right.Reset();
+    pair.Reset();
   }
 }
 

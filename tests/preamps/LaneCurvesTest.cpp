@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "modules/preamps/LaneCurves.h"
+#include "dsp/LaneCurves.h"
 
 namespace {
 

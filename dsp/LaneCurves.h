@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "dsp/SaturationCurves.h"
-#include "modules/preamps/StereoLanes.h"
+#include "dsp/StereoLanes.h"
 
-// The transfer curves the analog models shape with, on both lanes at once: the arithmetic of
+// The transfer curves the analog models and the saturators shape with, on both lanes at once: the arithmetic of
 // the one-sample curves in dsp/, operation for operation, so each lane gives that curve's value
 // bit for bit. A kind without a two-lane form here runs the one-sample curve on each lane.
 namespace StereoLanes {
@@ -70,6 +70,28 @@ inline Lanes Quartic(Lanes x, double p) {
   return Select(_mm_cmpgt_pd(Abs(a), Both(1.0)), Both(0.75) * Sign(a), a - Both(0.25) * (a2 * a2));
 }
 
+// The odd polynomial sine of the trigonometric blend.
+inline Lanes PolySine(Lanes u) {
+  const Lanes u2 = u * u;
+  return (u2 * (Both(0.00761) * u2 - Both(0.16605)) + Both(1.0)) * u;
+}
+
+// On x limited to +-1.1 the angle d stays far inside one turn, so the whole turns the
+// one-sample curve subtracts are always 0 and drop out.
+inline Lanes TrigBlend(Lanes x, double p) {
+  const Lanes c = Clamp(x, -1.1, 1.1);
+  const Lanes d = c * Both(0.017453292519943295);
+  const Lanes halfTurn = Select(_mm_cmpge_pd(d, _mm_setzero_pd()), Both(3.141592653589793), Both(-3.141592653589793));
+  const Lanes e = d - halfTurn;
+  const Lanes f = e + Both(1.5707963267948966);
+  const double p2 = p * p;
+  const double level = 35.901792 * p2 + 7.363262400000001 - 25.840752 * p - 16.784144 * (p2 * p);
+  const Lanes ad = Abs(d);
+  return Both(level) * (SignedZeroAbs(c * Both(p)) * PolySine(e) / PolySine(f) +
+                        (Both(1.0) - Abs(c)) * (Both(12.566370614359172) * d -
+                                                (ad - Both(1.0)) * d * (Both(0.0663) * ad + Both(0.2447))));
+}
+
 }  // namespace curves
 
 // The curve of that kind with parameter p; fallback is the one-sample curve of the same kind.
@@ -85,6 +107,7 @@ inline Lanes Quartic(Lanes x, double p) {
     case CurveKind::SqrtSigmoid: return SqrtSigmoid(x, p);
     case CurveKind::RationalSimple: return RationalSimple(x, p);
     case CurveKind::Quartic: return Quartic(x, p);
+    case CurveKind::TrigBlend: return TrigBlend(x, p);
     default: return Pair(fallback(Left(x), p), fallback(Right(x), p));
   }
 }

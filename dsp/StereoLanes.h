@@ -3,7 +3,7 @@
 
 #include "dsp/FilterBank.h"
 
-// The analog engine runs both channels at once: left in the low lane, right in the high lane
+// Stereo code runs both channels at once: left in the low lane, right in the high lane
 // of one SSE2 register. Each lane operation is the IEEE operation the one-channel code does,
 // in the same order, so the output is bit for bit what a channel-by-channel run gives.
 using Lanes = __m128d;
