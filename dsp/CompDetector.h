@@ -205,20 +205,22 @@ inline void Smooth(CompDetector& d, double x) {
   d.reductionDb = Pick(rising, y, (fallen + y) / 2.0);
   d.slowMemory = Pick(rising, risen, fallen);
 }
+
+// A cleaned x blended toward its shaped value by drive, more so the more the gain reduces.
+inline double Driven(const Waveshaper& shaper, double drive, double slope, double gain, double x) {
+  x = DetectorCleanValue(x);
+  if (x == 0.0) return x;
+  const double shaped = shaper.Shape(x);  // does not wait for the last gain
+  const double w = drive * (1.0 + (1.0 - gain) * (slope - 1.0));
+  return (1.0 - w) * x + w * shaped;
+}
 }  // namespace compdetector
 
 inline double CompDetector::Detect(double sideChainValue) {
   using namespace compdetector;
   double s = sideChainValue;
   if (topology == DetectorTopology::Feedback) s *= lastOutput;
-  if (std::fabs(scDrive) > kDriveNeutral) {
-    s = DetectorCleanValue(s);
-    if (s != 0.0) {
-      const double shaped = scShaper.Shape(s);
-      const double w = scDrive * (1.0 + (1.0 - gain) * (scDriveSlope - 1.0));
-      s = (1.0 - w) * s + w * shaped;
-    }
-  }
+  if (std::fabs(scDrive) > kDriveNeutral) s = Driven(scShaper, scDrive, scDriveSlope, gain, s);
   sideChain = s;
   const double level = std::fabs(s);
   levelDb = GainToDb(level);
@@ -247,14 +249,7 @@ inline void CompDetector::Apply(double sample) {
   }
   output = lastOutput = gained;
 
-  if (std::fabs(outDrive) > kDriveNeutral) {
-    output = DetectorCleanValue(output);
-    if (output != 0.0) {
-      const double shaped = outShaper.Shape(output);
-      const double w = outDrive * (1.0 + (1.0 - gain) * (outDriveSlope - 1.0));
-      output = (1.0 - w) * output + w * shaped;
-    }
-  }
+  if (std::fabs(outDrive) > kDriveNeutral) output = Driven(outShaper, outDrive, outDriveSlope, gain, output);
 }
 
 inline void CompDetector::ProcessSample(double sample, double sideChainValue) {
