@@ -94,8 +94,7 @@ void Quill_PlugModule_LucidCompressor::SetSampleRate(double rate) {
 
 void Quill_PlugModule_LucidCompressor::ProcessBody(double l, double r, double& outL, double& outR) {
   sideChainLevel = (std::fabs(l) + std::fabs(r)) / 2.0;
-  detectors[0].ProcessSample(l, sideChainLevel);
-  detectors[1].ProcessSample(r, sideChainLevel);
+  CompDetector::ProcessPair(detectors[0], detectors[1], l, sideChainLevel, r, sideChainLevel);
   outL = detectors[0].output * makeupGain;
   outR = detectors[1].output * makeupGain;
   grEnvelope.Process(std::max(1.0 - detectors[0].gain, 1.0 - detectors[1].gain));

@@ -143,7 +143,7 @@ void Quill_PlugModule_Lumina::UpdatePreEmphasis() {
   const FilterDesign design{.order = 2, .type = FilterType::StateVariableHighShelf,
                             .freq = BelowNyquist(7000.0, sampleRate, 2), .rate = sampleRate, .q = 0.6,
                             .gainDb = Value(kPreEmphasis) * 0.17, .factor = 2};
-  for (FilterBank& bank : preEmphasis) bank.Set(design);
+  preEmphasis.Set(design);
 }
 
 void Quill_PlugModule_Lumina::Reset() {
@@ -173,36 +173,15 @@ double Quill_PlugModule_Lumina::SoftClip(double x) {
 void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, double& outR) {
   CompDetector& first = detectors[0];
   CompDetector& second = detectors[1];
-  FilterBank& p1 = preEmphasis[0];
-  FilterBank& p2 = preEmphasis[1];
   double a = l, b = r;
-  switch (channelMode) {
-    case 0:
-      first.ProcessSample(a, p1.Process(a));
-      second.ProcessSample(b, p2.Process(b));
-      break;
-    case 2:
-    case 3: {
-      EncodeMidSide(a, b);
-      const double e = p1.Process(a), f = p2.Process(b);
-      if (channelMode == 2) {
-        const double s = std::max(std::abs(e), std::abs(f));
-        first.ProcessSample(a, s);
-        second.ProcessSample(b, s);
-      } else {
-        first.ProcessSample(a, e);
-        second.ProcessSample(b, f);
-      }
-      break;
-    }
-    default: {
-      const double s = std::max(std::abs(p1.Process(a)), std::abs(p2.Process(b)));
-      first.ProcessSample(a, s);
-      second.ProcessSample(b, s);
-    }
-  }
+  const bool midSide = channelMode == 2 || channelMode == 3;
+  if (midSide) EncodeMidSide(a, b);
+  double e = a, f = b;
+  preEmphasis.ProcessStereo(e, f);
+  if (channelMode != 0 && channelMode != 3) e = f = std::max(std::abs(e), std::abs(f));  // linked
+  CompDetector::ProcessPair(first, second, a, e, b, f);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;
-  if (channelMode == 2 || channelMode == 3) DecodeMidSide(x, y);
+  if (midSide) DecodeMidSide(x, y);
   x *= outputFactor;
   y *= outputFactor;
   if (analogEngaged) {

@@ -43,7 +43,7 @@ public:
   // +-1.0421052631578949.
   static double SoftClip(double x);
 
-  FilterBank preEmphasis[2];
+  FilterBank preEmphasis;  // both side-chain channels
   VU_Envelope grEnvelopeFirst, grEnvelopeSecond;  // modulate the static curves
   double thresholdDb = -1.0;
   double ratioSetting = 0.0;

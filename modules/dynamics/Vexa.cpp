@@ -186,8 +186,7 @@ void Quill_PlugModule_Vexa::ProcessBody(double l, double r, double& outL, double
   double sl = l, sr = r;
   if (highPassSetting > 0) scHighPass.ProcessStereo(sl, sr);
   const double c = linkWeight;
-  detectors[0].ProcessSample(l, c * sl + (1.0 - c) * sr);
-  detectors[1].ProcessSample(r, c * sr + (1.0 - c) * sl);
+  CompDetector::ProcessPair(detectors[0], detectors[1], l, c * sl + (1.0 - c) * sr, r, c * sr + (1.0 - c) * sl);
   const double d = autoGainOn ? makeupGain * autoGain : makeupGain;
   outL = detectors[0].output * d;
   outR = detectors[1].output * d;

@@ -190,9 +190,9 @@ void Quill_PlugModule_Voltra::SetupFixedFilters() {
                           .freq = BelowNyquist(6500.0, rate, 1), .rate = rate, .q = 0.4, .gainDb = 3.0};
   const FilterDesign low{.order = 2, .type = FilterType::StateVariableLowShelf, .freq = BelowNyquist(75.0, rate, 1),
                          .rate = rate, .q = 0.68, .gainDb = 5.0};
+  highPass.Set(hp);
+  lowPass.Set(lp);
   for (int c = 0; c < 2; ++c) {
-    highPass[c].Set(hp);
-    lowPass[c].Set(lp);
     highShelf[c].Set(high);
     highShelf[c].SetNoise(-65.0, 1.75);
     highShelf[c].SetSaturation(0.025);
@@ -236,8 +236,9 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
     a = s.left;
     b = s.right;
   }
-  double e = lowPass[0].Process(highPass[0].Process(a));
-  double f = lowPass[1].Process(highPass[1].Process(b));
+  double e = a, f = b;
+  highPass.ProcessStereo(e, f);
+  lowPass.ProcessStereo(e, f);
   if (linked) e = f = (e + f) * 0.5;
   if (sampleRate < kTruePeakLimit) {
     interpolators[0].Process(e);
@@ -258,8 +259,7 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   }
   CompDetector& first = detectors[0];
   CompDetector& second = detectors[1];
-  first.ProcessSample(a, e * sideChainGain);
-  second.ProcessSample(b, f * sideChainGain);
+  CompDetector::ProcessPair(first, second, a, e * sideChainGain, b, f * sideChainGain);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;
   if (midSide) DecodeMidSide(x, y);
   if (analogEngaged) {

@@ -60,7 +60,7 @@ public:
   bool programDependent = true;
   double detection[2] = {};  // the last detection pair, before the side-chain gain
 
-  FilterBank highPass[2], lowPass[2];
+  FilterBank highPass, lowPass;  // both channels each
   AnalogFilterBank lowShelf[2], highShelf[2];
   FirInterpolator interpolators[2];
   VU_Envelope programFirst, programSecond;

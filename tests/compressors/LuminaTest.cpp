@@ -197,20 +197,19 @@ TEST(LuminaSetup, EveryRateReloadsModelThirtyNineWithVarianceAndHiss) {
   EXPECT_TRUE(m->engine.stereoVariance);
   EXPECT_TRUE(m->engine.hissEnabled);
   EXPECT_TRUE(m->ProcessingEnabled());
-  EXPECT_EQ(m->preEmphasis[0].Rate(), 96000.0 * 2);
+  EXPECT_EQ(m->preEmphasis.Rate(), 96000.0 * 2);
 }
 
 TEST(LuminaSetup, PreEmphasisLiftsTheSideChainTrebleOnly) {
   LonePlug plug;
   auto m = Make<Lumina>(plug);
   SetParam(*m, Lumina::kPreEmphasis, 100.0);
-  for (const FilterBank& bank : m->preEmphasis) {
-    EXPECT_EQ(bank.Type(), FilterType::StateVariableHighShelf);
-    EXPECT_EQ(bank.Factor(), 2);
-    EXPECT_NEAR(bank.GetGain(true), 17.0, 1e-12);
-    EXPECT_NEAR(bank.MagnitudeAt(20.0), 1.0, 1e-3);
-    EXPECT_GT(bank.MagnitudeAt(18000.0), DbToGain(15.0));
-  }
+  const FilterBank& bank = m->preEmphasis;
+  EXPECT_EQ(bank.Type(), FilterType::StateVariableHighShelf);
+  EXPECT_EQ(bank.Factor(), 2);
+  EXPECT_NEAR(bank.GetGain(true), 17.0, 1e-12);
+  EXPECT_NEAR(bank.MagnitudeAt(20.0), 1.0, 1e-3);
+  EXPECT_GT(bank.MagnitudeAt(18000.0), DbToGain(15.0));
 }
 
 TEST(LuminaParams, RowsAsTheHostSeesThem) {
