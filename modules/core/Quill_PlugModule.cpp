@@ -188,3 +188,13 @@ void Quill_PlugModule::HideGui() {
   SetPanelHidden(true);
   panelShown_.store(false, std::memory_order_relaxed);
 }
+
+void Quill_PlugModule::PlaceAt(int x, int y) {
+  const bool wasShown = PanelShown();
+  panelX = x;
+  panelY = y;
+  HideGui();
+  if (wasShown) ShowGui();
+  LayoutPanel();
+  PlaceHeaderButtons();
+}

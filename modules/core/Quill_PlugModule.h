@@ -181,6 +181,9 @@ public:
   void ShowGui();
   // Hides the same and marks the panel hidden.
   void HideGui();
+  // Moves the panel's origin to (x, y): hidden, shown again only when it was shown, laid out and
+  // its header buttons placed. A hidden panel stays hidden.
+  void PlaceAt(int x, int y);
   // The graphics went away (its controls with it): the module no longer touches any control.
   void ForgetGraphics();
 

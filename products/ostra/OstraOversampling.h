@@ -1,0 +1,78 @@
+#pragma once
+#include "dsp/FirDecimator.h"
+#include "dsp/FirInterpolator.h"
+#include "dsp/Oversampler.h"
+#include "dsp/ResampleQuality.h"
+
+#include <cstdint>
+
+class Quill_PlugModule;
+
+// The "Oversample Mode" values: which filter pair encloses the module, and its quality.
+enum class OstraOversampleMode : int32_t {
+  Off = 0,
+  IirLight = 1,  // half-band IIR, 96 dB, filter delay 4
+  IirHigh = 2,   // half-band IIR, 196 dB, filter delay 10
+  FirLight = 3,  // polyphase FIR, 24 / 40 taps per phase, filter delay 31
+  FirHigh = 4,   // polyphase FIR, 48 / 92 taps per phase, filter delay 69
+};
+
+struct StereoSample {
+  double l = 0.0, r = 0.0;
+};
+
+// The plug-level gains around the module: linear input and output gain, mix 0..1 (1 all wet).
+struct OstraGains {
+  double in = 1.0;
+  double out = 1.0;
+  double mix = 1.0;
+};
+
+// The single-module strip's signal path around its one module: input gain, the module at the
+// host rate or at N x the host rate between an up-sampling and a down-sampling filter pair,
+// output gain and the dry/wet mix. Oversampled, the dry part (the up-sampled gained input)
+// runs through its own copy of the down-sampling filter, so it carries the wet part's delay
+// and phase and a mix does not comb. Every filter holds room for x16 and the longest design:
+// Setup and Reset allocate nothing and may run inside a block. A fresh object runs at the host
+// rate (factor 1, filter delay 0).
+class OstraOversampling {
+public:
+  // Designs the filters for the mode and rate position (0, 1, 2, 3: x2, x4, x8, x16) and clears
+  // them. Off, or a mode or position outside the tables, runs at the host rate.
+  void Setup(int mode, int ratePosition);
+  // Clears every filter's state; the designs stay.
+  void Reset();
+  // The module's rate: N x the host rate (N is 1 at the host rate).
+  double ModuleRate(double hostRate) const { return factor_ * hostRate; }
+  int Factor() const { return factor_; }
+  // The filter pair's delay in host samples: 31 or 69 (from the designed tap counts), 4 or 10,
+  // 0 at the host rate. The plug reports it plus the module's own latency.
+  int FilterDelay() const { return filterDelay_; }
+  OstraOversampleMode Mode() const { return mode_; }
+
+  // One host sample through the path; `in` becomes the gained input (the input meters' tap).
+  // At the host rate the dry part is the input before the input gain. The module runs N times.
+  StereoSample Process(Quill_PlugModule& module, StereoSample& in) { return (this->*process_)(module, in); }
+
+  OstraGains gains{};
+
+private:
+  StereoSample ProcessDirect(Quill_PlugModule& module, StereoSample& in);
+  StereoSample ProcessFir(Quill_PlugModule& module, StereoSample& in);
+  StereoSample ProcessIir(Quill_PlugModule& module, StereoSample& in);
+  // The mix of the down-sampled dry and wet parts.
+  StereoSample Mix(StereoSample dry, StereoSample wet) const;
+
+  using ProcessFn = StereoSample (OstraOversampling::*)(Quill_PlugModule&, StereoSample&);
+  ProcessFn process_ = &OstraOversampling::ProcessDirect;
+  OstraOversampleMode mode_ = OstraOversampleMode::Off;
+  int32_t factor_ = 1;
+  int32_t filterDelay_ = 0;
+  // Per channel: up-sampling, down-sampling of the wet part, down-sampling of the dry part.
+  FirInterpolator firUp_[2];
+  FirDecimator firDown_[2];
+  FirDecimator firDryDown_[2];
+  Oversampler iirUp_[2];
+  Oversampler iirDown_[2];
+  Oversampler iirDryDown_[2];
+};
