@@ -56,6 +56,21 @@ constexpr auto kSharedImages = std::to_array<ImageSpec>({
      kAccent, "SPLITTER"},
     {479, "Oversample/Oversample_004-Oversampler_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
      kAccent, "UP SAMPLE"},
+    // The first product's other backgrounds, its view, file and bypass buttons, and the small
+    // overlays drawn over its meters and analyzer.
+    {137, "000-Main-Interface-2.png", 1, 800, 354, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID",
+     Product::Braid},
+    {138, "000-Main-Interface-3.png", 1, 595, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID",
+     Product::Braid},
+    {139, "000-Main-Interface-4.png", 1, 800, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID",
+     Product::Braid},
+    {101, "01-Preset.png", 2, 92, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "PRESETS", Product::Braid},
+    {102, "02-Module.png", 2, 92, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "MODULES", Product::Braid},
+    {103, "03-LOAD.png", 2, 38, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "LOAD", Product::Braid},
+    {104, "04-SAVE.png", 2, 38, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "SAVE", Product::Braid},
+    {124, "bypass_button.png", 2, 52, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "BYPASS", Product::Braid},
+    {119, "19-Analyzer-ol.png", 1, 8, 8, FrameLayout::Stacked, ImageStyle::Lamp, kAccent, "", Product::Braid},
+    {123, "23-Meter-OL.png", 1, 8, 8, FrameLayout::Stacked, ImageStyle::Lamp, kAccent, "", Product::Braid},
 });
 
 constexpr auto kSharedDecor = std::to_array<PanelDecor>({
@@ -88,6 +103,15 @@ constexpr auto kSharedDecor = std::to_array<PanelDecor>({
     {471, DecorKind::Well, 262, 86, 484, 124, 0, ""},
     {471, DecorKind::Label, 266, 70, 366, 84, 11, "OVERSAMPLED"},
     {471, DecorKind::Label, 380, 70, 480, 84, 11, "HOST"},
+    // Main layout 4: analyzer on top, browser on the left, meters either side of the module panel.
+    {139, DecorKind::Well, 216, 53, 772, 282, 0, ""},
+    {139, DecorKind::Well, 10, 75, 200, 587, 0, ""},
+    {139, DecorKind::Well, 213, 311, 241, 475, 0, ""},
+    {139, DecorKind::Well, 765, 311, 793, 475, 0, ""},
+    {139, DecorKind::Well, 250, 321, 754, 510, 0, ""},
+    {139, DecorKind::Well, 214, 519, 789, 587, 0, ""},
+    {139, DecorKind::Label, 214, 588, 789, 600, 10, "CHAIN"},
+    {139, DecorKind::Rule, 10, 48, 790, 48, 0, ""},
 });
 
 // Every row the bundle embeds, in table order.

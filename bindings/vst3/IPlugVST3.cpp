@@ -5,6 +5,7 @@
 
 #include "bindings/vst3/IPlugParameter.h"
 #include "bindings/vst3/IPlugVST3View.h"
+#include "framework/graphics/IGraphics.h"
 #include "sdk/vst3/IPlugView.h"
 #include "sdk/vst3/String16.h"
 
@@ -65,6 +66,13 @@ bool ReadFramedState(IBStream* stream, ByteBuffer& chunk, bool& bypass) {
   if (!ReadInt32(stream, flag)) return false;
   bypass = flag != 0;
   return true;
+}
+
+// The editor's graphics lock, or none: state operations may add and remove controls, so they
+// take it before the plug lock (the order everywhere: graphics, then plug).
+CriticalSection* GraphicsLockOf(IPlugBase& plug) {
+  auto* graphics = dynamic_cast<IGraphics*>(plug.GetGraphics());
+  return graphics ? &graphics->Lock() : nullptr;
 }
 
 } // namespace
@@ -167,7 +175,10 @@ tresult IPlugVST3::initialize(FUnknown* context) {
   }
 
   OnHostKnown();
-  ActivatePreset(0);
+  {
+    ScopedLock paint(GraphicsLockOf(*this));
+    ActivatePreset(0);
+  }
   if (host) host->release();
   return result;
 }
@@ -184,22 +195,48 @@ void IPlugVST3::AddHostParameters() {
     bypass->appendString(u"on");
     parameters.addParameter(bypass);
   }
-  for (int i = 0; i < NParams(); ++i) {
-    PlugParam* p = ParameterAt(i);
-    ParameterInfo info{};
-    info.id = static_cast<ParamID>(i);
-    WidenCopy(info.title, 128, p->Name());
-    WidenCopy(info.units, 128, p->Label());
-    info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
-    info.defaultNormalizedValue = p->NormalizeValue(p->Default());
-    info.flags = p->CanAutomate() ? ParameterInfo::kCanAutomate : ParameterInfo::kNoFlags;
-    info.unitId = kRootUnitId;
-    if (p->Group()[0]) {
-      int group = AddParamGroup(p->Group());
-      if (group >= 0) info.unitId = group + 1;
-    }
-    parameters.addParameter(new IPlugParameter(*p, info));
+  for (int i = 0; i < NParams(); ++i) parameters.addParameter(new IPlugParameter(*ParameterAt(i), HostParameterInfo(i)));
+}
+
+ParameterInfo IPlugVST3::HostParameterInfo(int i) {
+  PlugParam* p = ParameterAt(i);
+  ParameterInfo info{};
+  info.id = static_cast<ParamID>(i);
+  WidenCopy(info.title, 128, p->Name());
+  WidenCopy(info.units, 128, p->Label());
+  info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
+  info.defaultNormalizedValue = p->NormalizeValue(p->Default());
+  info.flags = p->CanAutomate() ? ParameterInfo::kCanAutomate : ParameterInfo::kNoFlags;
+  info.unitId = kRootUnitId;
+  if (p->Group()[0]) {
+    int group = AddParamGroup(p->Group());
+    if (group >= 0) info.unitId = group + 1;
   }
+  return info;
+}
+
+void IPlugVST3::RefreshHostParameterInfo() {
+  bool changed = false;
+  {
+    ScopedLock lock(PlugLock());
+    if (!initialized_ || InAudioBlock()) return;
+    for (int i = 0; i < NParams(); ++i) {
+      Parameter* host = parameters.getParameter(static_cast<ParamID>(i));
+      if (!host) continue;
+      const ParameterInfo live = HostParameterInfo(i);
+      ParameterInfo& kept = host->getInfo();
+      if (std::memcmp(kept.title, live.title, sizeof live.title) != 0 ||
+          std::memcmp(kept.units, live.units, sizeof live.units) != 0 || kept.stepCount != live.stepCount ||
+          kept.defaultNormalizedValue != live.defaultNormalizedValue || kept.flags != live.flags ||
+          kept.unitId != live.unitId) {
+        kept = live;
+        host->setPrecision(ParameterAt(i)->Precision());
+        changed = true;
+      }
+    }
+  }
+  IComponentHandler* handler = getComponentHandler();
+  if (changed && handler) handler->restartComponent(kParamTitlesChanged);
 }
 
 tresult IPlugVST3::terminate() {
@@ -216,6 +253,7 @@ tresult IPlugVST3::setActive(TBool state) {
 
 tresult IPlugVST3::WriteState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
+  ScopedLock paint(GraphicsLockOf(*this));
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
   if (!SaveChunk(chunk)) return kResultFalse;
@@ -236,6 +274,7 @@ bool IPlugVST3::ApplyState(const ByteBuffer& chunk) {
 
 tresult IPlugVST3::RestoreState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
+  ScopedLock paint(GraphicsLockOf(*this));
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
   bool bypass = false;

@@ -141,6 +141,11 @@ public:
   void ResizeEditor(int width, int height) override;
   // The base behaviour, then the host is asked to restart when the latency changed.
   void ChangeLatency(int samples) override;
+  // Off the audio thread (a chain change renames module parameters): the host records of the
+  // plug-in parameters take the live titles, units, steps, defaults and automation flags; when
+  // any differs the host is asked to read them again (restartComponent, titles changed).
+  // Nothing before initialize or inside an audio block.
+  void RefreshHostParameterInfo();
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 
 private:
@@ -158,6 +163,8 @@ private:
   template <typename Sample>
   void RunBlock(vst3::ProcessData& data, int frames);
   void AddHostParameters();
+  // The host record of plug-in parameter i as it stands now.
+  vst3::ParameterInfo HostParameterInfo(int i);
 
   std::vector<IPlugVST3View*> views_;
   // Written by blocks, states and the controller side; read by the host's interface thread

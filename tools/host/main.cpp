@@ -155,7 +155,7 @@ std::string IdText(ParamID id) {
   return text;
 }
 
-void PrintClasses(const Vst3Module& module) {
+void PrintClasses(Vst3Module& module) {
   const PFactoryInfo& f = module.FactoryInfo();
   std::printf("module  %s\nvendor  %.64s\nurl     %.256s\nemail   %.128s\nflags   %d\n", module.LibraryPath().c_str(),
               f.vendor, f.url, f.email, f.flags);
@@ -165,6 +165,12 @@ void PrintClasses(const Vst3Module& module) {
     if (c.hasInfo2)
       std::printf("  subcategory %s\n  vendor      %s\n  version     %s\n  sdk         %s\n  flags       %u\n",
                   c.subCategories.c_str(), c.vendor.c_str(), c.version.c_str(), c.sdkVersion.c_str(), c.classFlags);
+    // An effect is made once to count the parameters it offers the host.
+    if (c.category == kVstAudioEffectClass) {
+      PluginInstance instance(module);
+      if (instance.Create(c) && instance.Controller())
+        std::printf("  parameters  %d\n", static_cast<int>(instance.Controller()->getParameterCount()));
+    }
   }
 }
 

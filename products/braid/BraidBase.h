@@ -1,0 +1,11 @@
+#pragma once
+// The binding a Braid library is built for, chosen by its compile definition: the product's
+// source is the same in every deliverable, only the class it derives from differs.
+#if defined(QUILL_BINDING_VST3)
+#include "bindings/vst3/IPlugVST3.h"
+using BraidBinding = IPlugVST3;
+// After a chain change the host is told that parameter titles, units and steps changed.
+inline void TellHostParameterInfoChanged(IPlugVST3& plug) { plug.RefreshHostParameterInfo(); }
+#else
+#error "Braid is built for one binding: define QUILL_BINDING_VST3"
+#endif

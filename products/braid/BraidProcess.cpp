@@ -1,0 +1,158 @@
+// The block process, the meter followers and the reset before processing.
+#include "products/braid/Braid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "controls/FFTWaveSwitcher.h"
+#include "controls/IMeter.h"
+#include "framework/graphics/IGraphicsWin.h"
+#include "framework/plug/BlockFloatMode.h"
+#include "modules/core/Quill_PlugModSelector.h"
+
+namespace {
+
+constexpr double kTiny = 2.22045e-15;
+
+struct PeakBallistics {
+  int follower;
+  double attackMs, releaseMs, scale;
+};
+constexpr PeakBallistics kPeakFollowers[] = {
+    {Braid::kOutPeakL, 1e-7, 300.0, VU_Envelope::kMeterScale}, {Braid::kOutPeakR, 1e-7, 300.0, VU_Envelope::kMeterScale},
+    {Braid::kOutBarL, 5.0, 5000.0, VU_Envelope::kMeterScale},  {Braid::kOutBarR, 5.0, 5000.0, VU_Envelope::kMeterScale},
+    {Braid::kOutHoldL, 1e-6, 5000.0, -2.0},                    {Braid::kOutHoldR, 1e-6, 5000.0, -2.0},
+    {Braid::kInPeakL, 1e-7, 300.0, VU_Envelope::kMeterScale},  {Braid::kInPeakR, 1e-7, 300.0, VU_Envelope::kMeterScale},
+    {Braid::kInHoldL, 1e-6, 5000.0, -2.0},                     {Braid::kInHoldR, 1e-6, 5000.0, -2.0},
+};
+constexpr int kRmsFollowers[] = {Braid::kOutRmsL, Braid::kOutRmsR, Braid::kInRmsL, Braid::kInRmsR};
+constexpr double kRmsWindowMs = 500.0;
+
+} // namespace
+
+void Braid::SetupMeterBallistics(bool clear) {
+  const double rate = GetSampleRate();
+  for (int f : kRmsFollowers) followers_[f].SetWindow(this, kRmsWindowMs, rate);
+  for (const PeakBallistics& p : kPeakFollowers)
+    followers_[p.follower].SetTimes(
+        this, {.attackMs = p.attackMs, .releaseMs = p.releaseMs, .holdMs = 1.0, .rate = rate, .scale = p.scale});
+  if (clear)
+    for (VU_Envelope& f : followers_) f.Reset();
+}
+
+void Braid::ReportLatency() {
+  if (chain_->TotalLatency() != reportedLatency_) latencyChanged_ = true;
+  if (!latencyChanged_) return;
+  reportedLatency_ = chain_->TotalLatency();
+  ChangeLatency(reportedLatency_);
+  if (GetLatency() == reportedLatency_) latencyChanged_ = false;
+}
+
+void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
+  BlockFloatMode mode;
+  // A new latency resizes the delay line and asks the host to restart: never inside a host's
+  // audio call, where the editor's tick or the next reset reports it instead.
+  if (!InAudioBlock()) ReportLatency();
+  const double* inL = inputs[0];
+  const double* inR = inputs[1];
+  double* outL = outputs[0];
+  double* outR = outputs[1];
+  const double rate = GetSampleRate();
+  double fadeLength = rate * fadeSeconds_;
+  const bool feedAnalyzer = !analyzer_->hidden;
+  const bool spectrum = analyzer_->displayOn && analyzer_->spectrumMode;
+  const bool inputWave = analyzer_->inputWaveOn, outputWave = analyzer_->outputWaveOn;
+  VU_Envelope* f = followers_.data();
+
+  for (int i = 0; i < frames; ++i) {
+    // Both inputs are read before an output is written: a host may hand one buffer as both.
+    const double xL = inL[i], xR = inR[i];
+    double tapInL, tapInR, yL = 0.0, yR = 0.0;
+    if (bypass_) {
+      tapInL = xL;
+      tapInR = xR;
+      chain_->ProcessChain(&tapInL, &tapInR, &yL, &yR);
+      yL = xL;
+      yR = xR;
+    } else {
+      tapInL = xL * inGain_;
+      tapInR = xR * inGain_;
+      chain_->ProcessChain(&tapInL, &tapInR, &yL, &yR);
+      yL *= outGain_;
+      yR *= outGain_;
+    }
+
+    if (fadeActive_) {
+      fadeLength = std::clamp(fadeLength, 1.0, rate);
+      const double last = std::trunc(fadeLength);
+      fadeCounter_ = static_cast<int32_t>(std::clamp(static_cast<double>(fadeCounter_), 0.0, last + 100.0));
+      const double g = std::clamp((fadeCounter_ + 1) / (fadeLength + kTiny), 0.0, 1.0);
+      yL *= g;
+      yR *= g;
+      if (++fadeCounter_ > last) {
+        fadeActive_ = false;
+        fadeCounter_ = 0;
+      }
+    }
+    outL[i] = yL;
+    outR[i] = yR;
+
+    double tapOutL = yL, tapOutR = yR;
+    if (tapsFromModule_) chain_->GetMeterTaps(&tapInL, &tapInR, &tapOutL, &tapOutR);
+
+    if (feedAnalyzer) {
+      if (spectrum) analyzer_->engine->Feed((tapOutL + tapOutR) * 0.5);
+      if (inputWave) analyzer_->inputView->ApplyPlugValue(std::max(std::abs(tapInL), std::abs(tapInR)));
+      if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(tapOutL), std::abs(tapOutR)));
+    }
+
+    f[kOutPeakL].Process(tapOutL);
+    f[kOutPeakR].Process(tapOutR);
+    f[kOutBarL].Process(tapOutL);
+    f[kOutBarR].Process(tapOutR);
+    f[kOutRmsL].ProcessMeanSquare(tapOutL);
+    f[kOutRmsR].ProcessMeanSquare(tapOutR);
+    f[kOutHoldL].Process(tapOutL);
+    f[kOutHoldR].Process(tapOutR);
+    f[kInPeakL].Process(tapInL);
+    f[kInPeakR].Process(tapInR);
+    f[kInRmsL].ProcessMeanSquare(tapInL);
+    f[kInRmsR].ProcessMeanSquare(tapInR);
+    f[kInHoldL].Process(tapInL);
+    f[kInHoldR].Process(tapInR);
+  }
+  FeedMeters();
+}
+
+void Braid::FeedMeters() {
+  if (!GetGraphics()) return;
+  constexpr int kPeakMeters[] = {kInPeakL, kInPeakR, kOutPeakL, kOutPeakR, kOutBarL, kOutBarR};
+  for (int i = 0; i < 6; ++i) meters_[i]->ApplyPlugValue(*followers_[kPeakMeters[i]].ClampedLevel());
+  constexpr int kHolds[] = {kOutHoldL, kOutHoldR, kInHoldL, kInHoldR};
+  constexpr int kRms[] = {kOutRmsL, kOutRmsR, kInRmsL, kInRmsR};
+  for (int i = 0; i < 4; ++i) {
+    rangeValues_[2 * i] = *followers_[kHolds[i]].ClampedLevel();
+    rangeValues_[2 * i + 1] = *followers_[kRms[i]].ClampedRms();
+  }
+}
+
+void Braid::Reset() {
+  ScopedLock paint(GraphicsLock());
+  ScopedLock lock(PlugLock());
+  fadeActive_ = false;
+  SetupMeterBallistics(true);
+  chain_->SetSampleRate(GetSampleRate());
+  analyzer_->SetSampleRate(GetSampleRate(), 15.0, 21000.0);
+  HandleParamChange(kMeterView);
+  ab_.StoreSide(ABCompare::kCurrentSide, -1);
+  editor_->ApplyUserValueToParam(kLayout, ParameterAt(kLayout)->NormalizedValue());
+  ReportLatency();
+
+  char name[kHostNameBufferSize] = {};
+  hub.SendToAny(ZeroMsg::HostName, nullptr, name);
+  if (name[0] == 0 || std::strstr("Unknown", name)) {
+    const char* shown = HostDisplayName(GetHostId());
+    hub.Broadcast(ZeroMsg::HostName, shown, nullptr);
+  }
+}

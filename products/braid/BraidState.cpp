@@ -1,0 +1,136 @@
+// The state chunk: header, analyzer settings, chain section, parameters 0..8.
+#include "products/braid/Braid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "controls/FFTWaveSwitcher.h"
+#include "framework/graphics/IGraphicsWin.h"
+#include "modules/core/ChainState.h"
+#include "modules/core/Quill_PlugModSelector.h"
+
+namespace {
+
+constexpr double kVersionTolerance = 2.22045e-13;
+constexpr double kMarkerTolerance = 2.22045e-12;
+
+bool IsMarkerValue(double x) { return std::fabs(x - Braid::kMarker) <= kMarkerTolerance; }
+
+} // namespace
+
+void Braid::SaveStateHeader(ByteBuffer& chunk) const {
+  chunk.PutValue(static_cast<double>(GetVersionNumber(true)));
+  chunk.PutValue(int32_t{1});
+  // The knob list stays empty in this product: no named-range pairs.
+  chunk.PutValue(kMarker);
+  chunk.PutValue(kMarker);
+}
+
+bool Braid::SaveState(ByteBuffer& chunk) {
+  ScopedLock paint(GraphicsLock());
+  ScopedLock lock(PlugLock());
+  SaveStateHeader(chunk);
+  analyzer_->SerializeSettings(chunk);
+  chain_->WriteChainState(chunk);
+  chunk.PutValue(kMarker);
+  for (int i = 0; i < kStateParams; ++i) chunk.PutValue(ParameterAt(i)->Value());
+  return true;
+}
+
+int Braid::CheckState(const ByteBuffer& chunk, int position, StateShape& shape) const {
+  double version = 0.0;
+  int pos = chunk.GetValue(version, position);
+  if (pos < 0 || !(std::fabs(version) > kVersionTolerance)) return -1;
+  pos += 4;  // reserved
+  // Named-range pairs up to the pair holding the marker.
+  for (;;) {
+    int32_t index = 0, range = 0;
+    pos = chunk.GetValue(index, pos);
+    pos = chunk.GetValue(range, pos);
+    if (pos < 0) return -1;
+    if (index == kMarker || range == kMarker) break;
+  }
+  shape.analyzer = pos;
+  pos += FFTWaveSwitcher::kSettingsSize;
+  double next = 0.0;
+  if (chunk.GetValue(next, pos) < 0) return -1;
+  shape.chain = pos;
+  shape.chainEnd = -1;
+  if (!IsMarkerValue(next)) {
+    shape.chainEnd = chain_->CheckChainState(chunk, pos);
+    if (shape.chainEnd < 0) return -1;
+    pos = shape.chainEnd;
+  }
+  shape.values = pos + 12;  // the closing float64 and the parameter marker
+  const int end = shape.values + kStateParams * 8;
+  return end <= chunk.Size() ? end : -1;
+}
+
+int Braid::LoadState(const ByteBuffer& chunk, int position) {
+  if (position < 0) return position;
+  StateShape shape;
+  const int end = CheckState(chunk, position, shape);
+  if (end < 0) return -1;
+
+  ScopedLock paint(GraphicsLock());
+  const bool presetViewBefore = ParameterAt(kPresetView)->Value() > 0.0;
+  {
+    ScopedLock lock(PlugLock());
+    analyzer_->UnserializeSettings(chunk, shape.analyzer);
+  }
+  if (shape.chainEnd < 0) chain_->DeleteAllModules();
+  else chain_->ReadChainState(chunk, shape.chain);
+  {
+    ScopedLock lock(PlugLock());
+    // A value kept (the marker, or not a number) is shown again too: the analyzer's view
+    // follows Meter View, whatever the analyzer block said.
+    for (int i = 0; i < kStateParams; ++i) {
+      if (i == kLayout) continue;
+      double x = 0.0;
+      chunk.GetValue(x, shape.values + 8 * i);
+      SetParamShown(i, IsMarkerValue(x) || std::isnan(x) ? ParameterAt(i)->Value() : x);
+    }
+  }
+  for (int i = 0; i <= kBypass; ++i)
+    if (i != kLayout) HandleParamChange(i);
+  {
+    ScopedLock lock(PlugLock());
+    fadeActive_ = true;
+    fadeSeconds_ = kRestoreFadeSeconds;
+    ReportLatency();
+  }
+  BuildEditorLayout(layout_, false, true);
+  ReportPresetChange();
+  if (presetViewBefore) SwitchBrowserView(kPresetView);
+  if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);
+  return end;
+}
+
+bool Braid::MatchesState(const double* values, int valueCount, int first) {
+  if (!values || first < 0 || valueCount <= first) return false;
+  ByteBuffer data;
+  if (!data.PutBytes(values + first, (valueCount - first) * static_cast<int>(sizeof(double)))) return false;
+  ByteBuffer mine;
+  SaveState(mine);
+  StateShape ours, theirs;
+  if (CheckState(mine, 0, ours) < 0 || CheckState(data, 0, theirs) < 0) return false;
+  if (std::memcmp(data.Data(), mine.Data(), kHeaderSize) != 0) return false;
+  const int chainBytes = ours.values - ours.chain;
+  if (theirs.values - theirs.chain != chainBytes ||
+      std::memcmp(data.Data() + theirs.chain, mine.Data() + ours.chain, chainBytes) != 0)
+    return false;
+  for (int i = 0; i < kStateParams; ++i) {
+    if (i == kLayout) continue;
+    double a = 0.0, b = 0.0;
+    data.GetValue(a, theirs.values + 8 * i);
+    mine.GetValue(b, ours.values + 8 * i);
+    if (!(std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<float>(b)) < 1e-5)) return false;
+  }
+  return true;
+}
+
+void Braid::ReportPresetChange() {
+  BraidBinding::ReportPresetChange();
+  paramInfoStale_.store(true, std::memory_order_relaxed);
+}
