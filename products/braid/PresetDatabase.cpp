@@ -182,10 +182,7 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
     Connection c(path_, false);
     if (c.IsOpen() && HasRow(c.Handle(), kHasPresets)) {
       if (!HasRow(c.Handle(), kHasModules)) sqlite3_exec(c.Handle(), kUpgrade, nullptr, nullptr, nullptr);
-      bool upgraded = HasRow(c.Handle(), kHasModules);
-      if (upgraded) {
-        upgraded = SetVersion(c.Handle(), kSchemaVersion);
-      }
+      const bool upgraded = HasRow(c.Handle(), kHasModules) && SetVersion(c.Handle(), kSchemaVersion);
       if (!upgraded) list.status = PresetText::kOpenListFailed;  // a read-only or busy file: listed as it is
     }
   }

@@ -69,9 +69,12 @@ protected:
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root);
+    if (const char* before = std::getenv("APPDATA")) appDataBefore = before;
     ::setenv("APPDATA", root.c_str(), 1);
   }
   ~PresetFolderTest() override {
+    if (appDataBefore.empty()) ::unsetenv("APPDATA");
+    else ::setenv("APPDATA", appDataBefore.c_str(), 1);
     std::error_code ignored;
     fs::permissions(root / "Quill-Audio", fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root, ignored);
@@ -91,6 +94,7 @@ protected:
     return s.id;
   }
   fs::path root;
+  std::string appDataBefore;
 };
 
 } // namespace presettest
