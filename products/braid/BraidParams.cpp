@@ -14,6 +14,7 @@
 #include "framework/graphics/IGraphicsWin.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "modules/core/Quill_ScrollBrowser.h"
+#include "products/braid/BraidPresets.h"
 
 namespace {
 
@@ -151,6 +152,12 @@ void Braid::RunCommand(int paramIndex, double value) {
         ApplyEditorPart(kLayout);
       }
       if (on) SwitchBrowserView(kPresetView);
+      break;
+    case kCopy:
+      if (on) BraidPresets::CopyStateToClipboard(*this);
+      break;
+    case kPaste:
+      if (on) hub.Broadcast(ZeroMsg::ShowStatus, BraidPresets::LoadStateFromClipboard(*this).c_str(), nullptr);
       break;
     case kImportDb:
     case kExportDb:

@@ -1,0 +1,322 @@
+#include "products/braid/PresetDatabase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include <sqlite3.h>
+
+#include "framework/plug/Utilities.h"
+
+namespace {
+
+constexpr const char* kCreatePragma = "PRAGMA auto_vacuum = INCREMENTAL; ";
+constexpr const char* kReadVersion = "PRAGMA user_version; ";
+constexpr const char* kHasPresets = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Presets';";
+constexpr const char* kHasModules = "SELECT 1 FROM pragma_table_info('Presets') WHERE name = 'Modules';";
+constexpr const char* kUpgrade = "ALTER TABLE 'Presets' ADD COLUMN Modules TEXT;";
+constexpr const char* kListAll = "SELECT * from Presets";
+// The filter is bound; ESCAPE makes %, _ and \ in it literal.
+constexpr const char* kListFiltered =
+    "SELECT * from Presets WHERE (Name LIKE '%' || ?1 || '%' ESCAPE '\\'"
+    " OR Tags LIKE '%' || ?1 || '%' ESCAPE '\\' OR Modules Like '%' || ?1 || '%' ESCAPE '\\');";
+constexpr const char* kLoad = "SELECT * from Presets WHERE ID = ?1;";
+constexpr const char* kSaveNew = "INSERT INTO Presets (Name, PresetBlob, IsGlobal, Modules) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kRename = "UPDATE Presets SET Name = ?2 WHERE ID = ?1;";
+constexpr const char* kEditTags = "UPDATE Presets SET Tags = ?2 WHERE ID = ?1;";
+constexpr const char* kUpdateState = "UPDATE Presets SET PresetBlob = ?2, IsGlobal = ?3, Modules = ?4 WHERE ID = ?1;";
+constexpr const char* kCopy =
+    "INSERT INTO Presets (Modules, Tags, PresetBlob, IsGlobal, Name) "
+    "SELECT Modules, Tags, PresetBlob, isGlobal, ?2 FROM Presets WHERE ID = ?1;";
+constexpr const char* kDelete = "DELETE FROM Presets WHERE ID = ?1;";
+constexpr const char* kAttach = "ATTACH ?1 AS dbmerge;";
+// The other file's rows are taken aside and the file let go before the insert: a file merged
+// into itself would otherwise hold the read lock the insert waits for.
+constexpr const char* kMergeAside =
+    "CREATE TEMP TABLE dbmergerows AS SELECT Name, PresetBlob, IsGlobal, Tags, Modules FROM dbmerge.Presets;";
+constexpr const char* kDetach = "DETACH dbmerge;";
+// Old rows hold the state as a blob, newer ones as text: compared as text so both meet. Every
+// name is qualified, so a file without Presets never resolves to the other one.
+constexpr const char* kMerge =
+    "INSERT INTO main.Presets (Name, PresetBlob, IsGlobal, Tags, Modules) "
+    "SELECT Name, PresetBlob, IsGlobal, Tags, Modules FROM temp.dbmergerows WHERE NOT EXISTS "
+    "(SELECT * FROM main.Presets WHERE CAST(PresetBlob AS TEXT) = CAST(temp.dbmergerows.PresetBlob AS TEXT)); ";
+
+bool Readable(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+// One connection for one operation; closed when it goes.
+class Connection {
+public:
+  // An existing file is never created here; `create` makes a new one.
+  Connection(const std::string& path, bool create) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(db_, PresetDatabase::kBusyTimeoutMs);
+  }
+  ~Connection() { sqlite3_close(db_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  bool IsOpen() const { return db_ != nullptr; }
+  sqlite3* Handle() const { return db_; }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+// One prepared statement, finalized when it goes.
+class Statement {
+public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool IsPrepared() const { return stmt_ != nullptr; }
+  void Bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void Bind(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  // Runs to the end: true when it completed.
+  bool Run() { return Step() == SQLITE_DONE; }
+  std::string Text(int column) const {
+    const void* bytes = sqlite3_column_blob(stmt_, column);  // blob or text alike
+    const int n = sqlite3_column_bytes(stmt_, column);
+    return bytes && n > 0 ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(n)) : std::string();
+  }
+  int32_t Int(int column) const { return sqlite3_column_int(stmt_, column); }
+
+private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// True when the statement gives at least one row.
+bool HasRow(sqlite3* db, const char* sql) {
+  Statement s(db, sql);
+  return s.Step() == SQLITE_ROW;
+}
+
+// Runs a statement that writes: true only when it completed and changed a row.
+bool ChangedRow(sqlite3* db, Statement& s) { return s.Run() && sqlite3_changes(db) > 0; }
+
+// Only the integer is spliced in.
+bool SetVersion(sqlite3* db, int version) {
+  const std::string sql = "PRAGMA user_version = '" + std::to_string(version) + "';";
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string EscapeLike(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '%' || c == '_') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+} // namespace
+
+bool ComparePresetRows(const PresetRow& a, const PresetRow& b) {
+  const size_t n = std::min(a.name.size(), b.name.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = std::toupper(static_cast<unsigned char>(a.name[i]));
+    const int y = std::toupper(static_cast<unsigned char>(b.name[i]));
+    if (x != y) return x < y;
+  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  if (a.name != b.name) return a.name < b.name;
+  return a.id < b.id;
+}
+
+PresetDatabase::PresetDatabase() : path_(UserDataFolder() + kFileName) {}
+
+bool PresetDatabase::Exists() const { return Readable(path_); }
+
+std::string PresetDatabase::Create() const {
+  if (CreateUserDataFolder() == -1) return PresetText::kFolderFailed;
+  {
+    Connection c(path_, true);
+    if (!c.IsOpen()) return PresetText::kOpenCreateFailed;
+    const std::string sql = std::string(kCreatePragma) + kCreateTable + ";";
+    sqlite3_exec(c.Handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  return Exists() ? PresetText::kCreated : PresetText::kCreateFailed;
+}
+
+int PresetDatabase::ReadSchemaVersion() const {
+  Connection c(path_, false);
+  if (!c.IsOpen()) return -1;
+  Statement s(c.Handle(), kReadVersion);
+  return s.Step() == SQLITE_ROW ? s.Int(0) : -1;
+}
+
+bool PresetDatabase::WriteSchemaVersion(int version) const {
+  if (version == -1) version = ReadSchemaVersion() + 1;
+  Connection c(path_, false);
+  if (!c.IsOpen()) return false;
+  return SetVersion(c.Handle(), version);
+}
+
+PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) const {
+  List list;
+  if (!Exists()) {
+    list.outcome = ListOutcome::Missing;
+    return list;
+  }
+  if (ReadSchemaVersion() == 0) {
+    // Upgrade only a preset file: another program's database keeps its bytes.
+    Connection c(path_, false);
+    if (c.IsOpen() && HasRow(c.Handle(), kHasPresets)) {
+      if (!HasRow(c.Handle(), kHasModules)) sqlite3_exec(c.Handle(), kUpgrade, nullptr, nullptr, nullptr);
+      const bool upgraded = HasRow(c.Handle(), kHasModules) && SetVersion(c.Handle(), kSchemaVersion);
+      if (!upgraded) list.status = PresetText::kOpenListFailed;  // a read-only or busy file: listed as it is
+    }
+  }
+  Connection c(path_, false);
+  if (!c.IsOpen()) {
+    list.status = PresetText::kOpenListFailed;
+    return list;
+  }
+  const bool all = filter.empty() || filter == "*";
+  Statement s(c.Handle(), all ? kListAll : kListFiltered);
+  if (!s.IsPrepared()) {
+    list.status = PresetText::kFormatError;
+    return list;
+  }
+  if (!all) s.Bind(1, EscapeLike(filter));
+  int step;
+  while ((step = s.Step()) == SQLITE_ROW) list.rows.push_back({s.Text(1), s.Text(4), s.Int(0)});
+  if (step != SQLITE_DONE) {
+    list.rows.clear();
+    list.status = PresetText::kOpenListFailed;
+    return list;
+  }
+  std::stable_sort(list.rows.begin(), list.rows.end(), ComparePresetRows);
+  list.outcome = ListOutcome::Listed;
+  return list;
+}
+
+PresetDatabase::Loaded PresetDatabase::LoadPreset(int32_t id) const {
+  Loaded loaded;
+  Connection c(path_, false);
+  if (!c.IsOpen()) {
+    loaded.status = PresetText::kOpenFailed;
+    return loaded;
+  }
+  Statement s(c.Handle(), kLoad);
+  s.Bind(1, id);
+  if (s.Step() == SQLITE_ROW) {
+    loaded.found = true;
+    loaded.id = s.Int(0);
+    loaded.name = s.Text(1);
+    loaded.stateText = s.Text(2);
+  }
+  return loaded;
+}
+
+PresetDatabase::Saved PresetDatabase::SavePreset(const std::string& name, const std::string& stateText, bool global,
+                                                 const std::string& modules) const {
+  Saved saved;
+  if (name.empty()) return saved;
+  Connection c(path_, false);
+  if (!c.IsOpen()) {
+    saved.status = PresetText::kOpenFailed;
+    return saved;
+  }
+  Statement s(c.Handle(), kSaveNew);
+  s.Bind(1, name);
+  s.Bind(2, stateText);
+  s.Bind(3, std::string(global ? "1" : "0"));
+  s.Bind(4, modules);
+  if (!ChangedRow(c.Handle(), s)) {
+    saved.status = PresetText::kSaveFailed;
+    return saved;
+  }
+  saved.saved = true;
+  saved.id = static_cast<int32_t>(sqlite3_last_insert_rowid(c.Handle()));
+  saved.status = name + PresetText::kSaved;
+  return saved;
+}
+
+std::string PresetDatabase::UpdatePreset(Update mode, bool global, int32_t id, const std::string& text,
+                                         const std::string& stateText, const std::string& modules,
+                                         const std::string& currentName) const {
+  Connection c(path_, false);
+  if (!c.IsOpen()) return PresetText::kOpenFailed;
+  const char* sql = mode == Update::Rename ? kRename : mode == Update::Tags ? kEditTags : kUpdateState;
+  Statement s(c.Handle(), sql);
+  s.Bind(1, id);
+  if (mode == Update::Rename || mode == Update::Tags) {
+    s.Bind(2, text);
+  } else {
+    s.Bind(2, stateText);
+    s.Bind(3, global ? 1 : 0);
+    s.Bind(4, modules);
+  }
+  return ChangedRow(c.Handle(), s) ? currentName + PresetText::kSaved : PresetText::kSaveFailed;
+}
+
+std::string PresetDatabase::CopyPreset(const std::string& newName, int32_t id) const {
+  if (newName.empty() || id < 0) return {};
+  Connection c(path_, false);
+  if (!c.IsOpen()) return PresetText::kOpenFailed;
+  Statement s(c.Handle(), kCopy);
+  s.Bind(1, id);
+  s.Bind(2, newName);
+  return ChangedRow(c.Handle(), s) ? newName + PresetText::kCopied : PresetText::kSaveFailed;
+}
+
+std::string PresetDatabase::DeletePreset(int32_t id) const {
+  Connection c(path_, false);
+  if (!c.IsOpen()) return PresetText::kOpenFailed;
+  Statement s(c.Handle(), kDelete);
+  s.Bind(1, id);
+  return ChangedRow(c.Handle(), s) ? std::string() : PresetText::kDeleteFailed;
+}
+
+std::string PresetDatabase::MergeFrom(const std::string& otherPath) const {
+  if (!Exists()) return {};
+  Connection c(path_, false);
+  if (!c.IsOpen()) return PresetText::kOpenFailed;
+  if (otherPath.empty()) return PresetText::kCancelled;
+  if (!Readable(otherPath)) return PresetText::kMergeOpenFailed;
+  Statement attach(c.Handle(), kAttach);
+  attach.Bind(1, otherPath);
+  if (!attach.Run()) return PresetText::kFormatError;
+  if (sqlite3_exec(c.Handle(), kMergeAside, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(c.Handle(), kDetach, nullptr, nullptr, nullptr) != SQLITE_OK)
+    return PresetText::kFormatError;
+  Statement merge(c.Handle(), kMerge);
+  return merge.Run() ? PresetText::kMerged : PresetText::kFormatError;
+}
+
+bool PresetDatabase::Snapshot(std::string& bytes) const {
+  Connection c(path_, false);
+  if (!c.IsOpen()) return false;
+  if (sqlite3_exec(c.Handle(), "BEGIN;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  bool whole = HasRow(c.Handle(), "SELECT count(*) FROM sqlite_master;");  // takes the shared lock
+  if (whole) {
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(c.Handle(), "main", &size, 0);
+    whole = size == 0 || (image && size > 0);
+    bytes.clear();
+    if (whole && size > 0) bytes.assign(reinterpret_cast<const char*>(image), static_cast<size_t>(size));
+    sqlite3_free(image);
+  }
+  sqlite3_exec(c.Handle(), "COMMIT;", nullptr, nullptr, nullptr);
+  return whole;
+}
