@@ -19,11 +19,11 @@ kit::Bitmap* IGraphics::LoadImageResource(int resourceId, const char* fileName) 
 
 BitmapStrip* IGraphics::LoadImageStrip(int resourceId, const char* resourceName, int frames, bool framesHorizontal) {
   GraphicsCaches& caches = Caches();
-  kit::Bitmap* image = caches.images.Find(resourceId);
+  kit::Bitmap* image = caches.images.Find(resourceId, resourceName ? resourceName : "");
   if (!image) {
     // Decoded outside the cache lock; a failed load is not cached, so the next call retries.
     image = LoadImageResource(resourceId, resourceName);
-    if (image) caches.images.Add(resourceId, image);
+    if (image) caches.images.Add(resourceId, image, resourceName);
   }
   BitmapStrip strip;
   strip.image = image;
