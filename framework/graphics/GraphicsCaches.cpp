@@ -7,19 +7,19 @@ GraphicsCaches& Caches() {
   return caches;
 }
 
-kit::Bitmap* ImageCache::Find(int resourceId, const char* path) {
+kit::Bitmap* ImageCache::Find(int resourceId) {
   ScopedLock hold(lock_);
   for (int i = 0; i < entries_.Count(); ++i)
-    if (entries_[i]->resourceId == resourceId && (!path || entries_[i]->path == path)) return entries_[i]->image;
+    if (entries_[i]->resourceId == resourceId) return entries_[i]->image;
   return nullptr;
 }
 
-void ImageCache::Add(int resourceId, kit::Bitmap* image, const char* path) {
+void ImageCache::Add(int resourceId, kit::Bitmap* image) {
   if (!image) return;
   ScopedLock hold(lock_);
   for (int i = 0; i < entries_.Count(); ++i)
     if (entries_[i]->image == image) return;  // kept once, freed once
-  auto* entry = new ImageCacheEntry{resourceId, image, path ? path : ""};
+  auto* entry = new ImageCacheEntry{resourceId, image};
   if (!entries_.Add(entry)) delete entry;
 }
 

@@ -19,11 +19,11 @@ kit::Bitmap* IGraphics::LoadImageResource(int resourceId, const char* fileName) 
 
 BitmapStrip* IGraphics::LoadImageStrip(int resourceId, const char* resourceName, int frames, bool framesHorizontal) {
   GraphicsCaches& caches = Caches();
-  kit::Bitmap* image = caches.images.Find(resourceId, resourceName ? resourceName : "");
+  kit::Bitmap* image = caches.images.Find(resourceId);
   if (!image) {
     // Decoded outside the cache lock; a failed load is not cached, so the next call retries.
     image = LoadImageResource(resourceId, resourceName);
-    if (image) caches.images.Add(resourceId, image, resourceName);
+    if (image) caches.images.Add(resourceId, image);
   }
   BitmapStrip strip;
   strip.image = image;

@@ -134,8 +134,7 @@ void Braid::SwitchBrowserView(int view) {
   const bool preset = view == kPresetView;
   SetParamShown(kModuleView, preset ? 0.0 : 1.0);
   SetParamShown(kPresetView, preset ? 1.0 : 0.0);
-  // The preset browser comes with the preset database; until then the module browser hides
-  // while the preset view is on.
+  // Until the preset database brings its browser, an empty control holds its place.
   if (IsLayoutWithBrowsers(layout_) && moduleBrowser_) {
     moduleBrowser_->SetHidden(preset);
     placed_.presetBrowser->SetHidden(!preset);
