@@ -61,7 +61,9 @@ TEST(BraidImages, TheBundleHoldsEachIdOnceAndEveryEditorImageWithItsFrames) {
       if (r.id == l.id) {
         const kit::Bitmap image = Decode(r);
         EXPECT_EQ(image.Height() % l.frames, 0);
-        if (l.id >= 103 && l.id <= 108) EXPECT_LE(image.Width(), 41) << "the top row's pitch";
+        if (l.id >= 103 && l.id <= 108) {
+          EXPECT_LE(image.Width(), 41) << "the top row's pitch";
+        }
       }
   }
 }

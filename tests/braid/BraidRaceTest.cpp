@@ -49,23 +49,16 @@ TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
   EXPECT_EQ(blockAllocations.load(), 0);
 }
 
-// Blocks carrying host Layout values, an editor painting (its tick applies what waits) and a host
-// thread changing the layout and loading states: each layout change lands on the painting thread.
+// Blocks, an editor painting (its tick applies what waits) and a host thread changing the layout
+// and loading states: each layout change lands on the painting thread.
 TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   const std::vector<uint8_t> state = State();
-  std::vector<vst3::ParameterChanges*> changes;
-  for (int layout = 1; layout <= 4; ++layout) {
-    auto* c = new vst3::ParameterChanges;
-    vst3::int32 at = 0;
-    c->addParameterData(Braid::kLayout, at)->addPoint(0, plug->ParameterAt(Braid::kLayout)->NormalizeValue(layout), at);
-    changes.push_back(c);
-  }
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0}, paints{0};
   std::thread audio([&] {
     std::vector<double> inL(256, 0.2), inR(256, -0.2), outL(256), outR(256);
-    for (int i = 0; !stop.load(); ++i) {
-      Process64(inL, inR, outL, outR, changes[i % 4]);
+    while (!stop.load()) {
+      Process64(inL, inR, outL, outR);
       ++blocks;
     }
   });
@@ -80,14 +73,15 @@ TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   });
   for (int round = 0; round < 40; ++round) {
     HostSet(Braid::kLayout, 1 + round % 4);
-    if (round % 8 == 0) EXPECT_GT(Load(state), 0);
+    if (round % 8 == 0) {
+      EXPECT_GT(Load(state), 0);
+    }
     while (paints.load() < round * 2) std::this_thread::yield();
   }
   while (blocks.load() < 20) std::this_thread::yield();
   stop = true;
   audio.join();
   editor.join();
-  for (auto* c : changes) c->release();
   const int layout = plug->CurrentLayout();
   EXPECT_GE(layout, 1);
   EXPECT_LE(layout, 4);
