@@ -19,9 +19,10 @@ struct Editor {
   IGraphicsHeadless g{nullptr, 800, 600, 50};
   Editor() {
     resources::InstallModuleResources();
+    resources::InstallTable(resources::BraidResources);
     g.CreateDrawSurfaces();
     g.AddBackgroundPanel(ColourBlack);
-    g.AddImageControl(-1, 136, "resources/img/000-Main-Interface-1.png", 0, 0);
+    g.AddImageControl(-1, 139, "resources/img/000-Main-Interface-4.png", 0, 0);
     for (int i = 0; i < 12; ++i) g.AddControl(new Label({260 + (i % 4) * 120, 340 + (i / 4) * 50, 360 + (i % 4) * 120, 354 + (i / 4) * 50}));
   }
 };

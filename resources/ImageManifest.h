@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/BraidImages.h"
 #include "resources/ColourDynamicsImages.h"
 #include "resources/DynamicsImages.h"
 #include "resources/EqImages.h"
@@ -8,26 +9,14 @@
 
 namespace resources {
 
-// The product editors, the chain strip and the routing modules.
+// The chain strip, the module panel headers and the routing modules.
 constexpr auto kSharedImages = std::to_array<ImageSpec>({
-    {136, "000-Main-Interface-1.png", 1, 800, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID"},
-    // The first product's layout buttons, faders, gain knobs and the settings panel's blank button.
-    {109, "09-Layout1.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "1", Product::Braid},
-    {110, "10-Layout2.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "2", Product::Braid},
-    {111, "11-Layout3.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "3", Product::Braid},
-    {112, "12-Layout4.png", 2, 28, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "4", Product::Braid},
-    {113, "13-faderV.png", 60, 28, 199, FrameLayout::Stacked, ImageStyle::FaderTrack, kAccent, "", Product::Braid},
-    {114, "14-faderH.png", 60, 524, 25, FrameLayout::Stacked, ImageStyle::FaderTrack, kAccent, "", Product::Braid},
-    {115, "15-vol-in.png", 60, 48, 44, FrameLayout::Stacked, ImageStyle::Knob, kAccent, "", Product::Braid},
-    {116, "16-vol-out.png", 60, 48, 44, FrameLayout::Stacked, ImageStyle::Knob, kAccent, "", Product::Braid},
     // The chain strip's scroll buttons and the icons under a tile.
     {117, "17-Prev.png", 2, 16, 68, FrameLayout::Stacked, ImageStyle::Button, kAccent, "<"},
     {118, "18-Next.png", 2, 16, 68, FrameLayout::Stacked, ImageStyle::Button, kAccent, ">"},
     {120, "20-Mute.png", 2, 14, 14, FrameLayout::Stacked, ImageStyle::Button, kAccent, "M"},
     {121, "21-Solo.png", 2, 14, 14, FrameLayout::Stacked, ImageStyle::Button, kAccent, "S"},
     {122, "22-Del.png", 2, 14, 14, FrameLayout::Stacked, ImageStyle::Button, kAccent, "X"},
-    {134, "globalsetting_blankbuttonRECT.png", 2, 130, 22, FrameLayout::Stacked, ImageStyle::Button, kAccent, "",
-     Product::Braid},
     // Module panel headers: copy, paste and the two A/B buttons (also on the main editor).
     {105, "05-COPY.png", 2, 38, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "COPY"},
     {106, "06-PASTE.png", 2, 38, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "PASTE"},
@@ -56,33 +45,9 @@ constexpr auto kSharedImages = std::to_array<ImageSpec>({
      kAccent, "SPLITTER"},
     {479, "Oversample/Oversample_004-Oversampler_thumb.png", 1, 167, 75, FrameLayout::Stacked, ImageStyle::Panel,
      kAccent, "UP SAMPLE"},
-    // The first product's other backgrounds, its view, file and bypass buttons, and the small
-    // overlays drawn over its meters and analyzer.
-    {137, "000-Main-Interface-2.png", 1, 800, 354, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID",
-     Product::Braid},
-    {138, "000-Main-Interface-3.png", 1, 595, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID",
-     Product::Braid},
-    {139, "000-Main-Interface-4.png", 1, 800, 600, FrameLayout::Stacked, ImageStyle::Panel, kAccent, "BRAID",
-     Product::Braid},
-    {101, "01-Preset.png", 2, 92, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "PRESETS", Product::Braid},
-    {102, "02-Module.png", 2, 92, 20, FrameLayout::Stacked, ImageStyle::Button, kAccent, "MODULES", Product::Braid},
-    {103, "03-LOAD.png", 2, 38, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "LOAD", Product::Braid},
-    {104, "04-SAVE.png", 2, 38, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "SAVE", Product::Braid},
-    {124, "bypass_button.png", 2, 52, 18, FrameLayout::Stacked, ImageStyle::Button, kAccent, "BYPASS", Product::Braid},
-    {119, "19-Analyzer-ol.png", 1, 8, 8, FrameLayout::Stacked, ImageStyle::Lamp, kAccent, "", Product::Braid},
-    {123, "23-Meter-OL.png", 1, 8, 8, FrameLayout::Stacked, ImageStyle::Lamp, kAccent, "", Product::Braid},
 });
 
 constexpr auto kSharedDecor = std::to_array<PanelDecor>({
-    // Main layout 1: meters and analyzer on top, module panel in the middle, chain strip below.
-    {136, DecorKind::Well, 16, 56, 784, 300, 0, ""},
-    {136, DecorKind::Label, 16, 302, 784, 316, 10, "ANALYZER"},
-    {136, DecorKind::Well, 16, 321, 222, 587, 0, ""},
-    {136, DecorKind::Label, 16, 588, 222, 600, 10, "PRESETS"},
-    {136, DecorKind::Well, 250, 321, 754, 510, 0, ""},
-    {136, DecorKind::Well, 232, 519, 771, 587, 0, ""},
-    {136, DecorKind::Label, 232, 588, 771, 600, 10, "CHAIN"},
-    {136, DecorKind::Rule, 16, 48, 784, 48, 0, ""},
     // Splitter and mixer: the balance knob's ends and the two path switches.
     {500, DecorKind::Well, 250, 30, 386, 172, 0, ""},
     {500, DecorKind::Label, 190, 88, 250, 102, 11, "PATH A"},
@@ -103,21 +68,27 @@ constexpr auto kSharedDecor = std::to_array<PanelDecor>({
     {471, DecorKind::Well, 262, 86, 484, 124, 0, ""},
     {471, DecorKind::Label, 266, 70, 366, 84, 11, "OVERSAMPLED"},
     {471, DecorKind::Label, 380, 70, 480, 84, 11, "HOST"},
-    // Main layout 4: analyzer on top, browser on the left, meters either side of the module panel.
-    {139, DecorKind::Well, 216, 53, 772, 282, 0, ""},
-    {139, DecorKind::Well, 10, 75, 200, 587, 0, ""},
-    {139, DecorKind::Well, 213, 311, 241, 475, 0, ""},
-    {139, DecorKind::Well, 765, 311, 793, 475, 0, ""},
-    {139, DecorKind::Well, 250, 321, 754, 510, 0, ""},
-    {139, DecorKind::Well, 214, 519, 789, 587, 0, ""},
-    {139, DecorKind::Label, 214, 588, 789, 600, 10, "CHAIN"},
-    {139, DecorKind::Rule, 10, 48, 790, 48, 0, ""},
 });
 
-// Every row the bundle embeds, in table order.
+// The rows every bundle embeds, in table order; each product adds its own table (BraidImages.h).
 constexpr auto kImages = JoinRows(kSharedImages, kPreampImages, kDynamicsImages, kEqImages, kSaturationImages,
                                    kColourDynamicsImages);
 constexpr auto kPanelDecor = JoinRows(kSharedDecor, kPreampDecor, kDynamicsDecor, kEqDecor, kSaturationDecor,
                                        kColourDynamicsDecor);
+
+// The embedded tables tools/imagegen writes: "Module" holds the shared rows, each product's table
+// its own rows; a bundle links the shared table and its product's.
+struct ImageTable {
+  const char* name;
+  const ImageSpec* rows;
+  int count;
+  const PanelDecor* decor;
+  int decorCount;
+};
+constexpr ImageTable kImageTables[] = {
+    {"Module", kImages.data(), static_cast<int>(kImages.size()), kPanelDecor.data(), static_cast<int>(kPanelDecor.size())},
+    {"Braid", kBraidImages.data(), static_cast<int>(kBraidImages.size()), kBraidDecor.data(),
+     static_cast<int>(kBraidDecor.size())},
+};
 
 } // namespace resources

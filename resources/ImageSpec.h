@@ -26,10 +26,11 @@ enum class ImageStyle : int {
   NeedleMeter,  // a meter face whose needle swings from the left end (first frame) to the right (last)
   BarMeter,     // a row of lamp segments lit from the left, none in the first frame, all in the last
   PointerShadow,  // a soft shadow under a knob; a faint streak turns with the frames
+  Overlay,     // transparent, with a bezel round each opening and the rules of its decor rows
 };
 
-// Which product's editor loads an image. Ids are unique across every row while one table embeds
-// them all.
+// Which product's editor loads an image. A bundle embeds the shared rows and its product's rows,
+// so ids are unique within each of those tables, not across products.
 enum class Product : int { Shared, Braid, Ostra };
 
 enum class FrameLayout : int { Stacked, SideBySide };
@@ -50,9 +51,10 @@ enum class DecorKind : int {
   Well,   // a recessed area where controls or displays sit
   Label,  // a caption centred in the rectangle
   Rule,   // a thin engraved line from (left, top) to (right, bottom)
+  Opening,  // on an Overlay image: a clear rectangle with a bezel round it
 };
 
-// Extra drawing on a Panel image.
+// Extra drawing on a Panel or Overlay image.
 struct PanelDecor {
   int imageId;
   DecorKind kind;

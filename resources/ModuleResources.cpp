@@ -2,15 +2,12 @@
 
 namespace resources {
 
-// Written by tools/imagegen into the build folder.
-extern const kit::Resource kModuleResources[];
-extern const int kModuleResourceCount;
-
-const kit::Resource* ModuleResources(int& count) {
-  count = kModuleResourceCount;
-  return kModuleResources;
+bool InstallTable(const kit::Resource* (*table)(int& count)) {
+  int count = 0;
+  const kit::Resource* rows = table(count);
+  return kit::RegisterResources(rows, count);
 }
 
-bool InstallModuleResources() { return kit::RegisterResources(kModuleResources, kModuleResourceCount); }
+bool InstallModuleResources() { return InstallTable(ModuleResources); }
 
 } // namespace resources

@@ -74,6 +74,7 @@ Braid::Braid()
   SetupParameters();
 
   resources::InstallModuleResources();
+  resources::InstallTable(resources::BraidResources);
   editor_ = new IGraphicsWin(this, kWidth, kHeight, kFrameRate);
   editor_->moduleInstance = os::ModuleInstance();
   editor_->history = &undo_;
@@ -84,6 +85,7 @@ Braid::Braid()
   editor_->SetStrictDrawing(true);
   CreateChainHost();
   BuildEditorLayout(4, true, false);
+  undo_.UpdateButtons();  // the history bound its buttons before they existed
   {
     ScopedLock lock(PlugLock());
     PushParamsToEditor();

@@ -20,6 +20,7 @@ class IMeter;
 class IMeterBar;
 class IMeterRange;
 class Quill_GlobalSettings;
+class Quill_LayoutSwitch;
 class Quill_PlugModSelector;
 class Quill_ScrollBrowser;
 class gFFTFreqDraw;
@@ -117,8 +118,16 @@ public:
 
   // Preset View (6) or Module View (7) on, the other off; the matching browser shown.
   void SwitchBrowserView(int view);
-  // Sets the layout; with create, makes the editor's controls (at their layout-4 places).
+  // Runs when the layout differs, with create, or when create and force differ. With create:
+  // makes the editor's controls at their layout-4 places (top row at y 15). Always: moves, shows
+  // and hides every control for the layout, re-applies Meter View and the browser view, and asks
+  // for the layout's size (the host hears only a change of size). Editor thread or a state load.
   void BuildEditorLayout(int layout, bool create, bool force);
+  // The layout's window size and shifts: x shift d, y shift e, settings button x f, button row y.
+  struct LayoutGeometry {
+    int width, height, d, e, f, rowY;
+  };
+  static const LayoutGeometry& GeometryOf(int layout);
   // Sets every follower's coefficients for the current rate; clear zeroes their levels.
   void SetupMeterBallistics(bool clear);
   // Editor thread, each redraw tick: the editor side of changes that arrived inside blocks, the
@@ -150,6 +159,23 @@ public:
   // The ten main meters: four peak meters (in L, in R, out L, out R), two bars, four range meters.
   static constexpr int kMainMeters = 10;
   IControl* MainMeter(int i) const { return meters_[i]; }
+  // The controls the layout moves, shows and hides (owned by the graphics).
+  struct LayoutControls {
+    std::array<IControl*, 2> meterOverlays{};
+    std::array<IControl*, 6> rowButtons{};  // Load, Save, Copy, Paste, A/B compare, A/B switch
+    IControl* bypass = nullptr;
+    IControl* analyzerOverlay = nullptr;
+    IControl* historyFader = nullptr;
+    IControl* dbScaleFader = nullptr;
+    std::array<IControl*, 2> knobs{};
+    IControl* statusLine = nullptr;
+    Quill_LayoutSwitch* layoutSwitch = nullptr;
+    IControl* presetBrowser = nullptr;  // its place, kept for the preset database's browser
+    std::array<IControl*, 2> viewButtons{};  // Preset View, Module View
+  };
+  const LayoutControls& Placed() const { return placed_; }
+  vuLines* LevelScale() const { return scale_; }
+  gFFTFreqDraw* FrequencyGrid() const { return grid_; }
 
 private:
   // The editor's graphics lock: every operation that may reach the chain's controls takes it
@@ -171,6 +197,12 @@ private:
   void ApplyDbScale(double dB);
   void ApplyMeterView();
   void ShowBrowserRows();
+  // A forced rebuild of the current layout at the editor's next tick (a state load's).
+  void RebuildLayoutAtTick();
+  // Steps of BuildEditorLayout without create: every control to the layout's places, then
+  // shown or hidden by the layout's visibility row.
+  void MoveControls(const LayoutGeometry& g);
+  void ShowControls(int layout);
   // Under the plug lock, outside audio calls: the chain's latency to the plug and the host when
   // it changed; tried again until the plug accepts it.
   void ReportLatency();
@@ -196,6 +228,7 @@ private:
   Quill_GlobalSettings* settingsPanel_ = nullptr;
   Quill_PlugModSelector* chain_ = nullptr;
   std::array<int, 4> backgrounds_{};
+  LayoutControls placed_{};
 
   bool latencyChanged_ = true;
   int32_t reportedLatency_ = 0;
@@ -204,7 +237,8 @@ private:
   double fadeSeconds_ = 0.1;
   bool tapsFromModule_ = false;
   int32_t layout_ = 4;
-  // Editor sides waiting for the tick, one bit per fixed parameter (bit 13 for Browser Height).
+  // Editor sides waiting for the tick, one bit per fixed parameter (bit 13 for Browser Height,
+  // bit 14 for a forced rebuild).
   std::atomic<uint32_t> pendingEditor_{0};
   // Set when a chain change may have renamed parameters; the tick tells the host.
   std::atomic<bool> paramInfoStale_{false};

@@ -25,6 +25,8 @@ double GainOf(double dB) { return dB <= -300.0 ? 0.0 : std::exp(dB * 0.115129254
 constexpr uint32_t PendingBit(int index) { return index == Braid::kBrowserHeight ? 1u << 13 : 1u << index; }
 constexpr int kEditorSides[] = {Braid::kLayout,     Braid::kHistory,    Braid::kDbScale,      Braid::kMeterView,
                                 Braid::kPresetView, Braid::kModuleView, Braid::kBrowserHeight};
+// A state load's rebuild of the current layout, waiting for the tick.
+constexpr uint32_t kRebuildBit = 1u << 14;
 
 bool IsLayoutWithBrowsers(int layout) { return layout == 2 || layout == 4; }
 
@@ -75,7 +77,8 @@ void Braid::HandleParamChange(int paramIndex) {
 }
 
 void Braid::EditorPart(int paramIndex) {
-  if (InAudioBlock()) {
+  // A layout change from the host's threads moves controls on the editor thread only.
+  if (InAudioBlock() || (paramIndex == kLayout && !ChangeFromEditor())) {
     pendingEditor_.fetch_or(PendingBit(paramIndex), std::memory_order_relaxed);
     return;
   }
@@ -97,6 +100,8 @@ void Braid::ApplyEditorPart(int paramIndex) {
     default: break;
   }
 }
+
+void Braid::RebuildLayoutAtTick() { pendingEditor_.fetch_or(kRebuildBit, std::memory_order_relaxed); }
 
 void Braid::ApplyDbScale(double dB) {
   for (int i = 0; i < kMainMeters; ++i) {
@@ -130,9 +135,11 @@ void Braid::SwitchBrowserView(int view) {
   const bool preset = view == kPresetView;
   SetParamShown(kModuleView, preset ? 0.0 : 1.0);
   SetParamShown(kPresetView, preset ? 1.0 : 0.0);
-  // The preset browser comes with the preset database; until then the module browser hides
-  // while the preset view is on.
-  if (IsLayoutWithBrowsers(layout_) && moduleBrowser_) moduleBrowser_->SetHidden(preset);
+  // Until the preset database brings its browser, an empty control holds its place.
+  if (IsLayoutWithBrowsers(layout_) && moduleBrowser_) {
+    moduleBrowser_->SetHidden(preset);
+    placed_.presetBrowser->SetHidden(!preset);
+  }
 }
 
 void Braid::SetParamShown(int paramIndex, double value) {
@@ -203,6 +210,7 @@ void Braid::EditorTick() {
     ScopedLock lock(PlugLock());
     for (int index : kEditorSides)
       if (pending & PendingBit(index)) ApplyEditorPart(index);
+    if (pending & kRebuildBit) BuildEditorLayout(layout_, false, true);
     ReportLatency();
   }
   chain_->RunModuleActions();

@@ -100,7 +100,7 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
     fadeSeconds_ = kRestoreFadeSeconds;
     ReportLatency();
   }
-  BuildEditorLayout(layout_, false, true);
+  RebuildLayoutAtTick();
   ReportPresetChange();
   if (presetViewBefore) SwitchBrowserView(kPresetView);
   if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);

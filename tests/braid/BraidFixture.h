@@ -80,6 +80,11 @@ protected:
     plug->ParameterAt(index)->Set(value);
     plug->HandleParamChange(index);
   }
+  // A host's Layout value: the editor applies it at its next tick.
+  void HostLayout(int layout) {
+    HostSet(Braid::kLayout, layout);
+    plug->EditorTick();
+  }
   // Appends a module at the end of the chain by its name (a section start brings its end), as a
   // drop in the editor does.
   int Append(const char* name) {

@@ -138,7 +138,7 @@ TEST_F(BraidTest, BrowserViewsActAsRadioButtons) {
 TEST_F(BraidTest, LoadInASmallLayoutOpensTheBrowserInLayoutFourAndLoadsNothing) {
   Append("Grit");
   const std::vector<uint8_t> before = State();
-  HostSet(Braid::kLayout, 1);
+  HostLayout(1);
   ASSERT_EQ(plug->CurrentLayout(), 1);
   Edit(Braid::kLoad, 1);
   EXPECT_EQ(plug->CurrentLayout(), 4);
@@ -175,16 +175,19 @@ TEST_F(BraidTest, DbScaleSetsEveryFloor) {
 
 TEST_F(BraidTest, MeterViewChangesNothingInTheShortLayouts) {
   for (int layout : {1, 2}) {
-    HostSet(Braid::kLayout, layout);
+    HostLayout(layout);
+    auto shown = [&] {
+      std::vector<bool> hidden;
+      for (int i = 0; i < plug->Editor()->ControlCount(); ++i) hidden.push_back(plug->Editor()->GetControl(i)->hidden);
+      return hidden;
+    };
+    const std::vector<bool> before = shown();
     Edit(Braid::kMeterView, 1);
     EXPECT_FALSE(plug->Editor()->GetControl(0)->hidden);
-    bool historyHidden = false;
-    for (int i = 0; i < plug->Editor()->ControlCount(); ++i)
-      if (plug->Editor()->GetControl(i)->paramIdx == Braid::kHistory) historyHidden |= plug->Editor()->GetControl(i)->hidden;
-    EXPECT_FALSE(historyHidden) << layout;
+    EXPECT_EQ(shown(), before) << layout;
     Edit(Braid::kMeterView, 0);
   }
-  HostSet(Braid::kLayout, 4);
+  HostLayout(4);
   Edit(Braid::kMeterView, 1);
   for (int i = 0; i < plug->Editor()->ControlCount(); ++i) {
     const IControl* c = plug->Editor()->GetControl(i);
@@ -210,7 +213,7 @@ TEST_F(BraidTest, BrowserHeightSetsTheRows) {
 TEST_F(BraidTest, HostValuesOfCommandParametersDoNothing) {
   Append("Grit");
   const std::vector<uint8_t> sideA = braidtest::Bytes(plug->AB().Side(0));
-  HostSet(Braid::kLayout, 1);
+  HostLayout(1);
   for (int index : {Braid::kLoad, Braid::kSave, Braid::kCopy, Braid::kPaste, Braid::kABCompare, Braid::kABCopy,
                     Braid::kImportDb, Braid::kExportDb}) {
     SCOPED_TRACE(index);

@@ -48,3 +48,43 @@ TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
   audio.join();
   EXPECT_EQ(blockAllocations.load(), 0);
 }
+
+// Blocks, an editor painting (its tick applies what waits) and a host thread changing the layout
+// and loading states: each layout change lands on the painting thread.
+TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
+  const std::vector<uint8_t> state = State();
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0}, paints{0};
+  std::thread audio([&] {
+    std::vector<double> inL(256, 0.2), inR(256, -0.2), outL(256), outR(256);
+    while (!stop.load()) {
+      Process64(inL, inR, outL, outR);
+      ++blocks;
+    }
+  });
+  std::thread editor([&] {
+    IGraphicsWin& g = *plug->Editor();
+    while (!stop.load()) {
+      ScopedLock paint(g.Lock());
+      PixelRect dirty;
+      if (g.CollectDirtyRect(dirty)) g.PaintRect(dirty);
+      ++paints;
+    }
+  });
+  for (int round = 0; round < 40; ++round) {
+    HostSet(Braid::kLayout, 1 + round % 4);
+    if (round % 8 == 0) {
+      EXPECT_GT(Load(state), 0);
+    }
+    while (paints.load() < round * 2) std::this_thread::yield();
+  }
+  while (blocks.load() < 20) std::this_thread::yield();
+  stop = true;
+  audio.join();
+  editor.join();
+  const int layout = plug->CurrentLayout();
+  EXPECT_GE(layout, 1);
+  EXPECT_LE(layout, 4);
+  EXPECT_EQ(plug->Editor()->Width(), Braid::GeometryOf(layout).width);
+  EXPECT_EQ(plug->Editor()->Height(), Braid::GeometryOf(layout).height);
+}

@@ -70,7 +70,7 @@ TEST_F(BraidTest, LayoutInAStateIsNotApplied) {
   std::vector<uint8_t> state = State();
   const double one = 1.0;
   std::memcpy(state.data() + 128 - 7 * 8, &one, 8);  // parameter 2
-  HostSet(Braid::kLayout, 3);
+  HostLayout(3);
   EXPECT_EQ(Load(state), 128);
   EXPECT_EQ(plug->CurrentLayout(), 3);
 }

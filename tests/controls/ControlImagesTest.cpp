@@ -35,8 +35,9 @@ constexpr Row kRows[] = {
     {134, "globalsetting_blankbuttonRECT.png", 2, 130, 22},
 };
 
+// The first product's rows.
 const ImageSpec* Find(int id) {
-  for (const ImageSpec& spec : resources::kImages)
+  for (const ImageSpec& spec : resources::kBraidImages)
     if (spec.id == id) return &spec;
   return nullptr;
 }
@@ -62,6 +63,7 @@ bool ShowsFrame(const IGraphics& g, const BitmapStrip& strip, PixelRect at, int 
 
 TEST(ControlImages, EachRowDrawsItsFramesAndNeighbouringFramesDiffer) {
   ASSERT_TRUE(imagegen::CheckManifest(resources::kImages.data(), static_cast<int>(std::size(resources::kImages))).empty());
+  ASSERT_TRUE(imagegen::CheckManifest(resources::kBraidImages.data(), static_cast<int>(std::size(resources::kBraidImages))).empty());
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.path);
     const ImageSpec* spec = Find(row.id);
@@ -111,6 +113,7 @@ TEST(ControlImages, FaderCapsRunFromTheLowEndToTheHighEnd) {
 
 TEST(ControlImages, EditorWithTheseControlsIsDrawnAfterScriptedEdits) {
   ASSERT_TRUE(resources::InstallModuleResources());
+  ASSERT_TRUE(resources::InstallTable(resources::BraidResources));
   CtlPlug plug;
   Editor& g = BindEditor(plug, 800, 600);
   ZeroHub hub;
@@ -121,7 +124,7 @@ TEST(ControlImages, EditorWithTheseControlsIsDrawnAfterScriptedEdits) {
     EXPECT_EQ(strip.FrameHeight(), row.height) << row.path;
   }
 
-  g.AddControl(new IBitmapControl(&plug, 0, 0, g.LoadImageStrip(136, "resources/img/000-Main-Interface-1.png", 1, false)));
+  g.AddControl(new IBitmapControl(&plug, 0, 0, g.LoadImageStrip(139, "resources/img/000-Main-Interface-4.png", 1, false)));
   BitmapStrip* layoutStrips[4];
   for (int i = 0; i < 4; ++i) layoutStrips[i] = load(kRows[i]);
   const PixelRect buttons[] = {{648, 12, 676, 32}, {685, 12, 713, 32}, {724, 12, 752, 32}, {762, 12, 790, 32}};

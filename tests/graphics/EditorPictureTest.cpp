@@ -111,11 +111,12 @@ TEST(ModuleResources, TheManifestImagesAreEmbedded) {
 // Draws a small editor the way a product builds one, and leaves the picture in the build folder.
 TEST(EditorPicture, BackgroundAndControlsDrawIntoAPng) {
   ASSERT_TRUE(resources::InstallModuleResources());
+  ASSERT_TRUE(resources::InstallTable(resources::BraidResources));
   ASSERT_EQ(Images().table.size(), std::size(kControlImages));
   GuiPlug plug;
   auto* g = new IGraphicsHeadless(&plug, 800, 600, 50);
   g->AddBackgroundPanel(ColourBlack);
-  g->AddImageControl(-1, 136, "resources/img/000-Main-Interface-1.png", 0, 0);
+  g->AddImageControl(-1, 139, "resources/img/000-Main-Interface-4.png", 0, 0);
   BitmapStrip* knob = g->LoadImageStrip(7101, "resources/img/test/knob.png", 31, false);
   BitmapStrip* toggle = g->LoadImageStrip(7102, "resources/img/test/switch.png", 2, false);
   BitmapStrip* selector = g->LoadImageStrip(7103, "resources/img/test/selector.png", 4, true);
@@ -164,7 +165,7 @@ TEST(EditorPicture, BackgroundAndControlsDrawIntoAPng) {
 
   // The background image shows where no control lies, and the bound controls took the plug's values.
   kit::Bitmap background;
-  ASSERT_TRUE(kit::LoadPngResource(136, background));
+  ASSERT_TRUE(kit::LoadPngResource(139, background));
   EXPECT_EQ(back.Get(400, 150), background.Get(400, 150));
   EXPECT_DOUBLE_EQ(power->value, 1.0);
   EXPECT_DOUBLE_EQ(mode->value, 1.0);

@@ -1,5 +1,6 @@
-// Draws the interface images of the manifest, writes them under <out>/resources/img/ and writes
-// <out>/ResourceTable.cpp, the table that embeds them in the module.
+// Draws the interface images of one table of the manifest, writes them under
+// <out>/<table>/resources/img/ and writes <out>/<table>ResourceTable.cpp, which embeds them as
+// k<table>Resources.
 #include "platform/bitmapkit/Png.h"
 #include "resources/ImageManifest.h"
 #include "tools/imagegen/ImageStyles.h"
@@ -56,32 +57,33 @@ void AppendBytes(std::string& text, const std::vector<uint8_t>& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: imagegen <output folder>\n");
+  const resources::ImageTable* found = nullptr;
+  for (const resources::ImageTable& t : resources::kImageTables)
+    if (argc == 3 && std::string(argv[2]) == t.name) found = &t;
+  if (!found) {
+    std::fprintf(stderr, "usage: imagegen <output folder> <table: Module, Braid, ...>\n");
     return 2;
   }
-  const std::string out = argv[1];
-  constexpr int count = static_cast<int>(std::size(resources::kImages));
-  constexpr int decorCount = static_cast<int>(std::size(resources::kPanelDecor));
-  const std::string problem = imagegen::CheckManifest(resources::kImages.data(), count);
+  const resources::ImageTable& t = *found;
+  const std::string out = argv[1], name = t.name;
+  const std::string problem = imagegen::CheckManifest(t.rows, t.count);
   if (!problem.empty()) {
     std::fprintf(stderr, "imagegen: %s\n", problem.c_str());
     return 1;
   }
 
-  std::string table =
-      "// Written by tools/imagegen from resources/ImageManifest.h; do not edit.\n"
-      "#include \"platform/bitmapkit/Resources.h\"\n\nnamespace resources {\nnamespace {\n";
+  std::string table = "// Written by tools/imagegen from resources/ImageManifest.h; do not edit.\n"
+                      "#include \"resources/ModuleResources.h\"\n\nnamespace resources {\nnamespace {\n";
   std::vector<size_t> sizes;
-  for (int i = 0; i < count; ++i) {
-    const resources::ImageSpec& spec = resources::kImages[i];
+  for (int i = 0; i < t.count; ++i) {
+    const resources::ImageSpec& spec = t.rows[i];
     kit::Bitmap image;
     std::vector<uint8_t> png;
-    if (!imagegen::DrawImage(spec, resources::kPanelDecor.data(), decorCount, image) || !kit::EncodePng(image, png)) {
+    if (!imagegen::DrawImage(spec, t.decor, t.decorCount, image) || !kit::EncodePng(image, png)) {
       std::fprintf(stderr, "imagegen: cannot draw image %d (%s)\n", spec.id, spec.path);
       return 1;
     }
-    const std::string file = out + "/" + resources::kImageFolder + spec.path;
+    const std::string file = out + "/" + name + "/" + resources::kImageFolder + spec.path;
     if (!MakeFolders(file) || !WriteBytes(file, png)) {
       std::fprintf(stderr, "imagegen: cannot write %s\n", file.c_str());
       return 1;
@@ -91,16 +93,17 @@ int main(int argc, char** argv) {
     table += ";\n";
     sizes.push_back(png.size());
   }
-  table += "\n} // namespace\n\nextern const kit::Resource kModuleResources[];\nextern const int kModuleResourceCount;\n";
-  table += "const kit::Resource kModuleResources[] = {\n";
-  for (int i = 0; i < count; ++i) {
-    const resources::ImageSpec& spec = resources::kImages[i];
+  const std::string symbol = "k" + name + "Resources";
+  table += "\n} // namespace\n\nconst kit::Resource " + symbol + "[] = {\n";
+  for (int i = 0; i < t.count; ++i) {
+    const resources::ImageSpec& spec = t.rows[i];
     table += "    {" + std::to_string(spec.id) + ", \"PNG\", \"" + resources::kImageFolder + spec.path +
              "\", reinterpret_cast<const unsigned char*>(kImage" + std::to_string(i) + "), " +
              std::to_string(sizes[i]) + "},\n";
   }
-  table += "};\nconst int kModuleResourceCount = " + std::to_string(count) + ";\n\n} // namespace resources\n";
-  if (!WriteIfChanged(out + "/ResourceTable.cpp", table)) {
+  table += "};\n\nconst kit::Resource* " + name + "Resources(int& count) {\n  count = " + std::to_string(t.count) +
+           ";\n  return " + symbol + ";\n}\n\n} // namespace resources\n";
+  if (!WriteIfChanged(out + "/" + name + "ResourceTable.cpp", table)) {
     std::fprintf(stderr, "imagegen: cannot write the resource table\n");
     return 1;
   }
