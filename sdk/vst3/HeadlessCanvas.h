@@ -19,10 +19,10 @@ struct HeadlessCanvas {
   uint32_t* pixels = nullptr;  // width x height pixels, alpha << 24 | red << 16 | green << 8 | blue
   uint32_t frames = 0;         // the plug-in adds one after each copy of the editor's pixels
 };
-QUILL_VST3_SIZE(HeadlessCanvas, 24);
+QUILL_VST3_SIZE(HeadlessCanvas, QUILL_VST3_BY_ARCH(24, 16));
 QUILL_VST3_OFFSET(HeadlessCanvas, width, 0);
 QUILL_VST3_OFFSET(HeadlessCanvas, height, 4);
 QUILL_VST3_OFFSET(HeadlessCanvas, pixels, 8);
-QUILL_VST3_OFFSET(HeadlessCanvas, frames, 16);
+QUILL_VST3_OFFSET(HeadlessCanvas, frames, QUILL_VST3_BY_ARCH(16, 12));
 
 } // namespace vst3
