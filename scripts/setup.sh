@@ -25,10 +25,13 @@ i386_packages=(
   libgtest-dev:i386 libgmock-dev:i386
 )
 
-missing_of() { # <package...>: prints those not installed
-  local p
+missing_of() { # <package[:arch]...>: prints those not installed; one dpkg query for all
+  local installed native p
+  installed=$(dpkg-query -W -f='${db:Status-Abbrev}${Package}:${Architecture}\n' | sed -n 's/^ii *//p')
+  native=$(dpkg --print-architecture)
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+    case $p in *:*) grep -qxF "$p" <<<"$installed" ;; *) grep -qxF -e "$p:$native" -e "$p:all" <<<"$installed" ;; esac ||
+      echo "$p"
   done
 }
 
@@ -49,7 +52,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 updated=0
-install() {
+apt_install() {
   [ $updated -eq 1 ] || { $sudo apt-get update -qq && updated=1; } || return 1
   $sudo apt-get install -y -qq --no-install-recommends "$@"
 }
@@ -57,7 +60,7 @@ install() {
 mapfile -t missing < <(missing_of "${packages[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  install "${missing[@]}"
+  apt_install "${missing[@]}"
 fi
 
 mapfile -t missing < <(missing_of "${i386_packages[@]}")
@@ -67,10 +70,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo dpkg --add-architecture i386 && updated=0
   fi
   # Multi-arch packages must match their amd64 twins' version, so this may raise a few of those.
-  install "${missing[@]}" || echo "setup: the i386 packages could not be installed; the 32-bit stage of scripts/test.sh will be skipped" >&2
+  apt_install "${missing[@]}" || echo "setup: the i386 packages could not be installed; the 32-bit stage of scripts/test.sh will be skipped" >&2
 fi
 # A kernel without IA-32 emulation runs the 32-bit tests through qemu's user-mode emulator.
 if [ -e /lib/ld-linux.so.2 ] && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1 && ! command -v qemu-i386 >/dev/null; then
   echo "setup: this kernel runs no 32-bit programs; installing qemu-user for the 32-bit tests"
-  install qemu-user || echo "setup: qemu-user could not be installed; the 32-bit stage of scripts/test.sh will be skipped" >&2
+  apt_install qemu-user || echo "setup: qemu-user could not be installed; the 32-bit stage of scripts/test.sh will be skipped" >&2
 fi
