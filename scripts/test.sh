@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a plain build, then the tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-racing tests under ThreadSanitizer,
-# then each fuzz target briefly (scripts/fuzz.sh runs them for longer).
+# then the 32-bit x86 bundles and their checks, then each fuzz target briefly (scripts/fuzz.sh
+# runs them for longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,26 @@ echo "== racing tests under thread sanitizer"
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=thread
 cmake --build build/tsan -j "$jobs" --target race_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Race'
+
+echo "== 32-bit x86 bundles"
+# Only the bundles, a 32-bit quill-host and the bundle tests: the i386 objects go into the
+# release build's bundle folders, and the images come from the table the release build drew.
+if ! why=$(scripts/setup.sh --check-i386); then
+  echo "skipped: $why; scripts/setup.sh adds what it needs on Debian 12"
+else
+  configure build/i386 -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILL_RESOURCE_TABLES="$PWD/build/release/resources" \
+    -DQUILL_VST3_DIR="$PWD/build/release/vst3" -DQUILL_NATIVE_HOST="$PWD/build/release/tools/host/quill-host"
+  cmake --build build/i386 -j "$jobs" --target vst3_bundles quill-host test_vst3_i386
+  # Every bundle object, of either architecture, exports the module entries and nothing else.
+  entries=$'ExitDll\nGetPluginFactory\nInitDll\nModuleEntry\nModuleExit'
+  for so in build/release/vst3/*.vst3/Contents/*-linux/*.so; do
+    case $so in */NoExports.so) continue ;; esac
+    exported=$(nm -D --defined-only --format=posix "$so" | cut -d' ' -f1 | sort)
+    [ "$exported" = "$entries" ] || { echo "$so exports more or less than the module entries:"; echo "$exported"; exit 1; }
+  done
+  ctest --test-dir build/i386 -j "$jobs" --output-on-failure --timeout 600 -R '^vst3_i386\.'
+fi
 
 echo "== fuzz targets, a few seconds each over their corpus"
 scripts/fuzz.sh 5

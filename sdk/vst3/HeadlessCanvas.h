@@ -14,10 +14,10 @@ inline constexpr const char* kPlatformTypeHeadlessCanvas = "QuillHeadlessCanvas"
 
 // The canvas itself is the window back end's.
 using HeadlessCanvas = os::HeadlessCanvas;
-QUILL_VST3_SIZE(HeadlessCanvas, 24);
+QUILL_VST3_SIZE(HeadlessCanvas, QUILL_VST3_BY_ARCH(24, 16));
 QUILL_VST3_OFFSET(HeadlessCanvas, width, 0);
 QUILL_VST3_OFFSET(HeadlessCanvas, height, 4);
 QUILL_VST3_OFFSET(HeadlessCanvas, pixels, 8);
-QUILL_VST3_OFFSET(HeadlessCanvas, frames, 16);
+QUILL_VST3_OFFSET(HeadlessCanvas, frames, QUILL_VST3_BY_ARCH(16, 12));
 
 } // namespace vst3

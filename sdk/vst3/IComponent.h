@@ -43,11 +43,11 @@ struct ProcessSetup {
   int32 maxSamplesPerBlock;
   double sampleRate;
 };
-QUILL_VST3_SIZE(ProcessSetup, 24);
+QUILL_VST3_SIZE(ProcessSetup, QUILL_VST3_BY_ARCH(24, 20));
 QUILL_VST3_OFFSET(ProcessSetup, processMode, 0);
 QUILL_VST3_OFFSET(ProcessSetup, symbolicSampleSize, 4);
 QUILL_VST3_OFFSET(ProcessSetup, maxSamplesPerBlock, 8);
-QUILL_VST3_OFFSET(ProcessSetup, sampleRate, 16);
+QUILL_VST3_OFFSET(ProcessSetup, sampleRate, QUILL_VST3_BY_ARCH(16, 12));
 
 struct AudioBusBuffers {
   int32 numChannels;
@@ -57,11 +57,11 @@ struct AudioBusBuffers {
     double** channelBuffers64;
   };
 };
-QUILL_VST3_SIZE(AudioBusBuffers, 24);
+QUILL_VST3_SIZE(AudioBusBuffers, QUILL_VST3_BY_ARCH(24, 16));
 QUILL_VST3_OFFSET(AudioBusBuffers, numChannels, 0);
-QUILL_VST3_OFFSET(AudioBusBuffers, silenceFlags, 8);
-QUILL_VST3_OFFSET(AudioBusBuffers, channelBuffers32, 16);
-QUILL_VST3_OFFSET(AudioBusBuffers, channelBuffers64, 16);
+QUILL_VST3_OFFSET(AudioBusBuffers, silenceFlags, QUILL_VST3_BY_ARCH(8, 4));
+QUILL_VST3_OFFSET(AudioBusBuffers, channelBuffers32, QUILL_VST3_BY_ARCH(16, 12));
+QUILL_VST3_OFFSET(AudioBusBuffers, channelBuffers64, QUILL_VST3_BY_ARCH(16, 12));
 
 struct Chord {
   uint8 keyNote;
@@ -114,23 +114,23 @@ struct ProcessContext {
   FrameRate frameRate;
   int32 samplesToNextClock;
 };
-QUILL_VST3_SIZE(ProcessContext, 112);
+QUILL_VST3_SIZE(ProcessContext, QUILL_VST3_BY_ARCH(112, 104));
 QUILL_VST3_OFFSET(ProcessContext, state, 0);
-QUILL_VST3_OFFSET(ProcessContext, sampleRate, 8);
-QUILL_VST3_OFFSET(ProcessContext, projectTimeSamples, 16);
-QUILL_VST3_OFFSET(ProcessContext, systemTime, 24);
-QUILL_VST3_OFFSET(ProcessContext, continousTimeSamples, 32);
-QUILL_VST3_OFFSET(ProcessContext, projectTimeMusic, 40);
-QUILL_VST3_OFFSET(ProcessContext, barPositionMusic, 48);
-QUILL_VST3_OFFSET(ProcessContext, cycleStartMusic, 56);
-QUILL_VST3_OFFSET(ProcessContext, cycleEndMusic, 64);
-QUILL_VST3_OFFSET(ProcessContext, tempo, 72);
-QUILL_VST3_OFFSET(ProcessContext, timeSigNumerator, 80);
-QUILL_VST3_OFFSET(ProcessContext, timeSigDenominator, 84);
-QUILL_VST3_OFFSET(ProcessContext, chord, 88);
-QUILL_VST3_OFFSET(ProcessContext, smpteOffsetSubframes, 92);
-QUILL_VST3_OFFSET(ProcessContext, frameRate, 96);
-QUILL_VST3_OFFSET(ProcessContext, samplesToNextClock, 104);
+QUILL_VST3_OFFSET(ProcessContext, sampleRate, QUILL_VST3_BY_ARCH(8, 4));
+QUILL_VST3_OFFSET(ProcessContext, projectTimeSamples, QUILL_VST3_BY_ARCH(16, 12));
+QUILL_VST3_OFFSET(ProcessContext, systemTime, QUILL_VST3_BY_ARCH(24, 20));
+QUILL_VST3_OFFSET(ProcessContext, continousTimeSamples, QUILL_VST3_BY_ARCH(32, 28));
+QUILL_VST3_OFFSET(ProcessContext, projectTimeMusic, QUILL_VST3_BY_ARCH(40, 36));
+QUILL_VST3_OFFSET(ProcessContext, barPositionMusic, QUILL_VST3_BY_ARCH(48, 44));
+QUILL_VST3_OFFSET(ProcessContext, cycleStartMusic, QUILL_VST3_BY_ARCH(56, 52));
+QUILL_VST3_OFFSET(ProcessContext, cycleEndMusic, QUILL_VST3_BY_ARCH(64, 60));
+QUILL_VST3_OFFSET(ProcessContext, tempo, QUILL_VST3_BY_ARCH(72, 68));
+QUILL_VST3_OFFSET(ProcessContext, timeSigNumerator, QUILL_VST3_BY_ARCH(80, 76));
+QUILL_VST3_OFFSET(ProcessContext, timeSigDenominator, QUILL_VST3_BY_ARCH(84, 80));
+QUILL_VST3_OFFSET(ProcessContext, chord, QUILL_VST3_BY_ARCH(88, 84));
+QUILL_VST3_OFFSET(ProcessContext, smpteOffsetSubframes, QUILL_VST3_BY_ARCH(92, 88));
+QUILL_VST3_OFFSET(ProcessContext, frameRate, QUILL_VST3_BY_ARCH(96, 92));
+QUILL_VST3_OFFSET(ProcessContext, samplesToNextClock, QUILL_VST3_BY_ARCH(104, 100));
 
 class IParameterChanges;
 class IEventList;
@@ -149,19 +149,19 @@ struct ProcessData {
   IEventList* outputEvents;
   ProcessContext* processContext;
 };
-QUILL_VST3_SIZE(ProcessData, 80);
+QUILL_VST3_SIZE(ProcessData, QUILL_VST3_BY_ARCH(80, 48));
 QUILL_VST3_OFFSET(ProcessData, processMode, 0);
 QUILL_VST3_OFFSET(ProcessData, symbolicSampleSize, 4);
 QUILL_VST3_OFFSET(ProcessData, numSamples, 8);
 QUILL_VST3_OFFSET(ProcessData, numInputs, 12);
 QUILL_VST3_OFFSET(ProcessData, numOutputs, 16);
-QUILL_VST3_OFFSET(ProcessData, inputs, 24);
-QUILL_VST3_OFFSET(ProcessData, outputs, 32);
-QUILL_VST3_OFFSET(ProcessData, inputParameterChanges, 40);
-QUILL_VST3_OFFSET(ProcessData, outputParameterChanges, 48);
-QUILL_VST3_OFFSET(ProcessData, inputEvents, 56);
-QUILL_VST3_OFFSET(ProcessData, outputEvents, 64);
-QUILL_VST3_OFFSET(ProcessData, processContext, 72);
+QUILL_VST3_OFFSET(ProcessData, inputs, QUILL_VST3_BY_ARCH(24, 20));
+QUILL_VST3_OFFSET(ProcessData, outputs, QUILL_VST3_BY_ARCH(32, 24));
+QUILL_VST3_OFFSET(ProcessData, inputParameterChanges, QUILL_VST3_BY_ARCH(40, 28));
+QUILL_VST3_OFFSET(ProcessData, outputParameterChanges, QUILL_VST3_BY_ARCH(48, 32));
+QUILL_VST3_OFFSET(ProcessData, inputEvents, QUILL_VST3_BY_ARCH(56, 36));
+QUILL_VST3_OFFSET(ProcessData, outputEvents, QUILL_VST3_BY_ARCH(64, 40));
+QUILL_VST3_OFFSET(ProcessData, processContext, QUILL_VST3_BY_ARCH(72, 44));
 
 // Speaker bits and the arrangements the binding names.
 namespace speaker {

@@ -1,36 +1,21 @@
 // quill-host run as a program, the way people use it.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/vst3/HostProgram.h"
 #include "tools/host/AudioFile.h"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string output;  // stdout and stderr
-};
+using Result = HostResult;
 
-Result RunHost(const std::string& args) {
-  std::string command = std::string(QUILL_HOST_PROGRAM) + " --quiet " + args + " 2>&1";
-  Result r{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-  int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Result RunHost(const std::string& args) { return RunHostProgram(QUILL_HOST_PROGRAM, args); }
 
 // The first line of the output holding key, or the empty text.
 std::string LineWith(const std::string& output, const std::string& key) {
@@ -42,15 +27,10 @@ std::string LineWith(const std::string& output, const std::string& key) {
 
 class HostTool : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quill-host-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-  std::string Path(const char* name) const { return dir + "/" + name; }
+  void SetUp() override { ASSERT_TRUE(scratch.Ok()); }
+  std::string Path(const char* name) const { return scratch.Path(name); }
 
-  std::string dir;
+  ScratchFolder scratch;
   const std::string bundle = std::string("--plugin ") + QUILL_TEST_BUNDLE + " ";
 };
 

@@ -25,7 +25,7 @@ std::string Vst3Module::LibraryInBundle(const std::string& bundle) {
   size_t slash = trimmed.find_last_of('/');
   std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
   if (name.size() > 5 && name.compare(name.size() - 5, 5, ".vst3") == 0) name.resize(name.size() - 5);
-  return trimmed + "/Contents/x86_64-linux/" + name + ".so";
+  return trimmed + "/Contents/" + kArchFolder + "/" + name + ".so";
 }
 
 bool Vst3Module::Open(const std::string& path) {

@@ -21,7 +21,16 @@ public:
   Vst3Module(const Vst3Module&) = delete;
   Vst3Module& operator=(const Vst3Module&) = delete;
 
-  // Opens a bundle folder (Name.vst3, whose Contents/x86_64-linux/Name.so is loaded) or a
+  // The bundle folder of this host's own architecture: a 32-bit host loads only 32-bit code.
+#if defined(__x86_64__)
+  static constexpr const char* kArchFolder = "x86_64-linux";
+#elif defined(__i386__)
+  static constexpr const char* kArchFolder = "i386-linux";
+#else
+#error "bundles are built for x86-64 and i386 only"
+#endif
+
+  // Opens a bundle folder (Name.vst3, whose Contents/<kArchFolder>/Name.so is loaded) or a
   // shared object. False with Error() set for a missing bundle, a file that does not load,
   // missing exports, a refused ModuleEntry or no factory.
   bool Open(const std::string& path);
@@ -36,7 +45,7 @@ public:
   // The first class of the category, or null.
   const ClassEntry* FindClass(const char* category) const;
 
-  // Where the shared object of a bundle lies: Name.vst3 → Name.vst3/Contents/x86_64-linux/Name.so.
+  // Where the shared object of a bundle lies: Name.vst3 → Name.vst3/Contents/<kArchFolder>/Name.so.
   static std::string LibraryInBundle(const std::string& bundle);
 
 private:
