@@ -368,24 +368,6 @@ void DrawPointerShadow(const Frame& f, double value) {
         Flat(kShadow), 0.18, r * 0.2);
 }
 
-void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
-  const Rgb accent = FromHex(spec.accent);
-  // Brushed dark face with a soft vertical light.
-  for (int y = 0; y < f.h; ++y)
-    for (int x = 0; x < f.w; ++x) {
-      const double streak = Hash(x / 7, y) * 0.6 + Hash(x, y) * 0.4;
-      const double light = 1.0 - 0.35 * std::abs((y + 0.5) / f.h - 0.3);
-      const Rgb c = Scaled(Mixed({40, 41, 45}, {48, 49, 54}, streak), light);
-      f.image->Row(f.y + y)[f.x + x] = ToPixel(c);
-    }
-  // Bevelled edge.
-  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 0.5, 0.5, f.w - 0.5, f.h - 0.5, 6)) - 0.5; }, Flat({90, 92, 98}), 0.7);
-  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 1.5, 1.5, f.w - 1.5, f.h - 1.5, 5)) - 0.5; }, Flat({10, 10, 12}), 0.7);
-  // Header with the caption in the accent colour.
-  if (spec.caption && *spec.caption && f.h >= 60) {
-    const int header = std::min(40, f.h / 6);
-    Text(*f.image, spec.caption, header * 55 / 100, true, accent, 1.0, {f.x + 18, f.y + 4, f.x + f.w - 18, f.y + header + 4}, kit::kTextLeft);
-  }
 // The image's decor rows: wells, labels, rules and openings.
 void DrawDecor(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
   for (int i = 0; i < decorCount; ++i) {
@@ -416,6 +398,28 @@ void DrawDecor(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, i
   }
 }
 
+
+void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
+  const Rgb accent = FromHex(spec.accent);
+  // Brushed dark face with a soft vertical light.
+  for (int y = 0; y < f.h; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      const double streak = Hash(x / 7, y) * 0.6 + Hash(x, y) * 0.4;
+      const double light = 1.0 - 0.35 * std::abs((y + 0.5) / f.h - 0.3);
+      const Rgb c = Scaled(Mixed({40, 41, 45}, {48, 49, 54}, streak), light);
+      f.image->Row(f.y + y)[f.x + x] = ToPixel(c);
+    }
+  // Bevelled edge.
+  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 0.5, 0.5, f.w - 0.5, f.h - 0.5, 6)) - 0.5; }, Flat({90, 92, 98}), 0.7);
+  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 1.5, 1.5, f.w - 1.5, f.h - 1.5, 5)) - 0.5; }, Flat({10, 10, 12}), 0.7);
+  // Header with the caption in the accent colour.
+  if (spec.caption && *spec.caption && f.h >= 60) {
+    const int header = std::min(40, f.h / 6);
+    Text(*f.image, spec.caption, header * 55 / 100, true, accent, 1.0, {f.x + 18, f.y + 4, f.x + f.w - 18, f.y + header + 4}, kit::kTextLeft);
+  }
+  DrawDecor(f, spec, decor, decorCount);
+}
+
 // A soft shadow cast down and to the right, under a knob or a switch.
 void DrawShadow(const Frame& f) {
   const double cx = f.w * 0.5 + 2.0, cy = f.h * 0.5 + 3.0, r = std::min(f.w, f.h) * 0.3;
@@ -444,26 +448,6 @@ void DrawLeds(const Frame& f, int frame, int frames, bool meter, Rgb accent) {
     const Rgb colour = !meter ? accent : t < 0.6 ? Mixed({70, 200, 90}, accent, t / 0.6) : Mixed(accent, {230, 40, 30}, (t - 0.6) / 0.4);
     DrawLamp(f, cx, cy, r, lit ? 1.0 : 0.0, colour);
   }
-
-void DrawPanel(const Frame& f, const ImageSpec& spec, const PanelDecor* decor, int decorCount) {
-  const Rgb accent = FromHex(spec.accent);
-  // Brushed dark face with a soft vertical light.
-  for (int y = 0; y < f.h; ++y)
-    for (int x = 0; x < f.w; ++x) {
-      const double streak = Hash(x / 7, y) * 0.6 + Hash(x, y) * 0.4;
-      const double light = 1.0 - 0.35 * std::abs((y + 0.5) / f.h - 0.3);
-      const Rgb c = Scaled(Mixed({40, 41, 45}, {48, 49, 54}, streak), light);
-      f.image->Row(f.y + y)[f.x + x] = ToPixel(c);
-    }
-  // Bevelled edge.
-  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 0.5, 0.5, f.w - 0.5, f.h - 0.5, 6)) - 0.5; }, Flat({90, 92, 98}), 0.7);
-  Paint(f, [&](double x, double y) { return std::abs(RoundRect(x, y, 1.5, 1.5, f.w - 1.5, f.h - 1.5, 5)) - 0.5; }, Flat({10, 10, 12}), 0.7);
-  // Header with the caption in the accent colour.
-  if (spec.caption && *spec.caption && f.h >= 60) {
-    const int header = std::min(40, f.h / 6);
-    Text(*f.image, spec.caption, header * 55 / 100, true, accent, 1.0, {f.x + 18, f.y + 4, f.x + f.w - 18, f.y + header + 4}, kit::kTextLeft);
-  }
-  DrawDecor(f, spec, decor, decorCount);
 }
 
 } // namespace
