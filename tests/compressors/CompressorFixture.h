@@ -2,7 +2,7 @@
 // The optical and FET compressors on their own: a plug without an editor, the module at index 20,
 // parameters set as the host sets them, samples run one at a time. The engine's jitter and hiss
 // and the analog shelves' noise are seeded, so two modules run the same way.
-#include "graphics/StubHostPlug.h"
+#include "support/LoneModule.h"
 #include "modules/dynamics/LuminaModule.h"
 #include "modules/dynamics/VoltraModule.h"
 
@@ -16,10 +16,9 @@
 
 namespace comptest {
 
-class LonePlug : public StubHostPlug {
-public:
-  LonePlug() : StubHostPlug({.params = 100, .channelIO = "2-2"}) {}
-};
+using lone::LonePlug;
+using lone::SetParam;
+using lone::Step;
 
 inline void Seed(Quill_PlugModule_Lumina& m, uint32_t seed) { m.engine.Seed(seed); }
 inline void Seed(Quill_PlugModule_Voltra& m, uint32_t seed) {
@@ -40,17 +39,6 @@ std::unique_ptr<Module> Make(LonePlug& plug, double rate = 44100.0, uint32_t see
   return m;
 }
 
-inline void SetParam(Quill_PlugModule& m, int offset, double value) {
-  m.Param(offset)->Set(value);
-  m.HandleParamChange(m.firstParam + offset);
-}
-
-// One stereo sample through the module, separate buffers.
-inline std::pair<double, double> Step(Quill_PlugModule& m, double l, double r) {
-  double outL = 0.0, outR = 0.0;
-  m.ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
-  return {outL, outR};
-}
 
 // One own parameter as the host sees it: name (the module's prefix, cut to the name's room),
 // range and default.

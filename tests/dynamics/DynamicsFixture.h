@@ -1,7 +1,7 @@
 #pragma once
 // The gate, expander and compressors on their own, as a single-module product drives them: a
 // plug without an editor, the module's block at index 20, one stereo sample at a time.
-#include "graphics/StubHostPlug.h"
+#include "support/LoneModule.h"
 #include "modules/core/ModuleFactory.h"
 #include "modules/dynamics/DynamicsModules.h"
 
@@ -15,10 +15,7 @@
 
 namespace dynamicstest {
 
-class LonePlug : public StubHostPlug {
-public:
-  LonePlug() : StubHostPlug({.params = 100, .channelIO = "2-2"}) {}
-};
+using lone::LonePlug;
 
 struct Stereo {
   double l = 0.0, r = 0.0;
@@ -33,10 +30,7 @@ struct Lone {
     module->SetSampleRate(rate);
   }
   // As the host sets it: value, then the handler.
-  void Set(int offset, double value) {
-    module->Param(offset)->Set(value);
-    module->HandleParamChange(module->firstParam + offset);
-  }
+  void Set(int offset, double value) { lone::SetParam(*module, offset, value); }
   Stereo Run(double l, double r) {
     Stereo out;
     module->ProcessSample(&l, &r, &out.l, &out.r, nullptr, nullptr);

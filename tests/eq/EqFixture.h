@@ -1,7 +1,7 @@
 #pragma once
 // The equalisers and filters on their own, as a single-module product drives them: a plug with
 // no editor, the module's block at index 20.
-#include "graphics/StubHostPlug.h"
+#include "support/LoneModule.h"
 #include "modules/core/ModuleFactory.h"
 #include "modules/eq/EqModules.h"
 
@@ -14,31 +14,11 @@
 
 namespace eqtest {
 
-class LonePlug : public StubHostPlug {
-public:
-  explicit LonePlug(double rate = 44100.0) : StubHostPlug({.params = 100, .channelIO = "2-2"}) { StoreSampleRate(rate); }
-};
-
-constexpr int kFirst = 20;
-
-template <class T>
-std::unique_ptr<T> Make(LonePlug& plug) {
-  auto m = std::make_unique<T>();
-  m->Init({.plug = &plug, .firstParam = kFirst});
-  return m;
-}
-
-inline void SetParam(Quill_PlugModule& m, int offset, double value) {
-  m.Param(offset)->Set(value);
-  m.HandleParamChange(m.firstParam + offset);
-}
-
-// One stereo sample through the module (separate buffers).
-inline std::pair<double, double> Step(Quill_PlugModule& m, double l, double r) {
-  double outL = 0.0, outR = 0.0;
-  m.ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
-  return {outL, outR};
-}
+using lone::kFirst;
+using lone::LonePlug;
+using lone::Make;
+using lone::SetParam;
+using lone::Step;
 
 // The gain a sine at freq comes out with on the left channel: the peak over the last quarter
 // of `seconds` after the rest settled.

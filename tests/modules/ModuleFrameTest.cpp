@@ -1,5 +1,5 @@
 // Modules on their own, without a chain host: identities, the common block and the frame.
-#include "graphics/StubHostPlug.h"
+#include "support/LoneModule.h"
 #include "modules/core/ModuleFactory.h"
 #include "modules/eq/EqModules.h"
 #include "modules/core/SplitMixModules.h"
@@ -12,10 +12,8 @@
 
 namespace {
 
-class LonePlug : public StubHostPlug {
-public:
-  LonePlug() : StubHostPlug({.params = 100, .channelIO = "2-2"}) {}
-};
+using lone::LonePlug;
+using lone::SetParam;
 
 // A module set up at index 20 of a plug with no editor, as a single-module product drives it.
 std::unique_ptr<Quill_PlugModule> MakeModule(LonePlug& plug, const char* name) {
@@ -24,10 +22,6 @@ std::unique_ptr<Quill_PlugModule> MakeModule(LonePlug& plug, const char* name) {
   return m;
 }
 
-void SetParam(Quill_PlugModule& m, int offset, double value) {
-  m.Param(offset)->Set(value);
-  m.HandleParamChange(m.firstParam + offset);
-}
 
 TEST(ModuleIdentity, EveryNameCreatesItsClassWithItsIdentity) {
   std::set<int> ids;
