@@ -7,6 +7,7 @@
 #include "modules/preamps/PreampFamily.h"
 
 #include <array>
+#include <utility>
 
 class IControl;
 class Quill_BitmapMeter;
@@ -103,8 +104,11 @@ public:
 
 private:
   using RunFunction = void (PreampCore::*)(double inL, double inR, double& outL, double& outR);
-  template <ChannelMode kMode, MeterKind kMeter, bool kPresence>
+  // One sample for a channel mode and meter kind, with or without presence and high-pass.
+  template <ChannelMode kMode, MeterKind kMeter, bool kPresence, bool kHighPass>
   void Run(double inL, double inR, double& outL, double& outR);
+  template <size_t... I>
+  static constexpr std::array<RunFunction, sizeof...(I)> MakeRuns(std::index_sequence<I...>);
   void ChooseRun();
   int OffsetOf(PreampRole role) const;
   double Value(int offset) const;
