@@ -24,13 +24,6 @@ PreampCore::PreampCore(const PreampDescriptor& d, Quill_PlugModule& module) : de
   ChooseRun();
 }
 
-double PreampCore::Tame(double x) {
-  const double a = std::fabs(x);
-  if (a <= kSampleLimit) return x;
-  if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
-  return 0.0;  // NaN or infinite
-}
-
 PreampRole PreampCore::RoleAt(int offset) const {
   const int i = offset - kFirstOwnParam;
   return i >= 0 && i < static_cast<int>(descriptor.params.size()) ? descriptor.params[i].role : PreampRole::None;

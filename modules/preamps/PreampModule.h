@@ -7,6 +7,8 @@
 #include "modules/preamps/PreampFamily.h"
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 class IControl;
@@ -58,7 +60,13 @@ public:
   void UpdateDrive();
   void UpdateModel();
 
-  static double Tame(double x);
+  // Inline: it runs twice per sample.
+  static double Tame(double x) {
+    const double a = std::fabs(x);
+    if (a <= kSampleLimit) return x;
+    if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
+    return 0.0;  // NaN or infinite
+  }
   // The engine's inputs for a channel mode: mono (L + R) / 2 on both, mid/side M = L + R and
   // S = R - L, else L and R.
   template <ChannelMode kMode>
