@@ -6,6 +6,7 @@
 #include "modules/preamps/PreampModule.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -21,13 +22,6 @@ constexpr double kRateTolerance = 2.22045e-12;
 
 PreampCore::PreampCore(const PreampDescriptor& d, Quill_PlugModule& module) : descriptor(d), module_(module) {
   ChooseRun();
-}
-
-double PreampCore::Tame(double x) {
-  const double a = std::fabs(x);
-  if (a <= kSampleLimit) return x;
-  if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
-  return 0.0;  // NaN or infinite
 }
 
 PreampRole PreampCore::RoleAt(int offset) const {
@@ -119,6 +113,7 @@ bool PreampCore::HandleParam(int offset) {
     case PreampRole::HighPassOn:
       highPassOn = v != 0.0;
       highPass.SetEnabled(highPassOn);
+      ChooseRun();
       break;
     case PreampRole::HighPassPosition: UpdateHighPass(); break;  // reads the switch
     case PreampRole::HighPassFrequency:
@@ -187,6 +182,7 @@ void PreampCore::UpdateHighPass() {
   highPass.Set({.order = hp.order, .type = FilterType::HighPass, .freq = step.hz, .rate = module_.sampleRate,
                 .q = step.q});
   highPass.SetEnabled(step.runs);
+  ChooseRun();
 }
 
 void PreampCore::UpdatePresence() {
@@ -257,12 +253,13 @@ void PreampCore::Reset() {
 
 // ---- per sample
 
-template <ChannelMode kMode, MeterKind kMeter, bool kPresence>
+template <ChannelMode kMode, MeterKind kMeter, bool kPresence, bool kHighPass>
 void PreampCore::Run(double inL, double inR, double& outL, double& outR) {
   StereoSample x = Encode<kMode>(inL, inR);
   x.left *= inputScale_;
   x.right *= inputScale_;
-  highPass.ProcessStereo(x.left, x.right);
+  // A disabled pair passes its input through: not called at all.
+  if constexpr (kHighPass) highPass.ProcessStereo(x.left, x.right);
   if constexpr (kPresence) presence_->ProcessStereo(x.left, x.right);
   engineOut = engine.ProcessSample(x.left, x.right);
   const auto [l, r] = Decode<kMode>(engineOut);
@@ -280,21 +277,18 @@ void PreampCore::Run(double inL, double inR, double& outL, double& outR) {
   }
 }
 
+// Every Run by meter kind, presence, high-pass and channel mode, in that index order.
+template <size_t... I>
+constexpr std::array<PreampCore::RunFunction, sizeof...(I)> PreampCore::MakeRuns(std::index_sequence<I...>) {
+  return {&PreampCore::Run<static_cast<ChannelMode>(I % 4), static_cast<MeterKind>(I / 16), (I / 8) % 2 != 0,
+                           (I / 4) % 2 != 0>...};
+}
+
 void PreampCore::ChooseRun() {
-  using M = ChannelMode;
-  using K = MeterKind;
-  // By meter kind, presence and channel mode.
-  static constexpr RunFunction kRuns[2][2][4] = {
-      {{&PreampCore::Run<M::Mono, K::Needle, false>, &PreampCore::Run<M::Stereo, K::Needle, false>,
-        &PreampCore::Run<M::StereoVariance, K::Needle, false>, &PreampCore::Run<M::MidSide, K::Needle, false>},
-       {&PreampCore::Run<M::Mono, K::Needle, true>, &PreampCore::Run<M::Stereo, K::Needle, true>,
-        &PreampCore::Run<M::StereoVariance, K::Needle, true>, &PreampCore::Run<M::MidSide, K::Needle, true>}},
-      {{&PreampCore::Run<M::Mono, K::Bars, false>, &PreampCore::Run<M::Stereo, K::Bars, false>,
-        &PreampCore::Run<M::StereoVariance, K::Bars, false>, &PreampCore::Run<M::MidSide, K::Bars, false>},
-       {&PreampCore::Run<M::Mono, K::Bars, true>, &PreampCore::Run<M::Stereo, K::Bars, true>,
-        &PreampCore::Run<M::StereoVariance, K::Bars, true>, &PreampCore::Run<M::MidSide, K::Bars, true>}},
-  };
-  run_ = kRuns[descriptor.meter.kind == MeterKind::Bars][presence_ != nullptr][static_cast<int>(channelMode)];
+  static constexpr auto kRuns = MakeRuns(std::make_index_sequence<32>{});
+  const int index = (descriptor.meter.kind == MeterKind::Bars) * 16 + (presence_ != nullptr) * 8 +
+                    highPass.Enabled() * 4 + static_cast<int>(channelMode);
+  run_ = kRuns[index];
 }
 
 StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {

@@ -7,6 +7,9 @@
 #include "modules/preamps/PreampFamily.h"
 
 #include <array>
+#include <cfloat>
+#include <cmath>
+#include <utility>
 
 class IControl;
 class Quill_BitmapMeter;
@@ -57,7 +60,13 @@ public:
   void UpdateDrive();
   void UpdateModel();
 
-  static double Tame(double x);
+  // Inline: it runs twice per sample.
+  static double Tame(double x) {
+    const double a = std::fabs(x);
+    if (a <= kSampleLimit) return x;
+    if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
+    return 0.0;  // NaN or infinite
+  }
   // The engine's inputs for a channel mode: mono (L + R) / 2 on both, mid/side M = L + R and
   // S = R - L, else L and R.
   template <ChannelMode kMode>
@@ -103,8 +112,11 @@ public:
 
 private:
   using RunFunction = void (PreampCore::*)(double inL, double inR, double& outL, double& outR);
-  template <ChannelMode kMode, MeterKind kMeter, bool kPresence>
+  // One sample for a channel mode and meter kind, with or without presence and high-pass.
+  template <ChannelMode kMode, MeterKind kMeter, bool kPresence, bool kHighPass>
   void Run(double inL, double inR, double& outL, double& outR);
+  template <size_t... I>
+  static constexpr std::array<RunFunction, sizeof...(I)> MakeRuns(std::index_sequence<I...>);
   void ChooseRun();
   int OffsetOf(PreampRole role) const;
   double Value(int offset) const;
