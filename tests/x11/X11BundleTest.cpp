@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "tests/vst3plugin/TestEditor.h"
-#include "tests/x11/Pixels.h"
+#include "tests/x11/HostWindow.h"
 #include "tests/x11/XServer.h"
 #include "tools/host/EditorCapture.h"
 #include "tools/host/PluginInstance.h"
@@ -34,12 +34,10 @@ const Bundle kBundles[] = {
     {"Braid", QUILL_BRAID_BUNDLE, 100, 400, 300},
 };
 
-class X11Bundle : public ::testing::TestWithParam<Bundle> {
+class X11Bundle : public ::testing::TestWithParam<Bundle>, protected HostWindow {
 protected:
   void SetUp() override {
     if (!XServer::Start()) GTEST_SKIP() << "no virtual X server could start: " << XServer::Why();
-    display = XOpenDisplay(XServer::Display().c_str());
-    ASSERT_NE(display, nullptr);
     ASSERT_TRUE(module.Open(GetParam().path)) << module.Error();
     const Vst3Module::ClassEntry* cls = module.FindClass(kVstAudioEffectClass);
     ASSERT_NE(cls, nullptr);
@@ -57,26 +55,12 @@ protected:
     height = size.getHeight();
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);
-    // The host's window at the screen's origin, so screen and editor coordinates agree.
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    ASSERT_TRUE(OpenHostWindow(width, height));
   }
   void TearDown() override {
     editor.Close();
     if (probe) probe->release();
-    if (display) {
-      if (parent) XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
-  }
-  int Children() {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, parent, &root, &up, &children, &count);
-    if (children) XFree(children);
-    return static_cast<int>(count);
+    CloseHostWindow();
   }
   void Input(unsigned button, int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
@@ -86,8 +70,6 @@ protected:
     editor.Run(20);
   }
 
-  Display* display = nullptr;
-  Window parent = 0;
   int width = 0, height = 0;
   Vst3Module module;
   PluginInstance instance{module};
@@ -107,15 +89,15 @@ TEST_P(X11Bundle, OpensAndClosesOverAndOverShowingTheHeadlessPicture) {
   std::vector<uint32_t> shown;
   for (int round = 0; round < b.rounds; ++round) {
     ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << "round " << round << ": " << editor.Error();
-    ASSERT_EQ(Children(), 1) << "round " << round;
+    ASSERT_EQ(Children().size(), 1u) << "round " << round;
     if (round == 0) {
       editor.Run(3 * editor.LongestPeriod() + 10);
-      shown = ShownPixels(display, parent, width, height);
+      shown = Shown(width, height);
     } else {
       editor.Run(1);
     }
     editor.Close();
-    ASSERT_EQ(Children(), 0) << "round " << round;
+    ASSERT_TRUE(Children().empty()) << "round " << round;
     EXPECT_EQ(editor.EventHandlerCount(), 0) << "round " << round;
   }
   if (probe) {
@@ -144,7 +126,7 @@ TEST_P(X11Bundle, AudioBlocksRaceTheEditorOpeningDrawingAndClosing) {
   done = true;
   audio.join();
   EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(Children(), 0);
+  EXPECT_TRUE(Children().empty());
   if (probe) {
     EXPECT_EQ(probe->getHookLog(nullptr, 0), 20);
   }

@@ -19,7 +19,7 @@
 
 #include "tests/vst3plugin/HostedTestPlugin.h"
 #include "tests/vst3plugin/TestEditor.h"
-#include "tests/x11/Pixels.h"
+#include "tests/x11/HostWindow.h"
 #include "tests/x11/XServer.h"
 #include "tests/x11/XUser.h"
 #include "tools/host/EditorCapture.h"
@@ -40,28 +40,19 @@ public:
 };
 [[maybe_unused]] const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-class X11Editor : public ::testing::Test {
+class X11Editor : public ::testing::Test, protected HostWindow {
 protected:
   void SetUp() override {
     if (!XServer::Start()) GTEST_SKIP() << "no virtual X server could start: " << XServer::Why();
-    display = XOpenDisplay(XServer::Display().c_str());
-    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(OpenHostWindow(testeditor::kWidth, testeditor::kHeight));
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
     ASSERT_TRUE(OpenTestPlugin(QUILL_TEST_BUNDLE, module, instance, probe));
-    // The host's window at the screen's origin, so screen and editor coordinates agree.
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, testeditor::kWidth,
-                                 testeditor::kHeight, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
   }
   void TearDown() override {
     editor.Close();
     if (probe) probe->release();
-    if (display) {
-      if (parent) XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
+    CloseHostWindow();
   }
 
   std::string Hooks() const {
@@ -70,15 +61,7 @@ protected:
     return log;
   }
   void Settle() { editor.Run(3 * editor.LongestPeriod() + 10); }
-  std::vector<Window> Children() {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, parent, &root, &up, &children, &count);
-    std::vector<Window> out(children, children + count);
-    if (children) XFree(children);
-    return out;
-  }
-  std::vector<uint32_t> Shown() { return ShownPixels(display, parent, testeditor::kWidth, testeditor::kHeight); }
+  std::vector<uint32_t> Shown() const { return HostWindow::Shown(testeditor::kWidth, testeditor::kHeight); }
   std::vector<uint32_t> Headless() {
     return HeadlessPixels(instance.Controller(), testeditor::kWidth, testeditor::kHeight);
   }
@@ -121,8 +104,6 @@ protected:
   }
   static int Middle(const PixelRect& r, bool vertical) { return vertical ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2; }
 
-  Display* display = nullptr;
-  Window parent = 0;
   Vst3Module module;
   PluginInstance instance{module};
   IEditorProbe* probe = nullptr;
