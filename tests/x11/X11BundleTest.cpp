@@ -119,7 +119,11 @@ TEST_P(X11Bundle, AudioBlocksRaceTheEditorOpeningDrawingAndClosing) {
       if (!instance.Process(ins, outs, 64)) ++failures;
   });
   for (int round = 0; round < 10; ++round) {
-    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
+    // No ASSERT here: returning would leave the audio thread running.
+    if (!editor.OpenX11(instance.Controller(), parent)) {
+      ADD_FAILURE() << "round " << round << ": " << editor.Error();
+      break;
+    }
     Input(4, GetParam().wheelX, GetParam().wheelY);
     editor.Close();
   }
