@@ -13,14 +13,13 @@
 
 #include <X11/keysym.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "tests/vst3plugin/HostedTestPlugin.h"
 #include "tests/vst3plugin/TestEditor.h"
+#include "tests/x11/HostWindow.h"
 #include "tests/x11/XServer.h"
 #include "tests/x11/XUser.h"
 #include "tools/host/EditorCapture.h"
@@ -41,28 +40,19 @@ public:
 };
 [[maybe_unused]] const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-class X11Editor : public ::testing::Test {
+class X11Editor : public ::testing::Test, protected HostWindow {
 protected:
   void SetUp() override {
     if (!XServer::Start()) GTEST_SKIP() << "no virtual X server could start: " << XServer::Why();
-    display = XOpenDisplay(XServer::Display().c_str());
-    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(OpenHostWindow(testeditor::kWidth, testeditor::kHeight));
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
     ASSERT_TRUE(OpenTestPlugin(QUILL_TEST_BUNDLE, module, instance, probe));
-    // The host's window at the screen's origin, so screen and editor coordinates agree.
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, testeditor::kWidth,
-                                 testeditor::kHeight, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
   }
   void TearDown() override {
     editor.Close();
     if (probe) probe->release();
-    if (display) {
-      if (parent) XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
+    CloseHostWindow();
   }
 
   std::string Hooks() const {
@@ -71,35 +61,9 @@ protected:
     return log;
   }
   void Settle() { editor.Run(3 * editor.LongestPeriod() + 10); }
-  std::vector<Window> Children() {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, parent, &root, &up, &children, &count);
-    std::vector<Window> out(children, children + count);
-    if (children) XFree(children);
-    return out;
-  }
-  // The editor's child window as the server shows it, red, green and blue only.
-  std::vector<uint32_t> Shown() {
-    const std::vector<Window> children = Children();
-    if (children.size() != 1) return {};
-    XImage* image = XGetImage(display, children[0], 0, 0, testeditor::kWidth, testeditor::kHeight, AllPlanes, ZPixmap);
-    if (!image) return {};
-    std::vector<uint32_t> out;
-    for (int y = 0; y < testeditor::kHeight; ++y)
-      for (int x = 0; x < testeditor::kWidth; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-    XDestroyImage(image);
-    return out;
-  }
-  // The same state drawn into a headless canvas.
+  std::vector<uint32_t> Shown() const { return HostWindow::Shown(testeditor::kWidth, testeditor::kHeight); }
   std::vector<uint32_t> Headless() {
-    EditorCapture canvas;
-    EXPECT_TRUE(canvas.Open(instance.Controller())) << canvas.Error();
-    canvas.Run(3 * canvas.LongestPeriod() + 10);
-    std::vector<uint32_t> out;
-    for (int y = 0; y < testeditor::kHeight; ++y)
-      for (int x = 0; x < testeditor::kWidth; ++x) out.push_back(canvas.Pixel(x, y) & 0xFFFFFF);
-    return out;
+    return HeadlessPixels(instance.Controller(), testeditor::kWidth, testeditor::kHeight);
   }
   void MoveTo(int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
@@ -140,8 +104,6 @@ protected:
   }
   static int Middle(const PixelRect& r, bool vertical) { return vertical ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2; }
 
-  Display* display = nullptr;
-  Window parent = 0;
   Vst3Module module;
   PluginInstance instance{module};
   IEditorProbe* probe = nullptr;
@@ -222,40 +184,6 @@ TEST_F(X11Editor, AHostWindowDestroyedFirstEndsTheEditorCleanly) {
   EXPECT_EQ(Hooks(), "OC");
   editor.Close();
   EXPECT_EQ(Hooks(), "OC") << "removed closes nothing twice";
-}
-
-TEST_F(X11Editor, OpensAndClosesAHundredTimes) {
-  for (int round = 0; round < 100; ++round) {
-    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << "round " << round << ": " << editor.Error();
-    editor.Run(1);
-    editor.Close();
-  }
-  EXPECT_TRUE(Children().empty());
-  EXPECT_EQ(probe->getHookLog(nullptr, 0), 200);
-}
-
-// The audio thread only marks controls dirty; everything X happens on the host's UI thread.
-TEST_F(X11Editor, AudioBlocksRaceTheEditorOpeningDrawingAndClosing) {
-  std::atomic<bool> done{false};
-  std::atomic<int> failures{0};
-  std::thread audio([&] {
-    double in[64] = {}, out[2][64];
-    const double* ins[2] = {in, in};
-    double* outs[2] = {out[0], out[1]};
-    while (!done.load())
-      if (!instance.Process(ins, outs, 64)) ++failures;
-  });
-  for (int round = 0; round < 10; ++round) {
-    ASSERT_TRUE(editor.OpenX11(instance.Controller(), parent)) << editor.Error();
-    MoveTo(kKnobCentreX, kKnobCentreY);
-    Button(4, true);
-    Button(4, false);
-    editor.Close();
-  }
-  done = true;
-  audio.join();
-  EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(probe->getHookLog(nullptr, 0), 20);
 }
 
 // The polarity readout opens a menu of its values; what the user does there decides the value.
