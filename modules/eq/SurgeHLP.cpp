@@ -222,8 +222,9 @@ void Quill_PlugModule_SurgeHLP::UpdateSide(Side side) {
   // The low shelf is never oversampled.
   shelfBank.Set({.order = 2, .type = low ? FilterType::StateVariableLowShelf : FilterType::StateVariableHighShelf,
                  .freq = f, .rate = sampleRate, .q = q, .gainDb = shelf ? 12.0 : 0.0, .factor = low ? 1 : factor});
-  (low ? lowActive_ : highActive_) = shelf ? &shelfBank : &cut;
-  (low ? lowStage_ : highStage_).Take(*(low ? lowActive_ : highActive_), *(low ? lowActive_ : highActive_));
+  FilterBank*& active = low ? lowActive_ : highActive_;
+  active = shelf ? &shelfBank : &cut;
+  (low ? lowStage_ : highStage_).Take(*active, *active);
   inlineStages_ = SingleTick(*lowActive_) && SingleTick(*highActive_);
   curvesStale_.store(true, std::memory_order_relaxed);
 }
