@@ -79,6 +79,31 @@ void RunSide(FilterBank& bank, bool dynamic, double& w, double& l, double& r) {
   r = fr;
 }
 
+// The same with the bank's single stage ticked inline on both channels at once.
+[[gnu::always_inline]] inline Lanes RunStage(const StereoLanes::Stage& stage, FilterBank& bank, bool dynamic,
+                                             double& w, Lanes x) {
+  FilterStageState& sl = bank.StageState(0, 0);
+  FilterStageState& sr = bank.StageState(0, 1);
+  FilterMemory m{{sl.ic1, sr.ic1}, {sl.ic2, sr.ic2}};
+  Lanes y = stage.StateVariable<1>(m, x);
+  sl.ic1 = m.s1.left;
+  sr.ic1 = m.s1.right;
+  sl.ic2 = m.s2.left;
+  sr.ic2 = m.s2.right;
+  if (dynamic) {
+    const Lanes wet = StereoLanes::Both(w);
+    y = (StereoLanes::Both(1.0) - wet) * x + wet * y;
+  } else {
+    w = 1.0;
+  }
+  return y;
+}
+
+// One stage run once per sample: the bank can be ticked inline.
+bool SingleTick(const FilterBank& bank) {
+  return bank.Enabled() && bank.StageCount() == 1 && bank.Factor() == 1;
+}
+
 double Value(const Quill_PlugModule& m, int offset) {
   const PlugParam* p = m.Param(offset);
   return p ? p->Value() : 0.0;
@@ -93,6 +118,7 @@ void Quill_PlugModule_SurgeHLP::Init(const ModuleSetup& setup) {
   thresholdGain_ = 1.0;
   attackMs_ = 10.0;
   releaseMs_ = 75.0;
+  TakeTimes();
   AddEqControls(*this, kPanel, slots_);
   if (graphics) {
     thresholdLine_ = new HLineControl(plug, displayArea, {200, 255, 25, 25}, firstParam + kThreshold, 0.0, 1.0,
@@ -169,8 +195,13 @@ void Quill_PlugModule_SurgeHLP::HandleSideFrequency(Side side) {
 void Quill_PlugModule_SurgeHLP::RetimeEnvelopes() {
   const VU_Envelope::Times times{.attackMs = attackMs_, .releaseMs = releaseMs_, .holdMs = 1.0, .rate = sampleRate,
                                  .scale = VU_Envelope::kMeterScale};
-  lowEnvelope_.SetTimes(plug, times);
-  highEnvelope_.SetTimes(plug, times);
+  timing_.SetTimes(plug, times);
+  TakeTimes();
+}
+
+void Quill_PlugModule_SurgeHLP::TakeTimes() {
+  attack_ = {timing_.AttackCoefficient(), timing_.AttackCoefficient()};
+  release_ = {timing_.ReleaseCoefficient(), timing_.ReleaseCoefficient()};
 }
 
 void Quill_PlugModule_SurgeHLP::UpdateHighPass() { UpdateSide(kLowSide); }
@@ -181,6 +212,7 @@ void Quill_PlugModule_SurgeHLP::UpdateSide(Side side) {
   const double d = Value(*this, low ? kLowAmount : kHighAmount) * 0.01;
   const bool shelf = d > kDynamicLimit;
   (low ? lowDepth_ : highDepth_) = shelf ? d : std::sqrt(std::fabs(d));
+  depths_ = {lowDepth_, highDepth_};
   const int factor = Value(*this, kAnalogShape) > 0.9 && sampleRate < 80000.0 ? 2 : 1;
   const double f = Value(*this, low ? kLowFreq : kHighFreq), q = Value(*this, low ? kLowQ : kHighQ);
   FilterBank& cut = low ? highPass_ : lowPass_;
@@ -190,7 +222,10 @@ void Quill_PlugModule_SurgeHLP::UpdateSide(Side side) {
   // The low shelf is never oversampled.
   shelfBank.Set({.order = 2, .type = low ? FilterType::StateVariableLowShelf : FilterType::StateVariableHighShelf,
                  .freq = f, .rate = sampleRate, .q = q, .gainDb = shelf ? 12.0 : 0.0, .factor = low ? 1 : factor});
-  (low ? lowActive_ : highActive_) = shelf ? &shelfBank : &cut;
+  FilterBank*& active = low ? lowActive_ : highActive_;
+  active = shelf ? &shelfBank : &cut;
+  (low ? lowStage_ : highStage_).Take(*active, *active);
+  inlineStages_ = SingleTick(*lowActive_) && SingleTick(*highActive_);
   curvesStale_.store(true, std::memory_order_relaxed);
 }
 
@@ -209,8 +244,7 @@ void Quill_PlugModule_SurgeHLP::SetSampleRate(double rate) {
 void Quill_PlugModule_SurgeHLP::Reset() {
   SetSampleRate(sampleRate);
   for (FilterBank* b : {&highPass_, &lowShelf_, &lowPass_, &highShelf_}) b->Reset();
-  lowEnvelope_.Reset();
-  highEnvelope_.Reset();
+  envelope_ = {};
   lowWeight_ = highWeight_ = 0.0;
 }
 
@@ -287,17 +321,32 @@ void Quill_PlugModule_SurgeHLP::FeedPlots(double low, double high) {
 }
 
 void Quill_PlugModule_SurgeHLP::Body(double inL, double inR, double& outL, double& outR) {
+  using namespace StereoLanes;
   const double xl = FiniteOrZero(inL), xr = FiniteOrZero(inR);
-  // Both sides key on the louder channel.
-  const bool open = !(thresholdGain_ > std::max(std::fabs(xl), std::fabs(xr)));
-  lowEnvelope_.Process(open ? lowDepth_ : 0.0);
-  highEnvelope_.Process(open ? highDepth_ : 0.0);
-  double b = *lowEnvelope_.ClampedLevel(), a = *highEnvelope_.ClampedLevel();
-  double hl = xl, hr = xr;
-  if (lowSideOn_) RunSide(*lowActive_, lowDepth_ > kDynamicLimit, b, hl, hr);
-  if (highSideOn_) RunSide(*highActive_, highDepth_ > kDynamicLimit, a, hl, hr);
+  // Both sides key on the louder channel; a depth is never negative, so it is its own peak.
+  const double peak = std::max(std::fabs(xl), std::fabs(xr));
+  const Lanes open = _mm_cmpngt_pd(Both(thresholdGain_), Both(peak));
+  const Lanes target = _mm_and_pd(open, Load(depths_));
+  Lanes level = Load(envelope_);
+  const Lanes c = Select(_mm_cmpgt_pd(target, level), Load(attack_), Load(release_));
+  level = (level - target) * c + target;
+  level = _mm_and_pd(_mm_cmpge_pd(level, Both(timing_.Floor())), level);  // below the floor: 0
+  Store(level, envelope_);
+  const Lanes weights = _mm_min_pd(level, Both(1.0));  // 0 or above the floor, so 1 caps it
+  double b = Left(weights), a = Right(weights);
+  if (inlineStages_) {
+    Lanes h = Pair(xl, xr);
+    if (lowSideOn_) h = RunStage(lowStage_, *lowActive_, lowDepth_ > kDynamicLimit, b, h);
+    if (highSideOn_) h = RunStage(highStage_, *highActive_, highDepth_ > kDynamicLimit, a, h);
+    outL = Left(h);
+    outR = Right(h);
+  } else {
+    double hl = xl, hr = xr;
+    if (lowSideOn_) RunSide(*lowActive_, lowDepth_ > kDynamicLimit, b, hl, hr);
+    if (highSideOn_) RunSide(*highActive_, highDepth_ > kDynamicLimit, a, hl, hr);
+    outL = hl;
+    outR = hr;
+  }
   lowWeight_ = b;
   highWeight_ = a;
-  outL = hl;
-  outR = hr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "dsp/FilterBank.h"
+#include "dsp/StereoLanes.h"
 #include "dsp/VU_Envelope.h"
 #include "modules/core/Quill_PlugModule.h"
 #include "modules/eq/EqPanel.h"
@@ -82,6 +83,8 @@ private:
   // One side's design: cut filter, shelf, amount, oversampling; the active bank and depth.
   void UpdateSide(Side side);
   void RetimeEnvelopes();
+  // The follower's coefficients into the lane pair.
+  void TakeTimes();
   // The band text, side flag, design and band point of a side's frequency or Q.
   void HandleSideFrequency(Side side);
   void Body(double inL, double inR, double& outL, double& outR);
@@ -90,7 +93,14 @@ private:
   FilterBank highPass_, lowShelf_, lowPass_, highShelf_;  // both channels each
   FilterBank* lowActive_ = &highPass_;
   FilterBank* highActive_ = &lowPass_;
-  VU_Envelope lowEnvelope_, highEnvelope_;
+  // Both envelopes follow the peak law with the same times, so one follower computes the
+  // coefficients and the two levels run as one lane pair: low side left, high side right.
+  VU_Envelope timing_;
+  ChannelPair envelope_, depths_, attack_, release_;
+  // The active sides' designs side by side, ticked inline on the banks' own state while every
+  // active bank is one state-variable stage run once per sample (no oversampling).
+  StereoLanes::Stage lowStage_, highStage_;
+  bool inlineStages_ = false;
   bool lowSideOn_ = false;
   bool highSideOn_ = false;
   double thresholdGain_ = 1.0;
