@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 namespace os {
@@ -12,7 +11,6 @@ struct HeadlessCanvas {
   uint32_t* pixels = nullptr;  // width x height pixels, alpha << 24 | red << 16 | green << 8 | blue
   uint32_t frames = 0;         // the editor adds one after each copy of its pixels
 };
-static_assert(sizeof(HeadlessCanvas) == 24);
-static_assert(offsetof(HeadlessCanvas, pixels) == 8 && offsetof(HeadlessCanvas, frames) == 16);
+// Its layout on each architecture is checked with the VST3 records (sdk/vst3/HeadlessCanvas.h).
 
 } // namespace os
