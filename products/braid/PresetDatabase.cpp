@@ -113,6 +113,16 @@ bool HasRow(sqlite3* db, const char* sql) {
 // Runs a statement that writes: true only when it completed and changed a row.
 bool ChangedRow(sqlite3* db, Statement& s) { return s.Run() && sqlite3_changes(db) > 0; }
 
+// True when every row of the table can be read to its end.
+bool RowsReadable(sqlite3* db) {
+  Statement s(db, kListAll);
+  if (!s.IsPrepared()) return false;
+  int step;
+  while ((step = s.Step()) == SQLITE_ROW) {
+  }
+  return step == SQLITE_DONE;
+}
+
 // Only the integer is spliced in.
 bool SetVersion(sqlite3* db, int version) {
   const std::string sql = "PRAGMA user_version = '" + std::to_string(version) + "';";
@@ -181,8 +191,13 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
     // Upgrade only a preset file: another program's database keeps its bytes.
     Connection c(path_, false);
     if (c.IsOpen() && HasRow(c.Handle(), kHasPresets)) {
-      if (!HasRow(c.Handle(), kHasModules)) sqlite3_exec(c.Handle(), kUpgrade, nullptr, nullptr, nullptr);
-      const bool upgraded = HasRow(c.Handle(), kHasModules) && SetVersion(c.Handle(), kSchemaVersion);
+      // One transaction: a file whose rows cannot be read once upgraded is left as it was.
+      sqlite3* db = c.Handle();
+      const bool began = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+      if (began && !HasRow(db, kHasModules)) sqlite3_exec(db, kUpgrade, nullptr, nullptr, nullptr);
+      bool upgraded = began && HasRow(db, kHasModules) && SetVersion(db, kSchemaVersion) && RowsReadable(db);
+      if (upgraded) upgraded = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+      if (began && !upgraded) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       if (!upgraded) list.status = PresetText::kOpenListFailed;  // a read-only or busy file: listed as it is
     }
   }
