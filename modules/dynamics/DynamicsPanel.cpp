@@ -38,14 +38,6 @@ void RetimeReductionEnvelope(VU_Envelope& envelope, IPlugBase* plug, double rate
   envelope.SetTimes(plug, {.attackMs = 5.0, .releaseMs = 5.0, .holdMs = 1.0, .rate = rate});
 }
 
-bool LedStripMeter::Draw(IGraphics& graphics) {
-  fresh_ = false;
-  value = level_;
-  if (!(value >= clampLo)) value = clampLo;
-  else if (value > clampHi) value = clampHi;
-  return IBitmapControl::Draw(graphics);
-}
-
 IControl* AddBackground(Quill_PlugModule& m, ImageRef image) {
   const int index = m.graphics->AddImageControl(m.firstParam, image.id, image.path, m.panelX, m.panelY);
   m.controls.push_back(m.graphics->GetControl(index));

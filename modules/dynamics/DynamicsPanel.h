@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/LevelMapping.h"
+#include "controls/Quill_BitmapMeter.h"
 #include "controls/Relaxed.h"
 #include "framework/graphics/IBitmapControl.h"
 #include "modules/core/Quill_PlugModule.h"
@@ -25,23 +26,8 @@ double TimeCoef(double ms, double rate);
 // The ballistics of the reduction meters: attack and release 5 ms, hold 1 ms.
 void RetimeReductionEnvelope(VU_Envelope& envelope, IPlugBase* plug, double rate);
 
-// An LED strip whose frame follows a level (0 .. 1) that the audio thread hands over without a
-// lock; the editor takes it at the next draw.
-class LedStripMeter : public IBitmapControl {
-public:
-  LedStripMeter(IPlugBase* plug, int x, int y, BitmapStrip* strip) : IBitmapControl(plug, x, y, strip) {}
-  // Any thread; no allocation, no lock.
-  void ApplyPlugValue(double level) override {
-    level_ = level;
-    fresh_ = true;
-  }
-  bool NeedsRedraw() override { return dirty || (!hidden && fresh_); }
-  bool Draw(IGraphics& graphics) override;
-
-private:
-  Relaxed<double> level_{0.0};
-  Relaxed<bool> fresh_{false};
-};
+// The LED strips and needles: the shared meter control, fed by the audio thread, drawn by the editor.
+using LedStripMeter = Quill_BitmapMeter;
 
 // An embedded image: resource id and path.
 struct ImageRef {

@@ -6,9 +6,7 @@
 
 class HLineControl;
 class rHx2;
-namespace dynamics {
-class LedStripMeter;
-}
+class Quill_BitmapMeter;
 
 // The knee compressor: one detector per channel with separate attack and release, a soft knee,
 // a variable channel link, a switchable third-order side-chain high-pass and a make-up gain
@@ -55,8 +53,8 @@ public:
 
   IControl* background = nullptr;
   IControl* panelControls[9] = {};  // the two switches, then the seven knobs, in panel order
-  dynamics::LedStripMeter* inputMeter = nullptr;
-  dynamics::LedStripMeter* grMeter = nullptr;
+  Quill_BitmapMeter* inputMeter = nullptr;
+  Quill_BitmapMeter* grMeter = nullptr;
   rHx2* history = nullptr;
   HLineControl* thresholdLine = nullptr;
 };

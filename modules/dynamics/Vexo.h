@@ -8,9 +8,7 @@ class HLineControl;
 class Quill_ContactMultiIndicator;
 class Quill_IKnobNoTextShadow;
 class rHx2;
-namespace dynamics {
-class LedStripMeter;
-}
+class Quill_BitmapMeter;
 
 // The expander and gate: one expander detector per channel on one linked side chain, band-
 // limited in modes 1 .. 6; the mode also sets the threshold's hysteresis, the knee and the
@@ -56,8 +54,8 @@ public:
   Quill_ContactMultiIndicator* modeSelector = nullptr;
   IControl* knobs[5] = {};  // Range, Threshold, Attack, Release, Ratio
   Quill_IKnobNoTextShadow* ratioKnob = nullptr;
-  dynamics::LedStripMeter* inputMeter = nullptr;
-  dynamics::LedStripMeter* grMeter = nullptr;
+  Quill_BitmapMeter* inputMeter = nullptr;
+  Quill_BitmapMeter* grMeter = nullptr;
   HLineControl* thresholdLine = nullptr;
   rHx2* history = nullptr;
 

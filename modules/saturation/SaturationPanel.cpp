@@ -26,9 +26,3 @@ PixelRect AtPanel(const Quill_PlugModule& m, PixelRect r) {
 
 } // namespace saturation
 
-bool LevelLedControl::Draw(IGraphics& graphics) {
-  fresh_ = false;
-  const double v = level_;
-  value = v >= 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
-  return IBitmapControl::Draw(graphics);
-}

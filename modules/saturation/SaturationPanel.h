@@ -25,22 +25,3 @@ const TextStyle& KnobStyle(const Quill_PlugModule& m);
 PixelRect AtPanel(const Quill_PlugModule& m, PixelRect r);
 
 } // namespace saturation
-
-// An image strip showing a level that the audio thread hands over: the level waits in a
-// relaxed atomic and becomes the control's value at the next draw, so the sample process
-// never writes the control itself.
-class LevelLedControl : public IBitmapControl {
-public:
-  using IBitmapControl::IBitmapControl;
-  // Any thread: no allocation, no lock.
-  void ApplyPlugValue(double level) override {
-    level_ = level;
-    fresh_ = true;
-  }
-  bool NeedsRedraw() override { return dirty || (!hidden && fresh_); }
-  bool Draw(IGraphics& graphics) override;
-
-private:
-  Relaxed<double> level_{0.0};
-  Relaxed<bool> fresh_{false};
-};

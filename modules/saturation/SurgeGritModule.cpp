@@ -1,6 +1,7 @@
 #include "modules/saturation/SurgeGritModule.h"
 
 #include "controls/HLineControl.h"
+#include "controls/Quill_BitmapMeter.h"
 #include "controls/ModuleOptionGroup.h"
 #include "controls/Quill_CheckBox.h"
 #include "controls/Quill_Fader_NOBitmap.h"
@@ -120,7 +121,7 @@ void Quill_PlugModule_SurgeGrit::Init(const ModuleSetup& setup) {
                                          saturation::Strip(*this, kTypePlace.image),
                                          saturation::Strip(*this, kTypePlace.shadow), false, false);
     AddControl(typeSwitch_);
-    led_ = new LevelLedControl(plug, panelX + 432, panelY + 112, saturation::Strip(*this, kLedImage));
+    led_ = new Quill_BitmapMeter(plug, panelX + 432, panelY + 112, saturation::Strip(*this, kLedImage));
     AddControl(led_);
     line_ = new HLineControl(plug, displayArea, kLineColour, firstParam + kThreshold, 0.0, 1.0, undoHistory, 1.0, 1.0,
                              true, kReferenceDb, Hub());
