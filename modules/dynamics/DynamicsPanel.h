@@ -1,7 +1,6 @@
 #pragma once
 #include "controls/LevelMapping.h"
 #include "controls/Quill_BitmapMeter.h"
-#include "controls/Relaxed.h"
 #include "framework/graphics/IBitmapControl.h"
 #include "modules/core/Quill_PlugModule.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "controls/Relaxed.h"
 #include "framework/graphics/IBitmapControl.h"
 #include "modules/core/Quill_PlugModule.h"
 
