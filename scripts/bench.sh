@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Builds the benchmarks optimised and runs them all (not part of CI). Extra arguments go to
-# every benchmark program, e.g. --benchmark_filter=Fft.
+# Builds the benchmarks optimised and runs them all (not part of CI), then prints the Braid chain
+# figure. Extra arguments go to every benchmark program, e.g. --benchmark_filter=Fft.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)"
+chain_csv=build/bench/braid-chain.csv
+rm -f "$chain_csv"
 for b in build/bench/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" "$@"
+  extra=()
+  [ "$(basename "$b")" = bench_braid ] && extra=(--benchmark_out="$chain_csv" --benchmark_out_format=csv)
+  "$b" "${extra[@]}" "$@"
 done
+
+# The whole chain through Braid's block process: a preamp, Lucid EQ, Vexa, Grit and Peakform
+# inside a x4 up/down pair, 512-sample blocks of 32-bit floats at 48 kHz.
+if [ -f "$chain_csv" ]; then
+  echo "== Braid chain, ns per stereo sample at 48 kHz"
+  awk -F, '$1 ~ /BM_BraidFullChainX4/ {
+      ns = $3; unit = $5
+      if (unit == "us") ns *= 1e3; else if (unit == "ms") ns *= 1e6; else if (unit == "s") ns *= 1e9
+      ns /= 512
+      label = ($1 ~ /\/0"?$/) ? "FIR x4" : "IIR x4"
+      printf "%s: %.0f ns per stereo sample, %.1f x real time\n", label, ns, 1e9 / 48000 / ns
+    }' "$chain_csv"
+fi

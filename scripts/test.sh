@@ -49,8 +49,9 @@ if ! why=$(scripts/setup.sh --check-i386); then
 else
   configure build/i386 -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILL_RESOURCE_TABLES="$PWD/build/release/resources" \
-    -DQUILL_VST3_DIR="$PWD/build/release/vst3" -DQUILL_NATIVE_HOST="$PWD/build/release/tools/host/quill-host"
-  cmake --build build/i386 -j "$jobs" --target vst3_bundles quill-host test_vst3_i386
+    -DQUILL_VST3_DIR="$PWD/build/release/vst3" -DQUILL_NATIVE_HOST="$PWD/build/release/tools/host/quill-host" \
+    -DQUILL_DEMO_CHAIN="$PWD/build/release/demo/braid-chain.state"
+  cmake --build build/i386 -j "$jobs" --target vst3_bundles quill-host test_vst3_i386 test_controls_i386
   # Every bundle object, of either architecture, exports the module entries and nothing else.
   entries=$'ExitDll\nGetPluginFactory\nInitDll\nModuleEntry\nModuleExit'
   for so in build/release/vst3/*.vst3/Contents/*-linux/*.so; do
@@ -58,7 +59,7 @@ else
     exported=$(nm -D --defined-only --format=posix "$so" | cut -d' ' -f1 | sort)
     [ "$exported" = "$entries" ] || { echo "$so exports more or less than the module entries:"; echo "$exported"; exit 1; }
   done
-  ctest --test-dir build/i386 -j "$jobs" --output-on-failure --timeout 600 -R '^vst3_i386\.'
+  ctest --test-dir build/i386 -j "$jobs" --output-on-failure --timeout 600 -R '^(vst3|controls)_i386\.'
 fi
 
 echo "== fuzz targets, a few seconds each over their corpus"

@@ -1,5 +1,9 @@
 #include "platform/os/RandomSeed.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+
 #include "platform/os/Clock.h"
 
 uint32_t MixRandomSeed(uint32_t t) {
@@ -12,4 +16,24 @@ uint32_t MixRandomSeed(uint32_t t) {
   return a;
 }
 
-uint32_t MakeRandomSeed() { return MixRandomSeed(static_cast<uint32_t>(os::TimeStampCounter())); }
+namespace {
+
+// Read once: the environment is not re-read on the audio path.
+std::optional<uint32_t> FixedSeedStart() {
+  const char* text = std::getenv("QUILL_RANDOM_SEED");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+std::atomic<uint32_t> gFixedSeedCalls{0};
+
+}  // namespace
+
+uint32_t MakeRandomSeed() {
+  static const std::optional<uint32_t> start = FixedSeedStart();
+  if (start) return MixRandomSeed(*start + gFixedSeedCalls.fetch_add(1, std::memory_order_relaxed));
+  return MixRandomSeed(static_cast<uint32_t>(os::TimeStampCounter()));
+}

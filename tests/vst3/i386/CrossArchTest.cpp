@@ -2,6 +2,8 @@
 // quill-host, gives the same audio and saves the same state bytes.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -80,4 +82,14 @@ TEST(CrossArch, EveryBundleRunsAlikeOnBothHosts) {
       continue;
     ExpectSameRun("--plugin " + entry.path().string());
   }
+}
+
+// The demo's chain (preamp hiss and jitter included, their seeds fixed for both runs) in
+// 32-bit and 64-bit blocks of two sizes, and bypassed.
+TEST(CrossArch, DemoChainRunsAlikeOnBothHosts) {
+  ::setenv("QUILL_RANDOM_SEED", "1", 1);
+  const std::filesystem::path bundle = std::filesystem::path(QUILL_TEST_BUNDLE).parent_path() / "Braid.vst3";
+  const std::string chain = "--plugin " + bundle.string() + " --load-state " + QUILL_DEMO_CHAIN_FILE;
+  for (const std::string& args : {chain, chain + " --double --block 300", chain + " --set bpas=1"}) ExpectSameRun(args);
+  ::unsetenv("QUILL_RANDOM_SEED");
 }
