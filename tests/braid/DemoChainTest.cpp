@@ -1,11 +1,15 @@
 // The demo's chain file, written at build time by the product's own classes, still loads whole:
 // a preamp, Lucid EQ, Vexa, Grit and Peakform inside a x4 FIR up/down pair, and it sounds.
+#include <stdlib.h>
+
 #include <cmath>
 #include <numbers>
 
 #include "modules/core/OversampleModules.h"
 #include "sdk/vst3/MemoryStream.h"
 #include "tests/braid/BraidFixture.h"
+#include "tests/vst3/HostProgram.h"
+#include "tools/host/AudioFile.h"
 #include "tools/host/PluginInstance.h"
 
 using braidtest::BraidTest;
@@ -43,4 +47,29 @@ TEST_F(BraidTest, DemoChainFileLoadsWholeAndSounds) {
   static_cast<vst3::IComponent*>(plug)->getState(saved);
   EXPECT_EQ(saved->Bytes(), processor);
   saved->release();
+}
+
+// The preamp's hiss and jitter are seeded from the clock; with QUILL_RANDOM_SEED two runs of the
+// chain through quill-host give the same samples, and without it they differ.
+TEST(DemoChain, FixedSeedRepeatsTheNoise) {
+  ScratchFolder files;
+  ASSERT_TRUE(files.Ok());
+  auto render = [&](const char* name) {
+    const std::string out = files.Path(name);
+    const HostResult r = RunHostProgram(QUILL_HOST_PROGRAM, std::string("--plugin ") + QUILL_BRAID_BUNDLE +
+                                                                " --load-state " + QUILL_DEMO_CHAIN_FILE +
+                                                                " --signal " + out);
+    EXPECT_EQ(r.code, 0) << r.output;
+    AudioData audio;
+    std::string error;
+    EXPECT_TRUE(ReadAudioFile(out, audio, error)) << error;
+    return audio.channels;
+  };
+  ::setenv("QUILL_RANDOM_SEED", "3", 1);
+  const auto first = render("first.wav"), second = render("second.wav");
+  ::unsetenv("QUILL_RANDOM_SEED");
+  const auto free = render("free.wav");
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, free);
 }
