@@ -48,16 +48,11 @@ void Set(Braid& plug, int index, double value) {
   plug.HandleParamChange(index);
 }
 
-std::vector<uint8_t> Written(vst3::IComponent* c) {
+// The processor's or the controller's state, as a host asks for it.
+template <class Part>
+std::vector<uint8_t> Written(Part* part) {
   auto* s = new vst3::MemoryStream;
-  c->getState(s);
-  std::vector<uint8_t> bytes = s->Bytes();
-  s->release();
-  return bytes;
-}
-std::vector<uint8_t> Written(vst3::IEditController* c) {
-  auto* s = new vst3::MemoryStream;
-  c->getState(s);
+  part->getState(s);
   std::vector<uint8_t> bytes = s->Bytes();
   s->release();
   return bytes;
