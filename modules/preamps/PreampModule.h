@@ -46,11 +46,7 @@ public:
 
   // One stereo sample on the input-gain-scaled inputs; a non-finite input becomes 0 and a finite
   // one is limited to +-65536, written back (the dry path takes it too). out = the pre-mix output.
-  void Process(double& inL, double& inR, double& outL, double& outR) {
-    inL = Tame(inL);
-    inR = Tame(inR);
-    (this->*run_)(inL, inR, outL, outR);
-  }
+  void Process(double& inL, double& inR, double& outL, double& outR) { run_(*this, inL, inR, outL, outR); }
   // Feeds the meter controls the envelopes' levels (panel shown, graphics present).
   void FeedMeters();
 
@@ -60,12 +56,12 @@ public:
   void UpdateDrive();
   void UpdateModel();
 
-  // Inline: it runs twice per sample.
-  static double Tame(double x) {
-    const double a = std::fabs(x);
-    if (a <= kSampleLimit) return x;
-    if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
-    return 0.0;  // NaN or infinite
+  static double Tame(double x) { return StereoLanes::Left(Tame(StereoLanes::Both(x))); }
+  // Both channels at once, without branches: NaN and infinities fail the finite mask.
+  static Lanes Tame(Lanes x) {
+    using namespace StereoLanes;
+    const Lanes finite = _mm_cmple_pd(Abs(x), Both(DBL_MAX));
+    return _mm_and_pd(finite, CopySign(_mm_min_pd(Abs(x), Both(kSampleLimit)), x));
   }
   // The engine's inputs for a channel mode: mono (L + R) / 2 on both, mid/side M = L + R and
   // S = R - L, else L and R.
@@ -111,10 +107,15 @@ public:
   std::array<IControl*, 2> backgrounds{};  // vintage, modern (two-background panels)
 
 private:
-  using RunFunction = void (PreampCore::*)(double inL, double inR, double& outL, double& outR);
-  // One sample for a channel mode and meter kind, with or without presence and high-pass.
-  template <ChannelMode kMode, MeterKind kMeter, bool kPresence, bool kHighPass>
-  void Run(double inL, double inR, double& outL, double& outR);
+  using RunFunction = void (*)(PreampCore& core, double& inL, double& inR, double& outL, double& outR);
+  // One sample for a channel mode, meter kind, presence kind and high-pass; a plain function so
+  // the per-sample call has no member-pointer adjustment.
+  template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
+  static void Run(PreampCore& core, double& inL, double& inR, double& outL, double& outR);
+  // Packs the meter followers' coefficients for the lane law of the per-sample path.
+  void PackMeters();
+  // Clears follower i and its running level.
+  void ClearMeter(int i);
   template <size_t... I>
   static constexpr std::array<RunFunction, sizeof...(I)> MakeRuns(std::index_sequence<I...>);
   void ChooseRun();
@@ -130,8 +131,12 @@ private:
   bool TwoBackgrounds() const { return backgrounds[1] != nullptr; }
 
   Quill_PlugModule& module_;
-  FilterBank* presence_ = nullptr;  // the pair the member runs; null without one
+  StereoLanes::Stage bellStage_;    // the cookbook presence pair's design side by side
   double inputScale_ = 1.0;         // pre-gain with the phase's sign
+  // The followers' attack, release and floor side by side (all four share their times).
+  Lanes meterAttack_ = StereoLanes::Both(0.0), meterRelease_ = StereoLanes::Both(0.0),
+        meterFloor_ = StereoLanes::Both(0.0);
+  alignas(16) std::array<double, 4> meterLevels_{};  // the followers' levels as the process runs them
   RunFunction run_ = nullptr;
   Relaxed<bool> vintageShown_{false};   // the background the loaded model wants
   Relaxed<bool> swapPending_{false};    // a swap the editor thread still has to do
