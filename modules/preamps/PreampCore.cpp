@@ -251,26 +251,9 @@ void PreampCore::Reset() {
 
 // ---- per sample
 
-namespace {
-
 using namespace StereoLanes;
 
-// The engine's inputs for a channel mode, as lanes.
-template <ChannelMode kMode>
-Lanes EncodeLanes(Lanes in) {
-  const Lanes sum = in + Swap(in);  // l + r in both lanes
-  if constexpr (kMode == ChannelMode::Mono) return sum * Both(0.5);
-  else if constexpr (kMode == ChannelMode::MidSide) return _mm_unpacklo_pd(sum, Swap(in) - in);
-  else return in;
-}
-
-// The outputs from the engine's, as lanes.
-template <ChannelMode kMode>
-Lanes DecodeLanes(Lanes e) {
-  if constexpr (kMode == ChannelMode::Mono) return _mm_unpacklo_pd(e, e);
-  else if constexpr (kMode == ChannelMode::MidSide) return Both(0.5) * _mm_unpacklo_pd(e - Swap(e), e + Swap(e));
-  else return e;
-}
+namespace {
 
 // VU_Envelope's peak law on two followers at once, without a branch on the signal: the attack
 // coefficient where the magnitude exceeds the level, (level - |x|) * c + |x|, 0 below the floor
@@ -313,7 +296,7 @@ void PreampCore::Run(PreampCore& core, double& inL, double& inR, double& outL, d
   const Lanes in = Tame(Pair(inL, inR));
   inL = Left(in);
   inR = Right(in);
-  Lanes x = EncodeLanes<kMode>(in) * Both(core.inputScale_);
+  Lanes x = Encode<kMode>(in) * Both(core.inputScale_);
   // A disabled pair passes its input through: not called at all.
   if constexpr (kHighPass || kPresence == PresenceKind::AnalogBell) {
     double l = Left(x), r = Right(x);
@@ -325,7 +308,7 @@ void PreampCore::Run(PreampCore& core, double& inL, double& inR, double& outL, d
   if constexpr (kPresence == PresenceKind::Bell) x = TickBiquad(core.bellStage_, core.presenceBell, x);
   const Lanes e = core.engine.ProcessLanes(x);
   _mm_storeu_pd(&core.engineOut.left, e);
-  const Lanes out = DecodeLanes<kMode>(e) * Both(core.outputGain);
+  const Lanes out = Decode<kMode>(e) * Both(core.outputGain);
   outL = Left(out);
   outR = Right(out);
   // The levels run in the core's own aligned copy (a load never waits on a narrower store) and
@@ -364,19 +347,19 @@ void PreampCore::ChooseRun() {
 }
 
 StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {
-  switch (mode) {
-    case ChannelMode::Mono: return Encode<ChannelMode::Mono>(l, r);
-    case ChannelMode::MidSide: return Encode<ChannelMode::MidSide>(l, r);
-    default: return Encode<ChannelMode::Stereo>(l, r);
-  }
+  const Lanes in = Pair(l, r);
+  const Lanes x = mode == ChannelMode::Mono      ? Encode<ChannelMode::Mono>(in)
+                  : mode == ChannelMode::MidSide ? Encode<ChannelMode::MidSide>(in)
+                                                 : Encode<ChannelMode::Stereo>(in);
+  return {Left(x), Right(x)};
 }
 
 StereoSample PreampCore::Decode(ChannelMode mode, StereoSample e) {
-  switch (mode) {
-    case ChannelMode::Mono: return Decode<ChannelMode::Mono>(e);
-    case ChannelMode::MidSide: return Decode<ChannelMode::MidSide>(e);
-    default: return Decode<ChannelMode::Stereo>(e);
-  }
+  const Lanes in = Pair(e.left, e.right);
+  const Lanes y = mode == ChannelMode::Mono      ? Decode<ChannelMode::Mono>(in)
+                  : mode == ChannelMode::MidSide ? Decode<ChannelMode::MidSide>(in)
+                                                 : Decode<ChannelMode::Stereo>(in);
+  return {Left(y), Right(y)};
 }
 
 double PreampCore::NeedlePosition(double level, double k) {
@@ -387,10 +370,4 @@ double PreampCore::NeedlePosition(double level, double k) {
 double PreampCore::BarPosition(double level, double k) {
   const double d = std::clamp(GainToDb(level * k), -24.0, 0.0);
   return (d + 24.0) / 24.0;
-}
-
-void PreampCore::FeedMeters() {
-  // The meters map the levels to their positions when they draw.
-  for (int i = 0; i < EnvelopeCount(); ++i)
-    if (meters[i]) meters[i]->ApplyPlugValue(envelopes[i].Level());
 }
