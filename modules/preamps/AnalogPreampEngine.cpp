@@ -47,12 +47,7 @@ AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitter
 
 void AnalogPreampEngine::ChooseProcess() {
   // The tone pair ticks twice per sample up to 80000 Hz, once above.
-  static constexpr RunFunction kRuns[2][3] = {
-      {&AnalogPreampEngine::Run<false, 0>, &AnalogPreampEngine::Run<false, 1>, &AnalogPreampEngine::Run<false, 2>},
-      {&AnalogPreampEngine::Run<true, 0>, &AnalogPreampEngine::Run<true, 1>, &AnalogPreampEngine::Run<true, 2>}};
-  const int passes = design_.toneActive ? channels_[0].tone.Bell().Factor() : 0;
-  runPlain_ = kRuns[0][passes];
-  runVariance_ = kRuns[1][passes];
+  tonePasses_ = design_.toneActive ? channels_[0].tone.Bell().Factor() : 0;
 }
 
 void AnalogPreampEngine::Pack() {
@@ -169,11 +164,11 @@ double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
 }
 
 template <bool kVariance, int kTonePasses>
-StereoSample AnalogPreampEngine::Run(double inL, double inR) {
+Lanes AnalogPreampEngine::Run(Lanes in) {
   const AnalogEngineDesign& d = design_;
   const PackedDesign& p = packed_;
   AnalogEngineState& st = state_;
-  Lanes x = LimitInput(Pair(inL, inR));
+  Lanes x = LimitInput(in);
   if constexpr (kTonePasses > 0)
     x = p.toneShelf.StateVariable<kTonePasses>(st.toneShelf, p.toneBell.StateVariable<kTonePasses>(st.toneBell, x));
 
@@ -243,5 +238,12 @@ StereoSample AnalogPreampEngine::Run(double inL, double inR) {
   const Lanes out = o - Load(st.dcInput) + p.dcCoefficient * Load(st.dcOutput);
   Store(o, st.dcInput);
   Store(out, st.dcOutput);
-  return {Left(out), Right(out)};
+  return out;
 }
+
+template Lanes AnalogPreampEngine::Run<false, 0>(Lanes);
+template Lanes AnalogPreampEngine::Run<false, 1>(Lanes);
+template Lanes AnalogPreampEngine::Run<false, 2>(Lanes);
+template Lanes AnalogPreampEngine::Run<true, 0>(Lanes);
+template Lanes AnalogPreampEngine::Run<true, 1>(Lanes);
+template Lanes AnalogPreampEngine::Run<true, 2>(Lanes);

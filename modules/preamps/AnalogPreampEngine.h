@@ -103,7 +103,17 @@ public:
   // One stereo sample. A non-finite input is taken as 0 and a finite one limited to +-65536,
   // so no state can be poisoned by a stray value.
   StereoSample ProcessSample(double inL, double inR) {
-    return (this->*(stereoVariance ? runVariance_ : runPlain_))(inL, inR);
+    const Lanes y = ProcessLanes(StereoLanes::Pair(inL, inR));
+    return {StereoLanes::Left(y), StereoLanes::Right(y)};
+  }
+  // The same on a sample held as lanes (left low, right high), for owners that keep their
+  // samples there. Direct calls: the branches follow settings, so they are predicted.
+  Lanes ProcessLanes(Lanes x) {
+    switch (tonePasses_) {
+      case 0: return stereoVariance ? Run<true, 0>(x) : Run<false, 0>(x);
+      case 1: return stereoVariance ? Run<true, 1>(x) : Run<false, 1>(x);
+      default: return stereoVariance ? Run<true, 2>(x) : Run<false, 2>(x);
+    }
   }
 
   // Loads the model (a number the table does not hold loads nothing and keeps the constants),
@@ -146,8 +156,6 @@ public:
   const AnalogEngineState& State() const { return state_; }
 
 private:
-  using RunFunction = StereoSample (AnalogPreampEngine::*)(double inL, double inR);
-
   // The filters and per-channel constants as the process reads them, left and right side by
   // side; packed from the banks and the design at the end of every set-up call.
   struct PackedDesign {
@@ -167,8 +175,8 @@ private:
 
   // kTonePasses: 0 with the tone pair idle, else its ticks per sample.
   template <bool kVariance, int kTonePasses>
-  StereoSample Run(double inL, double inR);
-  // Picks the per-sample functions for the tone pair's state and rate.
+  Lanes Run(Lanes in);
+  // The tone pair's ticks per sample for its state and rate.
   void ChooseProcess();
   // Both channels' shapers of one band (0 low, 1 high) on the band's samples u.
   Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive);
@@ -184,7 +192,6 @@ private:
   GaussianNoiseTable jitter_;
   AnalogEngineState state_;
   PackedDesign packed_;
-  // With and without stereo variance; the process follows the switch at once.
-  RunFunction runVariance_ = &AnalogPreampEngine::Run<true, 0>;
-  RunFunction runPlain_ = &AnalogPreampEngine::Run<false, 0>;
+  // 0, 1 or 2; with or without stereo variance, the process follows the switch at once.
+  int tonePasses_ = 0;
 };

@@ -22,6 +22,7 @@ constexpr double kRateTolerance = 2.22045e-12;
 
 PreampCore::PreampCore(const PreampDescriptor& d, Quill_PlugModule& module) : descriptor(d), module_(module) {
   ChooseRun();
+  PackMeters();
 }
 
 PreampRole PreampCore::RoleAt(int offset) const {
@@ -63,17 +64,12 @@ void PreampCore::Build() {
   channelMode = ModeOf(descriptor.startChannelMode);
   if (const PlugParam* source = module_.Param(OffsetOf(PreampRole::MeterSource)))
     meterFromOutput = static_cast<int>(source->Default()) != descriptor.meterInputValue;
-  switch (descriptor.presence.kind) {
-    case PresenceKind::None: presence_ = nullptr; break;
-    case PresenceKind::Bell: presence_ = &presenceBell; break;
-    case PresenceKind::AnalogBell: presence_ = &presenceAnalog; break;
-  }
   UpdateDrive();
   ChooseRun();
 
   if (module_.graphics) BuildPanel();
   for (int i = 0; i < EnvelopeCount(); ++i) {
-    envelopes[i].Reset();
+    ClearMeter(i);
     envelopes[i].JoinHub(module_.Hub());
   }
 
@@ -138,7 +134,7 @@ bool PreampCore::HandleParam(int offset) {
     case PreampRole::Noise: engine.hissEnabled = v > 0.1; break;
     case PreampRole::MeterSource:
       meterFromOutput = static_cast<int>(v) != descriptor.meterInputValue;
-      envelopes[0].Reset();
+      ClearMeter(0);
       break;
   }
   return true;
@@ -193,6 +189,7 @@ void PreampCore::UpdatePresence() {
     case PresenceKind::Bell:
       presenceBell.Set(
           {.order = 2, .type = FilterType::Bell, .freq = 4500.0, .rate = rate, .q = 0.45, .gainDb = presence});
+      bellStage_.Take(presenceBell, presenceBell);
       break;
     case PresenceKind::AnalogBell: {
       const PresenceBand band = pd.band(presence);
@@ -236,8 +233,9 @@ void PreampCore::SetSampleRate(double rate) {
   for (int i = 0; i < EnvelopeCount(); ++i) {
     envelopes[i].SetTimes(module_.plug, {.attackMs = meter.attackMs, .releaseMs = meter.releaseMs, .holdMs = 1.0,
                                          .rate = rate, .scale = VU_Envelope::kMeterScale});
-    envelopes[i].Reset();
+    ClearMeter(i);
   }
+  PackMeters();
   UpdateHighPass();
   UpdatePresence();
   if (oneModel) module_.SetProcessingEnabled(wasProcessing);
@@ -253,58 +251,115 @@ void PreampCore::Reset() {
 
 // ---- per sample
 
-template <ChannelMode kMode, MeterKind kMeter, bool kPresence, bool kHighPass>
-void PreampCore::Run(double inL, double inR, double& outL, double& outR) {
-  StereoSample x = Encode<kMode>(inL, inR);
-  x.left *= inputScale_;
-  x.right *= inputScale_;
+using namespace StereoLanes;
+
+namespace {
+
+// VU_Envelope's peak law on two followers at once, without a branch on the signal: the attack
+// coefficient where the magnitude exceeds the level, (level - |x|) * c + |x|, 0 below the floor
+// and for NaN.
+Lanes PeakStep(Lanes level, Lanes x, Lanes attack, Lanes release, Lanes floor) {
+  const Lanes a = Abs(x);
+  const Lanes next = (level - a) * Select(_mm_cmpgt_pd(a, level), attack, release) + a;
+  return _mm_and_pd(_mm_cmpge_pd(next, floor), next);
+}
+
+// A one-biquad bank ticked inline on both channels at once, on the bank's own state.
+Lanes TickBiquad(const Stage& stage, FilterBank& bank, Lanes x) {
+  FilterStageState& sl = bank.StageState(0, 0);
+  FilterStageState& sr = bank.StageState(0, 1);
+  FilterMemory m{{sl.s1, sr.s1}, {sl.s2, sr.s2}};
+  const Lanes y = stage.Biquad(m, x);
+  sl.s1 = m.s1.left;
+  sr.s1 = m.s1.right;
+  sl.s2 = m.s2.left;
+  sr.s2 = m.s2.right;
+  return y;
+}
+
+} // namespace
+
+void PreampCore::ClearMeter(int i) {
+  envelopes[i].Reset();
+  meterLevels_[i] = 0.0;
+}
+
+void PreampCore::PackMeters() {
+  const VU_Envelope& e = envelopes[0];
+  meterAttack_ = Both(e.AttackCoefficient());
+  meterRelease_ = Both(e.ReleaseCoefficient());
+  meterFloor_ = Both(e.Floor());
+}
+
+template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
+void PreampCore::Run(PreampCore& core, double& inL, double& inR, double& outL, double& outR) {
+  const Lanes in = Tame(Pair(inL, inR));
+  inL = Left(in);
+  inR = Right(in);
+  Lanes x = Encode<kMode>(in) * Both(core.inputScale_);
   // A disabled pair passes its input through: not called at all.
-  if constexpr (kHighPass) highPass.ProcessStereo(x.left, x.right);
-  if constexpr (kPresence) presence_->ProcessStereo(x.left, x.right);
-  engineOut = engine.ProcessSample(x.left, x.right);
-  const auto [l, r] = Decode<kMode>(engineOut);
-  outL = l * outputGain;
-  outR = r * outputGain;
+  if constexpr (kHighPass || kPresence == PresenceKind::AnalogBell) {
+    double l = Left(x), r = Right(x);
+    if constexpr (kHighPass) core.highPass.ProcessStereo(l, r);
+    if constexpr (kPresence == PresenceKind::AnalogBell) core.presenceAnalog.ProcessStereo(l, r);
+    x = Pair(l, r);
+  }
+  // The cookbook pair is one second-order section at the module rate.
+  if constexpr (kPresence == PresenceKind::Bell) x = TickBiquad(core.bellStage_, core.presenceBell, x);
+  const Lanes e = core.engine.ProcessLanes(x);
+  _mm_storeu_pd(&core.engineOut.left, e);
+  const Lanes out = Decode<kMode>(e) * Both(core.outputGain);
+  outL = Left(out);
+  outR = Right(out);
+  // The levels run in the core's own aligned copy (a load never waits on a narrower store) and
+  // are written through to the followers, which the meters and the rest of the system read.
+  std::array<VU_Envelope, 4>& env = core.envelopes;
+  double* levels = core.meterLevels_.data();
+  const Lanes attack = core.meterAttack_, release = core.meterRelease_, floor = core.meterFloor_;
   if constexpr (kMeter == MeterKind::Needle) {
-    const double out = std::max(std::fabs(outL), std::fabs(outR));
-    const double in = std::max(std::fabs(inL), std::fabs(inR)) * driveGain;
-    envelopes[0].Process(meterFromOutput ? out : in);
+    const Lanes magnitudes = Abs(out), inputs = Abs(in);
+    const double o = std::max(Left(magnitudes), Right(magnitudes));
+    const double i = std::max(Left(inputs), Right(inputs)) * core.driveGain;
+    const Lanes level = PeakStep(Both(levels[0]), Both(core.meterFromOutput ? o : i), attack, release, floor);
+    levels[0] = Left(level);
+    env[0].SetLevel(levels[0]);
   } else {
-    envelopes[0].Process(inL * driveGain);
-    envelopes[1].Process(inR * driveGain);
-    envelopes[2].Process(outL);
-    envelopes[3].Process(outR);
+    const Lanes input = PeakStep(_mm_load_pd(levels), in * Both(core.driveGain), attack, release, floor);
+    const Lanes output = PeakStep(_mm_load_pd(levels + 2), out, attack, release, floor);
+    _mm_store_pd(levels, input);
+    _mm_store_pd(levels + 2, output);
+    for (int k = 0; k < 4; ++k) env[k].SetLevel(levels[k]);
   }
 }
 
-// Every Run by meter kind, presence, high-pass and channel mode, in that index order.
+// Every Run by meter kind, presence kind, high-pass and channel mode, in that index order.
 template <size_t... I>
 constexpr std::array<PreampCore::RunFunction, sizeof...(I)> PreampCore::MakeRuns(std::index_sequence<I...>) {
-  return {&PreampCore::Run<static_cast<ChannelMode>(I % 4), static_cast<MeterKind>(I / 16), (I / 8) % 2 != 0,
-                           (I / 4) % 2 != 0>...};
+  return {&PreampCore::Run<static_cast<ChannelMode>(I % 4), static_cast<MeterKind>(I / 24),
+                           static_cast<PresenceKind>((I / 8) % 3), (I / 4) % 2 != 0>...};
 }
 
 void PreampCore::ChooseRun() {
-  static constexpr auto kRuns = MakeRuns(std::make_index_sequence<32>{});
-  const int index = (descriptor.meter.kind == MeterKind::Bars) * 16 + (presence_ != nullptr) * 8 +
+  static constexpr auto kRuns = MakeRuns(std::make_index_sequence<48>{});
+  const int index = (descriptor.meter.kind == MeterKind::Bars) * 24 + static_cast<int>(descriptor.presence.kind) * 8 +
                     highPass.Enabled() * 4 + static_cast<int>(channelMode);
   run_ = kRuns[index];
 }
 
 StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {
-  switch (mode) {
-    case ChannelMode::Mono: return Encode<ChannelMode::Mono>(l, r);
-    case ChannelMode::MidSide: return Encode<ChannelMode::MidSide>(l, r);
-    default: return Encode<ChannelMode::Stereo>(l, r);
-  }
+  const Lanes in = Pair(l, r);
+  const Lanes x = mode == ChannelMode::Mono      ? Encode<ChannelMode::Mono>(in)
+                  : mode == ChannelMode::MidSide ? Encode<ChannelMode::MidSide>(in)
+                                                 : Encode<ChannelMode::Stereo>(in);
+  return {Left(x), Right(x)};
 }
 
 StereoSample PreampCore::Decode(ChannelMode mode, StereoSample e) {
-  switch (mode) {
-    case ChannelMode::Mono: return Decode<ChannelMode::Mono>(e);
-    case ChannelMode::MidSide: return Decode<ChannelMode::MidSide>(e);
-    default: return Decode<ChannelMode::Stereo>(e);
-  }
+  const Lanes in = Pair(e.left, e.right);
+  const Lanes y = mode == ChannelMode::Mono      ? Decode<ChannelMode::Mono>(in)
+                  : mode == ChannelMode::MidSide ? Decode<ChannelMode::MidSide>(in)
+                                                 : Decode<ChannelMode::Stereo>(in);
+  return {Left(y), Right(y)};
 }
 
 double PreampCore::NeedlePosition(double level, double k) {
@@ -315,10 +370,4 @@ double PreampCore::NeedlePosition(double level, double k) {
 double PreampCore::BarPosition(double level, double k) {
   const double d = std::clamp(GainToDb(level * k), -24.0, 0.0);
   return (d + 24.0) / 24.0;
-}
-
-void PreampCore::FeedMeters() {
-  // The meters map the levels to their positions when they draw.
-  for (int i = 0; i < EnvelopeCount(); ++i)
-    if (meters[i]) meters[i]->ApplyPlugValue(envelopes[i].Level());
 }

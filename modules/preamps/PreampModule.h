@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/Quill_BitmapMeter.h"
 #include "controls/Relaxed.h"
 #include "dsp/AnalogFilterBank.h"
 #include "dsp/FilterBank.h"
@@ -12,7 +13,6 @@
 #include <utility>
 
 class IControl;
-class Quill_BitmapMeter;
 
 // Everything a preamp module holds besides the module base, and what it does, driven by its
 // member's descriptor. The class layer below forwards the module operations here.
@@ -46,13 +46,13 @@ public:
 
   // One stereo sample on the input-gain-scaled inputs; a non-finite input becomes 0 and a finite
   // one is limited to +-65536, written back (the dry path takes it too). out = the pre-mix output.
-  void Process(double& inL, double& inR, double& outL, double& outR) {
-    inL = Tame(inL);
-    inR = Tame(inR);
-    (this->*run_)(inL, inR, outL, outR);
+  void Process(double& inL, double& inR, double& outL, double& outR) { run_(*this, inL, inR, outL, outR); }
+  // Feeds the meter controls the envelopes' levels (panel shown, graphics present); inline, as
+  // it runs every sample while the panel shows. The meters map the levels when they draw.
+  void FeedMeters() {
+    for (int i = 0; i < EnvelopeCount(); ++i)
+      if (meters[i]) meters[i]->ApplyPlugValue(envelopes[i].Level());
   }
-  // Feeds the meter controls the envelopes' levels (panel shown, graphics present).
-  void FeedMeters();
 
   // The member's operations, public for the modules' own use and for tests.
   void UpdateHighPass();
@@ -60,27 +60,31 @@ public:
   void UpdateDrive();
   void UpdateModel();
 
-  // Inline: it runs twice per sample.
-  static double Tame(double x) {
-    const double a = std::fabs(x);
-    if (a <= kSampleLimit) return x;
-    if (a <= DBL_MAX) return std::copysign(kSampleLimit, x);
-    return 0.0;  // NaN or infinite
+  // One sample: as it is within +-65536, else limited to it; NaN and infinities give 0.
+  static double Tame(double x) { return StereoLanes::Left(Tame(StereoLanes::Both(x))); }
+  // Both channels at once, without branches: NaN and infinities fail the finite mask.
+  static Lanes Tame(Lanes x) {
+    using namespace StereoLanes;
+    const Lanes finite = _mm_cmple_pd(Abs(x), Both(DBL_MAX));
+    return _mm_and_pd(finite, CopySign(_mm_min_pd(Abs(x), Both(kSampleLimit)), x));
   }
-  // The engine's inputs for a channel mode: mono (L + R) / 2 on both, mid/side M = L + R and
-  // S = R - L, else L and R.
+  // The engine's inputs for a channel mode, left and right in lanes: mono (L + R) / 2 on both,
+  // mid/side M = L + R and S = R - L, else L and R.
   template <ChannelMode kMode>
-  static StereoSample Encode(double l, double r) {
-    if constexpr (kMode == ChannelMode::Mono) return {(l + r) * 0.5, (l + r) * 0.5};
-    else if constexpr (kMode == ChannelMode::MidSide) return {l + r, r - l};
-    else return {l, r};
+  static Lanes Encode(Lanes in) {
+    using namespace StereoLanes;
+    const Lanes sum = in + Swap(in);  // l + r in both lanes
+    if constexpr (kMode == ChannelMode::Mono) return sum * Both(0.5);
+    else if constexpr (kMode == ChannelMode::MidSide) return _mm_unpacklo_pd(sum, Swap(in) - in);
+    else return in;
   }
   // The outputs from the engine's: mono its left on both, mid/side (M' - S') / 2 and
   // (M' + S') / 2, else left and right.
   template <ChannelMode kMode>
-  static StereoSample Decode(StereoSample e) {
-    if constexpr (kMode == ChannelMode::Mono) return {e.left, e.left};
-    else if constexpr (kMode == ChannelMode::MidSide) return {0.5 * (e.left - e.right), 0.5 * (e.left + e.right)};
+  static Lanes Decode(Lanes e) {
+    using namespace StereoLanes;
+    if constexpr (kMode == ChannelMode::Mono) return _mm_unpacklo_pd(e, e);
+    else if constexpr (kMode == ChannelMode::MidSide) return Both(0.5) * _mm_unpacklo_pd(e - Swap(e), e + Swap(e));
     else return e;
   }
   static StereoSample Encode(ChannelMode mode, double l, double r);
@@ -111,10 +115,15 @@ public:
   std::array<IControl*, 2> backgrounds{};  // vintage, modern (two-background panels)
 
 private:
-  using RunFunction = void (PreampCore::*)(double inL, double inR, double& outL, double& outR);
-  // One sample for a channel mode and meter kind, with or without presence and high-pass.
-  template <ChannelMode kMode, MeterKind kMeter, bool kPresence, bool kHighPass>
-  void Run(double inL, double inR, double& outL, double& outR);
+  using RunFunction = void (*)(PreampCore& core, double& inL, double& inR, double& outL, double& outR);
+  // One sample for a channel mode, meter kind, presence kind and high-pass; a plain function so
+  // the per-sample call has no member-pointer adjustment.
+  template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
+  static void Run(PreampCore& core, double& inL, double& inR, double& outL, double& outR);
+  // Packs the meter followers' coefficients for the lane law of the per-sample path.
+  void PackMeters();
+  // Clears follower i and its running level.
+  void ClearMeter(int i);
   template <size_t... I>
   static constexpr std::array<RunFunction, sizeof...(I)> MakeRuns(std::index_sequence<I...>);
   void ChooseRun();
@@ -130,8 +139,12 @@ private:
   bool TwoBackgrounds() const { return backgrounds[1] != nullptr; }
 
   Quill_PlugModule& module_;
-  FilterBank* presence_ = nullptr;  // the pair the member runs; null without one
+  StereoLanes::Stage bellStage_;    // the cookbook presence pair's design side by side
   double inputScale_ = 1.0;         // pre-gain with the phase's sign
+  // The followers' attack, release and floor side by side (all four share their times).
+  Lanes meterAttack_ = StereoLanes::Both(0.0), meterRelease_ = StereoLanes::Both(0.0),
+        meterFloor_ = StereoLanes::Both(0.0);
+  alignas(16) std::array<double, 4> meterLevels_{};  // the followers' levels as the process runs them
   RunFunction run_ = nullptr;
   Relaxed<bool> vintageShown_{false};   // the background the loaded model wants
   Relaxed<bool> swapPending_{false};    // a swap the editor thread still has to do
