@@ -136,7 +136,7 @@ void Quill_PlugModule_Lumina::UpdateDetector() {
   const VU_Envelope::Times times{.attackMs = q0 + (o - q0) * (100.0 - k) / 100.0, .releaseMs = 1.0 + 0.49 * k,
                                  .holdMs = 1.0, .rate = rate};
   grEnvelopeFirst.SetTimes(plug, times);
-  grEnvelopeSecond.SetTimes(plug, times);
+  grEnvelopeSecond.SetTimes(plug, times);  TakeDetectorSettings();
 }
 
 void Quill_PlugModule_Lumina::UpdatePreEmphasis() {
@@ -179,7 +179,7 @@ void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, doub
   double e = a, f = b;
   preEmphasis.ProcessStereo(e, f);
   if (channelMode != 0 && channelMode != 3) e = f = std::max(std::abs(e), std::abs(f));  // linked
-  CompDetector::ProcessPair(first, second, a, e, b, f);
+  RunDetectors(a, e, b, f);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;
   if (midSide) DecodeMidSide(x, y);
   x *= outputFactor;

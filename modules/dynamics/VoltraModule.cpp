@@ -178,6 +178,7 @@ void Quill_PlugModule_Voltra::UpdateDetector() {
     d.kneeDb = 10.0 - c;
     d.kneeGain = DbToGain(10.0 - c + 2.22045e-15);
   }
+  TakeDetectorSettings();
 }
 
 void Quill_PlugModule_Voltra::SetupFixedFilters() {
@@ -199,8 +200,8 @@ void Quill_PlugModule_Voltra::SetupFixedFilters() {
     lowShelf[c].Set(low);
     lowShelf[c].SetNoise(-125.0, 0.5);
     lowShelf[c].SetSaturation(0.025);
-    interpolators[c].SetFixed4x(4, 4.0 * rate);
   }
+  truePeak.SetFixed4x(rate);
 }
 
 void Quill_PlugModule_Voltra::Reset() {
@@ -220,12 +221,6 @@ void Quill_PlugModule_Voltra::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
-double Quill_PlugModule_Voltra::TruePeak(double e, const double (&outputs)[4]) {
-  double peak = std::abs(e);
-  for (double o : outputs) peak = std::max(peak, std::abs(o));
-  return Sign(e) * peak;
-}
-
 void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, double& outR) {
   const bool midSide = channelMode == 2 || channelMode == 3;
   const bool linked = channelMode != 0 && channelMode != 3;
@@ -241,15 +236,9 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   lowPass.ProcessStereo(e, f);
   if (linked) e = f = (e + f) * 0.5;
   if (sampleRate < kTruePeakLimit) {
-    interpolators[0].Process(e);
-    interpolators[1].Process(f);
-    double oe[4], of[4];
-    for (int k = 0; k < 4; ++k) {
-      oe[k] = interpolators[0].NextOutput();
-      of[k] = interpolators[1].NextOutput();
-    }
-    e = TruePeak(e, oe);
-    f = TruePeak(f, of);
+    const Lanes peaks = truePeak.Process(StereoLanes::Pair(e, f));
+    e = StereoLanes::Left(peaks);
+    f = StereoLanes::Right(peaks);
   }
   detection[0] = e;
   detection[1] = f;
@@ -259,7 +248,7 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   }
   CompDetector& first = detectors[0];
   CompDetector& second = detectors[1];
-  CompDetector::ProcessPair(first, second, a, e * sideChainGain, b, f * sideChainGain);
+  RunDetectors(a, e * sideChainGain, b, f * sideChainGain);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;
   if (midSide) DecodeMidSide(x, y);
   if (analogEngaged) {
