@@ -27,6 +27,11 @@ void CompDetectorLanes::ShaperPair::Take(const Waveshaper& a, const Waveshaper& 
   if (shared) kind = row->kind;
 }
 
+Lanes CompDetectorLanes::ShaperPair::AnyShape(Lanes x) const {
+  if (shared) return Curve(kind, x, firstParameter, first);
+  return Pair(first(Left(x), firstParameter), second(Right(x), secondParameter));
+}
+
 void CompDetectorLanes::Take(const CompDetector& a, const CompDetector& b) {
   using namespace compdetector;
   const auto pair = [&](double CompDetector::*field) { return Pair(a.*field, b.*field); };

@@ -28,10 +28,14 @@ private:
     SatCurveFunction first = nullptr, second = nullptr;
     double firstParameter = 1.0, secondParameter = 1.0;
     void Take(const Waveshaper& a, const Waveshaper& b);
+    // The compressors' own curves inline, the rest through one call.
     Lanes Shape(Lanes x) const {
-      if (shared) return StereoLanes::Curve(kind, x, firstParameter, first);
-      return StereoLanes::Pair(first(StereoLanes::Left(x), firstParameter), second(StereoLanes::Right(x), secondParameter));
+      using namespace StereoLanes;
+      if (shared && kind == CurveKind::RationalC) return curves::Rational(x * Both(firstParameter), kRationalC);
+      if (shared && kind == CurveKind::Logistic) return curves::Logistic(x, firstParameter);
+      return AnyShape(x);
     }
+    Lanes AnyShape(Lanes x) const;
   };
   // The blend toward a shaped value that both shaper stages use.
   struct DrivePair {

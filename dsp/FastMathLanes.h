@@ -29,12 +29,12 @@ inline __m128 LogOfFloats(__m128 a) {
   const __m128i bits = _mm_castps_si128(a);
   const __m128i exponentBits = _mm_slli_epi32(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)), 23);
   const __m128 exponentTerm = _mm_mul_ps(_mm_cvtepi32_ps(exponentBits), _mm_set1_ps(kLn2Over2Pow23));
-  alignas(16) uint32_t index[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(_mm_srli_epi32(bits, 12), _mm_set1_epi32(2047)));
+  // The 11-bit indices fit the low half-word of each lane.
+  const __m128i index = _mm_and_si128(_mm_srli_epi32(bits, 12), _mm_set1_epi32(2047));
   // Each entry is a (value, slope) pair: two per register, then split into values and slopes.
-  const auto entry = [&](int i) { return _mm_load_sd(reinterpret_cast<const double*>(&FastLogTable[index[i]])); };
-  const __m128 low = _mm_castpd_ps(_mm_unpacklo_pd(entry(0), entry(1)));
-  const __m128 high = _mm_castpd_ps(_mm_unpacklo_pd(entry(2), entry(3)));
+  const auto entry = [](int i) { return _mm_load_sd(reinterpret_cast<const double*>(&FastLogTable[i])); };
+  const __m128 low = _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 0)), entry(_mm_extract_epi16(index, 2))));
+  const __m128 high = _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 4)), entry(_mm_extract_epi16(index, 6))));
   const __m128 value = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
   const __m128 slope = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   const __m128 mantissa = _mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(4095)));

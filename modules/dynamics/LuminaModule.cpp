@@ -144,6 +144,7 @@ void Quill_PlugModule_Lumina::UpdatePreEmphasis() {
                             .freq = BelowNyquist(7000.0, sampleRate, 2), .rate = sampleRate, .q = 0.6,
                             .gainDb = Value(kPreEmphasis) * 0.17, .factor = 2};
   preEmphasis.Set(design);
+  emphasisLanes_.Take(preEmphasis, preEmphasis);
 }
 
 void Quill_PlugModule_Lumina::Reset() {
@@ -176,8 +177,8 @@ void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, doub
   double a = l, b = r;
   const bool midSide = channelMode == 2 || channelMode == 3;
   if (midSide) EncodeMidSide(a, b);
-  double e = a, f = b;
-  preEmphasis.ProcessStereo(e, f);
+  const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
+  double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
   if (channelMode != 0 && channelMode != 3) e = f = std::max(std::abs(e), std::abs(f));  // linked
   RunDetectors(a, e, b, f);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;

@@ -193,6 +193,8 @@ void Quill_PlugModule_Voltra::SetupFixedFilters() {
                          .rate = rate, .q = 0.68, .gainDb = 5.0};
   highPass.Set(hp);
   lowPass.Set(lp);
+  highPassLanes_.Take(highPass, highPass);
+  lowPassLanes_.Take(lowPass, lowPass);
   for (int c = 0; c < 2; ++c) {
     highShelf[c].Set(high);
     highShelf[c].SetNoise(-65.0, 1.75);
@@ -231,9 +233,10 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
     a = s.left;
     b = s.right;
   }
-  double e = a, f = b;
-  highPass.ProcessStereo(e, f);
-  lowPass.ProcessStereo(e, f);
+  const Lanes highPassed = highPassLanes_.StateVariable<1>(highPassMemory_, StereoLanes::Pair(a, b));
+  lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
+  const Lanes filtered = lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
+  double e = StereoLanes::Left(filtered), f = StereoLanes::Right(filtered);
   if (linked) e = f = (e + f) * 0.5;
   if (sampleRate < kTruePeakLimit) {
     const Lanes peaks = truePeak.Process(StereoLanes::Pair(e, f));

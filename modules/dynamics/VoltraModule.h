@@ -57,13 +57,18 @@ public:
   bool programDependent = true;
   double detection[2] = {};  // the last detection pair, before the side-chain gain
 
-  FilterBank highPass, lowPass;  // both channels each
+  FilterBank highPass, lowPass;  // the designs of both channels' side-chain filters
   AnalogFilterBank lowShelf[2], highShelf[2];
   VoltraTruePeak truePeak;  // both detection channels
   VU_Envelope programFirst, programSecond;
 
 private:
   void SetInGain(double dB);
+
+  // The side-chain filters on both channels at once; the low-pass keeps the last of its two
+  // passes, as its bank does.
+  StereoLanes::Stage highPassLanes_, lowPassLanes_;
+  FilterMemory highPassMemory_, lowPassMemory_;
 
   enum Slot { kBackground, kInKnob, kOutKnob, kAttackKnob, kReleaseKnob, kRatioButtons, kModeSwitch, kVuSwitch,
               kNeedle, kSlotCount };
