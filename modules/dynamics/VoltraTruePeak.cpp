@@ -10,23 +10,26 @@ void VoltraTruePeak::SetFixed4x(double rate) {
 
 Lanes VoltraTruePeak::Process(Lanes x) {
   const ChannelPair* v = ring_ + index_;
-  Lanes peak = Abs(x);
-  // Phases in the order the interpolator hands them out; each sum as it takes them: four
-  // partial sums over the taps four at a time, the last two into the first.
-  for (int p = kPhases - 1; p >= 0; --p) {
+  // Two phases at a time, so each history sample is loaded once per pair. Each phase's sum
+  // goes as the interpolator takes it: four partial sums over the taps four at a time, the
+  // last two into the first.
+  Lanes out[kPhases];
+  for (int p = 0; p < kPhases; p += 2) {
     const Lanes* t = taps_[p];
-    Lanes s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
-    int i = 0;
-    for (; i + 4 <= kRing; i += 4) {
-      s0 = s0 + t[i] * Load(v[i]);
-      s1 = s1 + t[i + 1] * Load(v[i + 1]);
-      s2 = s2 + t[i + 2] * Load(v[i + 2]);
-      s3 = s3 + t[i + 3] * Load(v[i + 3]);
+    const Lanes* u = taps_[p + 1];
+    Lanes s[4] = {}, r[4] = {};
+    for (int i = 0; i < kRing; ++i) {
+      const Lanes h = Load(v[i]);
+      const int k = i < kRing - kRing % 4 ? i % 4 : 0;
+      s[k] = s[k] + t[i] * h;
+      r[k] = r[k] + u[i] * h;
     }
-    for (; i < kRing; ++i) s0 = s0 + t[i] * Load(v[i]);
-    const Lanes out = ((s0 + s1) + (s2 + s3)) * Both(kPhases);
-    peak = _mm_max_pd(Abs(out), peak);
+    out[p] = ((s[0] + s[1]) + (s[2] + s[3])) * Both(kPhases);
+    out[p + 1] = ((r[0] + r[1]) + (r[2] + r[3])) * Both(kPhases);
   }
+  // The phases in the order the interpolator hands them out.
+  Lanes peak = Abs(x);
+  for (int p = kPhases - 1; p >= 0; --p) peak = _mm_max_pd(Abs(out[p]), peak);
   // x replaces the oldest sample and becomes the newest.
   Store(x, ring_[index_]);
   Store(x, ring_[index_ + kRing]);
