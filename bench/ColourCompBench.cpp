@@ -1,11 +1,12 @@
 // The optical and FET compressors per stereo sample at 48 kHz on noise crossing their
-// thresholds, with the analog engine engaged and not, under the block float mode. The knee
-// compressor and the detector core they are measured against are in DynamicsBench, the engine
-// with models 39 and 40 in AnalogEngineBench.
+// thresholds, with the analog engine engaged and not, under the block float mode, beside the
+// knee compressor on the same input as the anchor (their goal without the engine: at most twice
+// its figure). The engine with models 39 and 40 alone is in AnalogEngineBench.
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/plug/BlockFloatMode.h"
 #include "modules/dynamics/LuminaModule.h"
+#include "modules/dynamics/Vexa.h"
 #include "modules/dynamics/VoltraModule.h"
 #include "tests/graphics/StubHostPlug.h"
 
@@ -65,5 +66,19 @@ void BM_Voltra(benchmark::State& state) {
   RunModule(state, m);
 }
 BENCHMARK(BM_Voltra)->ArgName("analog")->Arg(1)->Arg(0)->Apply(Repeated);
+
+// The anchor: threshold -20 dB, ratio 4, 6 dB knee, side-chain high-pass and auto gain.
+void BM_VexaAnchor(benchmark::State& state) {
+  using V = Quill_PlugModule_Vexa;
+  BenchPlug plug;
+  V m;
+  m.Init({.plug = &plug, .firstParam = 10});
+  m.SetSampleRate(kRate);
+  for (const auto& [offset, value] :
+       {std::pair{V::kThreshold, -20.0}, {V::kRatio, 4.0}, {V::kHighPass, 3.0}, {V::kKnee, 6.0}, {V::kAutoGain, 1.0}})
+    Set(m, offset, value);
+  RunModule(state, m);
+}
+BENCHMARK(BM_VexaAnchor)->Apply(Repeated);
 
 } // namespace

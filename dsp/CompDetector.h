@@ -131,6 +131,11 @@ public:
              kneeDb == d.kneeDb && softenFloor == d.softenFloor && topology == d.topology;
     }
   };
+  // The derived terms of the current settings (re-derived when a setting has changed).
+  const CurveTerms& Terms() const {
+    if (!terms_.Current(*this)) [[unlikely]] terms_.Derive(*this);
+    return terms_;
+  }
 
 private:
   // ProcessSample's stages: the side-chain value's level (linear; levelDb too), the curve's
@@ -140,10 +145,6 @@ private:
   [[gnu::always_inline]] inline void Apply(double sample);
 
   mutable CurveTerms terms_;  // a cache of the settings' derived terms
-  const CurveTerms& Terms() const {
-    if (!terms_.Current(*this)) [[unlikely]] terms_.Derive(*this);
-    return terms_;
-  }
 };
 
 namespace compdetector {

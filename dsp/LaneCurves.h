@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dsp/FastMathLanes.h"
 #include "dsp/SaturationCurves.h"
 #include "dsp/StereoLanes.h"
 
@@ -64,6 +65,10 @@ inline Lanes RationalSimple(Lanes x, double p) {
   return Both(5.0) * a / (Both(4.0) * SignedZeroAbs(a) + Both(1.0));
 }
 
+inline Lanes Logistic(Lanes x, double p) {
+  return Both(2.0) / (FastExp(Both(-2.0) * (x * Both(p))) + Both(1.0)) - Both(1.0);
+}
+
 inline Lanes Quartic(Lanes x, double p) {
   const Lanes a = x * Both(p);
   const Lanes a2 = a * a;
@@ -108,6 +113,7 @@ inline Lanes TrigBlend(Lanes x, double p) {
     case CurveKind::RationalSimple: return RationalSimple(x, p);
     case CurveKind::Quartic: return Quartic(x, p);
     case CurveKind::TrigBlend: return TrigBlend(x, p);
+    case CurveKind::Logistic: return Logistic(x, p);
     default: return Pair(fallback(Left(x), p), fallback(Right(x), p));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "controls/rHx2.h"
 #include "dsp/CompDetector.h"
+#include "dsp/CompDetectorLanes.h"
 #include "dsp/VU_Envelope.h"
 #include "modules/core/Quill_PlugModule.h"
 #include "modules/dynamics/DynamicsPanel.h"
@@ -31,8 +32,6 @@ inline double Clip19(double u) {
   return std::clamp(u - u16 * u2 * u / 19.0, -1.0, 1.0);
 }
 
-// +1, -1 or 0.
-inline double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
 // A sample the filters and detectors may keep: non-finite values become 0.
 inline double Finite(double x) { return std::isfinite(x) ? x : 0.0; }
 // An analog design frequency kept below half its design rate (rate x factor).
@@ -155,6 +154,13 @@ public:
   IControl* needle = nullptr;
 
 protected:
+  // After a change to the detectors' settings (other than their per-sample curve weights).
+  void TakeDetectorSettings() { detectorLanes_.Take(detectors[0], detectors[1]); }
+  // Both detectors on one sample, side by side: the first runs a with the side-chain value e,
+  // the second b with f.
+  void RunDetectors(double a, double e, double b, double f) {
+    detectorLanes_.ProcessPair(detectors[0], detectors[1], StereoLanes::Pair(a, b), StereoLanes::Pair(e, f));
+  }
   // The value of the parameter at the offset (0 without a plug).
   double Value(int offset) const {
     const PlugParam* p = this->Param(offset);
@@ -183,6 +189,8 @@ protected:
   }
 
 private:
+  CompDetectorLanes detectorLanes_;
+
   // The history envelope follows the reduction (signed: an expansion reads 0); the needle its
   // source; the panel, when shown, takes both.
   void Meter(double l, double r, double oL, double oR) {

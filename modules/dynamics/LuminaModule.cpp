@@ -136,7 +136,7 @@ void Quill_PlugModule_Lumina::UpdateDetector() {
   const VU_Envelope::Times times{.attackMs = q0 + (o - q0) * (100.0 - k) / 100.0, .releaseMs = 1.0 + 0.49 * k,
                                  .holdMs = 1.0, .rate = rate};
   grEnvelopeFirst.SetTimes(plug, times);
-  grEnvelopeSecond.SetTimes(plug, times);
+  grEnvelopeSecond.SetTimes(plug, times);  TakeDetectorSettings();
 }
 
 void Quill_PlugModule_Lumina::UpdatePreEmphasis() {
@@ -144,6 +144,7 @@ void Quill_PlugModule_Lumina::UpdatePreEmphasis() {
                             .freq = BelowNyquist(7000.0, sampleRate, 2), .rate = sampleRate, .q = 0.6,
                             .gainDb = Value(kPreEmphasis) * 0.17, .factor = 2};
   preEmphasis.Set(design);
+  emphasisLanes_.Take(preEmphasis, preEmphasis);
 }
 
 void Quill_PlugModule_Lumina::Reset() {
@@ -176,10 +177,10 @@ void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, doub
   double a = l, b = r;
   const bool midSide = channelMode == 2 || channelMode == 3;
   if (midSide) EncodeMidSide(a, b);
-  double e = a, f = b;
-  preEmphasis.ProcessStereo(e, f);
+  const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
+  double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
   if (channelMode != 0 && channelMode != 3) e = f = std::max(std::abs(e), std::abs(f));  // linked
-  CompDetector::ProcessPair(first, second, a, e, b, f);
+  RunDetectors(a, e, b, f);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;
   if (midSide) DecodeMidSide(x, y);
   x *= outputFactor;

@@ -1,5 +1,6 @@
 #pragma once
 #include "dsp/FilterBank.h"
+#include "dsp/StereoLanes.h"
 #include "modules/dynamics/ColourCompressor.h"
 
 // The optical-style compressor: program-dependent release, a -39 dB floor, a slightly saturated
@@ -43,7 +44,7 @@ public:
   // +-1.0421052631578949.
   static double SoftClip(double x);
 
-  FilterBank preEmphasis;  // both side-chain channels
+  FilterBank preEmphasis;  // the design of both side-chain channels' shelf
   VU_Envelope grEnvelopeFirst, grEnvelopeSecond;  // modulate the static curves
   double thresholdDb = -1.0;
   double ratioSetting = 0.0;
@@ -51,6 +52,9 @@ public:
   StereoSample engineOut{};
 
 private:
+  // The shelf run on both channels at once (its oversampled passes averaged, as the bank does).
+  StereoLanes::Stage emphasisLanes_;
+  FilterMemory emphasisMemory_;
   // Panel control slots, in the layout's order.
   enum Slot { kBackground, kGainKnob, kReductionKnob, kRatioKnob, kEmphasisKnob, kChannelSwitch, kVuSwitch,
               kNeedle, kSlotCount };

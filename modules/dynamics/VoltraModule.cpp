@@ -178,6 +178,7 @@ void Quill_PlugModule_Voltra::UpdateDetector() {
     d.kneeDb = 10.0 - c;
     d.kneeGain = DbToGain(10.0 - c + 2.22045e-15);
   }
+  TakeDetectorSettings();
 }
 
 void Quill_PlugModule_Voltra::SetupFixedFilters() {
@@ -192,6 +193,8 @@ void Quill_PlugModule_Voltra::SetupFixedFilters() {
                          .rate = rate, .q = 0.68, .gainDb = 5.0};
   highPass.Set(hp);
   lowPass.Set(lp);
+  highPassLanes_.Take(highPass, highPass);
+  lowPassLanes_.Take(lowPass, lowPass);
   for (int c = 0; c < 2; ++c) {
     highShelf[c].Set(high);
     highShelf[c].SetNoise(-65.0, 1.75);
@@ -199,8 +202,8 @@ void Quill_PlugModule_Voltra::SetupFixedFilters() {
     lowShelf[c].Set(low);
     lowShelf[c].SetNoise(-125.0, 0.5);
     lowShelf[c].SetSaturation(0.025);
-    interpolators[c].SetFixed4x(4, 4.0 * rate);
   }
+  truePeak.SetFixed4x(rate);
 }
 
 void Quill_PlugModule_Voltra::Reset() {
@@ -220,12 +223,6 @@ void Quill_PlugModule_Voltra::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
-double Quill_PlugModule_Voltra::TruePeak(double e, const double (&outputs)[4]) {
-  double peak = std::abs(e);
-  for (double o : outputs) peak = std::max(peak, std::abs(o));
-  return Sign(e) * peak;
-}
-
 void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, double& outR) {
   const bool midSide = channelMode == 2 || channelMode == 3;
   const bool linked = channelMode != 0 && channelMode != 3;
@@ -236,20 +233,15 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
     a = s.left;
     b = s.right;
   }
-  double e = a, f = b;
-  highPass.ProcessStereo(e, f);
-  lowPass.ProcessStereo(e, f);
+  const Lanes highPassed = highPassLanes_.StateVariable<1>(highPassMemory_, StereoLanes::Pair(a, b));
+  lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
+  const Lanes filtered = lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
+  double e = StereoLanes::Left(filtered), f = StereoLanes::Right(filtered);
   if (linked) e = f = (e + f) * 0.5;
   if (sampleRate < kTruePeakLimit) {
-    interpolators[0].Process(e);
-    interpolators[1].Process(f);
-    double oe[4], of[4];
-    for (int k = 0; k < 4; ++k) {
-      oe[k] = interpolators[0].NextOutput();
-      of[k] = interpolators[1].NextOutput();
-    }
-    e = TruePeak(e, oe);
-    f = TruePeak(f, of);
+    const Lanes peaks = truePeak.Process(StereoLanes::Pair(e, f));
+    e = StereoLanes::Left(peaks);
+    f = StereoLanes::Right(peaks);
   }
   detection[0] = e;
   detection[1] = f;
@@ -259,7 +251,7 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   }
   CompDetector& first = detectors[0];
   CompDetector& second = detectors[1];
-  CompDetector::ProcessPair(first, second, a, e * sideChainGain, b, f * sideChainGain);
+  RunDetectors(a, e * sideChainGain, b, f * sideChainGain);
   double x = first.output * first.outputScale, y = second.output * second.outputScale;
   if (midSide) DecodeMidSide(x, y);
   if (analogEngaged) {

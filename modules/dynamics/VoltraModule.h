@@ -1,8 +1,8 @@
 #pragma once
 #include "dsp/AnalogFilterBank.h"
 #include "dsp/FilterBank.h"
-#include "dsp/FirInterpolator.h"
 #include "modules/dynamics/ColourCompressor.h"
+#include "modules/dynamics/VoltraTruePeak.h"
 
 // The FET-style compressor: four fixed ratios with thresholds and knees of their own, feedback
 // detection on a 4x true-peak side chain, the analog engine (model 40) with two shelves blended
@@ -46,9 +46,6 @@ public:
 
   // The main path's clipper: h s(x / h) with h = 1.1 max(G, 1).
   double SoftClip(double x) const { return clipHeight * colourcomp::Clip19(x / clipHeight); }
-  // The detection sample with its true-peak estimate: sign(e) times the largest magnitude of e
-  // and the interpolator's four outputs (already computed into outputs).
-  static double TruePeak(double e, const double (&outputs)[4]);
 
   double inGainV = 0.25118864315095796;  // -12 dB
   double outGainV = 1.9952623149688795;  // +6 dB
@@ -60,13 +57,18 @@ public:
   bool programDependent = true;
   double detection[2] = {};  // the last detection pair, before the side-chain gain
 
-  FilterBank highPass, lowPass;  // both channels each
+  FilterBank highPass, lowPass;  // the designs of both channels' side-chain filters
   AnalogFilterBank lowShelf[2], highShelf[2];
-  FirInterpolator interpolators[2];
+  VoltraTruePeak truePeak;  // both detection channels
   VU_Envelope programFirst, programSecond;
 
 private:
   void SetInGain(double dB);
+
+  // The side-chain filters on both channels at once; the low-pass keeps the last of its two
+  // passes, as its bank does.
+  StereoLanes::Stage highPassLanes_, lowPassLanes_;
+  FilterMemory highPassMemory_, lowPassMemory_;
 
   enum Slot { kBackground, kInKnob, kOutKnob, kAttackKnob, kReleaseKnob, kRatioButtons, kModeSwitch, kVuSwitch,
               kNeedle, kSlotCount };

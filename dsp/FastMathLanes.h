@@ -1,0 +1,89 @@
+#pragma once
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "dsp/FastMath.h"
+#include "dsp/StereoLanes.h"
+
+// The table-driven exponential and level conversions of FastMath.h on both lanes at once: the
+// same operations in the same order, so each lane is bit for bit the one-value function. The
+// table look-ups stay scalar; the arithmetic around them runs in the lanes.
+namespace StereoLanes {
+
+namespace fastlanes {
+
+// 2^k's exponent and mantissa bits for the rounded index k in the low word of each lane.
+inline uint64_t ExpScale(uint32_t k) {
+  const uint64_t exponent =
+      (static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(k)) + 1023 * 2048) << 41) &
+      0xFFF0000000000000ull;
+  return exponent | FastExpTable[k & 2047u];
+}
+
+// ln of the single-precision magnitudes in the four float lanes, or a lane mask where the
+// magnitude is above the floor (the caller picks -300 dB elsewhere).
+inline __m128 LogOfFloats(__m128 a) {
+  using namespace fastmath;
+  const __m128i bits = _mm_castps_si128(a);
+  const __m128i exponentBits = _mm_slli_epi32(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)), 23);
+  const __m128 exponentTerm = _mm_mul_ps(_mm_cvtepi32_ps(exponentBits), _mm_set1_ps(kLn2Over2Pow23));
+  // The 11-bit indices fit the low half-word of each lane.
+  const __m128i index = _mm_and_si128(_mm_srli_epi32(bits, 12), _mm_set1_epi32(2047));
+  // Each entry is a (value, slope) pair: two per register, then split into values and slopes.
+  const auto entry = [](int i) { return _mm_load_sd(reinterpret_cast<const double*>(&FastLogTable[i])); };
+  const __m128 low = _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 0)), entry(_mm_extract_epi16(index, 2))));
+  const __m128 high = _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 4)), entry(_mm_extract_epi16(index, 6))));
+  const __m128 value = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128 slope = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+  const __m128 mantissa = _mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(4095)));
+  return _mm_add_ps(_mm_add_ps(exponentTerm, value), _mm_mul_ps(mantissa, slope));
+}
+
+// Two float lanes (0, 1) back to doubles in dB, -300 where the magnitude is at or below the floor.
+inline Lanes FloatLogToDb(__m128 ln, __m128 above) {
+  const Lanes db = _mm_mul_pd(_mm_cvtps_pd(ln), _mm_set1_pd(fastmath::kNepersToDb));
+  const Lanes mask = _mm_castps_pd(_mm_unpacklo_ps(above, above));
+  return Select(mask, db, _mm_set1_pd(fastmath::kDbFloor));
+}
+
+}  // namespace fastlanes
+
+// FastExp per lane.
+inline Lanes FastExp(Lanes x) {
+  using namespace fastmath;
+  const Lanes s = x * Both(kExpIndexScale) + Both(kRoundingConstant);
+  const Lanes b = (s - Both(kRoundingConstant)) * Both(kExpResidualScale) - x;
+  const __m128i sBits = _mm_castpd_si128(s);
+  const uint32_t k0 = static_cast<uint32_t>(_mm_cvtsi128_si32(sBits));
+  const uint32_t k1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(sBits, _MM_SHUFFLE(3, 2, 3, 2))));
+  const Lanes scale = _mm_castsi128_pd(_mm_set_epi64x(static_cast<int64_t>(fastlanes::ExpScale(k1)),
+                                                      static_cast<int64_t>(fastlanes::ExpScale(k0))));
+  const Lanes y = ((Both(kExpPolyD) - b) * (b * b) * Both(kExpPolyC) - b + Both(1.0)) * scale;
+  const Lanes inRange = Select(_mm_cmpge_pd(x, Both(kExpUpperLimit)), Both(std::numeric_limits<double>::infinity()), y);
+  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), inRange);  // below the limit, and NaN: 0
+}
+
+// DbToGain per lane.
+inline Lanes DbToGain(Lanes dB) {
+  return _mm_and_pd(_mm_cmpgt_pd(dB, Both(fastmath::kDbFloor)), FastExp(dB * Both(fastmath::kDbToNepers)));
+}
+
+// GainToDb per lane.
+inline Lanes GainToDb(Lanes x) {
+  const __m128 a = _mm_cvtpd_ps(Abs(x));
+  const __m128 above = _mm_cmpgt_ps(a, _mm_set1_ps(fastmath::kLogFloor));
+  return fastlanes::FloatLogToDb(fastlanes::LogOfFloats(a), above);
+}
+
+// GainToDb of two lane pairs in one pass of four float lanes.
+inline void GainToDb(Lanes x, Lanes y, Lanes& xDb, Lanes& yDb) {
+  const __m128 a = _mm_movelh_ps(_mm_cvtpd_ps(Abs(x)), _mm_cvtpd_ps(Abs(y)));
+  const __m128 above = _mm_cmpgt_ps(a, _mm_set1_ps(fastmath::kLogFloor));
+  const __m128 ln = fastlanes::LogOfFloats(a);
+  xDb = fastlanes::FloatLogToDb(ln, above);
+  yDb = fastlanes::FloatLogToDb(_mm_movehl_ps(ln, ln), _mm_movehl_ps(above, above));
+}
+
+}  // namespace StereoLanes

@@ -1,0 +1,140 @@
+// The two-lane detector pair against the one-detector process it stands in for: every state
+// field bit for bit, sample by sample, over settings that reach each branch of the curve, the
+// smoother and the shapers.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "dsp/CompDetectorLanes.h"
+
+namespace {
+
+struct Settings {
+  DetectorTopology topology = DetectorTopology::FeedForward;
+  ReleaseMode release = ReleaseMode::ProgramDependent;
+  CurveKind scShape = CurveKind::RationalC, outShape = CurveKind::RationalC;
+  double thresholdDb = -20.0, ratio = 4.0, kneeDb = 6.0, rangeDb = -39.0;
+  double scDrive = 0.0, scDriveSlope = 1.0, outDrive = 0.0, outDriveSlope = 1.0;
+  double softenFloor = 1.0;
+  // Per-sample weights the owners move: a fixed value, or (when follow) 0.5 (1 - reduction).
+  double soften = 0.0, saturation = 0.0;
+  bool follow = false;
+};
+
+void Apply(CompDetector& d, const Settings& s) {
+  d.topology = s.topology;
+  d.releaseMode = s.release;
+  d.scShaper.SetShape(s.scShape);
+  d.outShaper.SetShape(s.outShape);
+  d.thresholdDb = s.thresholdDb;
+  d.thresholdGain = DbToGain(s.thresholdDb);
+  d.ratio = s.ratio;
+  d.SetKneeWidth(s.kneeDb, true);
+  d.rangeDb = s.rangeDb;
+  d.scDrive = s.scDrive;
+  d.scDriveSlope = s.scDriveSlope;
+  d.outDrive = s.outDrive;
+  d.outDriveSlope = s.outDriveSlope;
+  d.softenFloor = s.softenFloor;
+  d.attackCoef = 0.97;
+  d.releaseCoef = 0.999;
+  d.slowRiseCoef = 0.9995;
+  d.slowFallCoef = 0.99995;
+}
+
+void MoveWeights(CompDetector& d, const Settings& s) {
+  const double w = s.follow ? 0.5 * (1.0 - std::clamp(1.0 - d.gain, 0.0, 1.0)) : 1.0;
+  d.softenAmount = s.soften * w;
+  d.saturationMix = s.saturation * w;
+}
+
+void ExpectSame(const CompDetector& lanes, const CompDetector& one, int i) {
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  const double CompDetector::*fields[] = {&CompDetector::output,      &CompDetector::gain,    &CompDetector::lastOutput,
+                                          &CompDetector::levelDb,     &CompDetector::sideChain, &CompDetector::curveDb,
+                                          &CompDetector::reductionDb, &CompDetector::stage1Db, &CompDetector::slowMemory,
+                                          &CompDetector::gainDb};
+  for (const auto f : fields) ASSERT_EQ(bits(lanes.*f), bits(one.*f)) << "sample " << i << ", value " << one.*f;
+}
+
+// The lane conversions at their edges: limits, floors, zeros of both signs, NaN and infinities.
+TEST(FastMathLanes, EachLaneIsTheOneValueFunctionBitForBit) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  constexpr double kInputs[] = {0.0,     -0.0,  1.0,    -1.0,   1e-15,  1.0000001e-15, 9.9e-16, 0.3,
+                                -7.25,   42.0,  -300.0, -299.9, -300.1, 709.78,        709.8,   -708.39,
+                                -708.4,  1e300, -1e300, kNaN,   kInf,   -kInf,         3e-300,  123456.789};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (size_t i = 0; i < std::size(kInputs); ++i) {
+    const double a = kInputs[i], b = kInputs[(i + 5) % std::size(kInputs)];
+    SCOPED_TRACE(testing::Message() << a << ", " << b);
+    const Lanes x = StereoLanes::Pair(a, b);
+    const Lanes e = StereoLanes::FastExp(x), g = StereoLanes::DbToGain(x), d = StereoLanes::GainToDb(x);
+    Lanes d1, d2;
+    StereoLanes::GainToDb(x, StereoLanes::Swap(x), d1, d2);
+    EXPECT_EQ(bits(StereoLanes::Left(e)), bits(FastExp(a)));
+    EXPECT_EQ(bits(StereoLanes::Right(e)), bits(FastExp(b)));
+    EXPECT_EQ(bits(StereoLanes::Left(g)), bits(DbToGain(a)));
+    EXPECT_EQ(bits(StereoLanes::Right(g)), bits(DbToGain(b)));
+    for (const Lanes db : {d, d1}) {
+      EXPECT_EQ(bits(StereoLanes::Left(db)), bits(GainToDb(a)));
+      EXPECT_EQ(bits(StereoLanes::Right(db)), bits(GainToDb(b)));
+    }
+    EXPECT_EQ(bits(StereoLanes::Left(d2)), bits(GainToDb(b)));
+    EXPECT_EQ(bits(StereoLanes::Right(d2)), bits(GainToDb(a)));
+  }
+}
+
+TEST(DetectorLanes, EachLaneIsTheOneDetectorProcessBitForBit) {
+  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
+  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
+                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
+                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
+                     .soften = 0.03, .saturation = 0.75, .follow = true};
+  const Settings plain{.release = ReleaseMode::Plain, .kneeDb = 0.0, .rangeDb = 0.0};
+  const Settings flat{.thresholdDb = 0.0, .ratio = 3.0, .rangeDb = -80.0, .softenFloor = 0.5, .soften = 0.3,
+                      .saturation = 0.2};
+  const Settings off{.ratio = 1.0, .scDrive = 0.5, .soften = 0.2};
+  const Settings scalarShapes{.scShape = CurveKind::Pade, .outShape = CurveKind::AsymPoly, .scDrive = 0.3,
+                              .outDrive = 0.1, .outDriveSlope = 4.0, .saturation = 0.4};
+  struct Case {
+    const char* name;
+    Settings first, second;
+  } cases[] = {{"optical", optical, optical},         {"fet", fet, fet},
+               {"plain release, hard knee", plain, plain}, {"0 dB threshold", flat, flat},
+               {"ratio 1", off, off},                 {"scalar-only shapers", scalarShapes, scalarShapes},
+               {"different records", optical, fet},   {"different shapers", fet, scalarShapes}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompDetector lanes[2], one[2];
+    for (int k = 0; k < 2; ++k) {
+      Apply(lanes[k], k ? c.second : c.first);
+      Apply(one[k], k ? c.second : c.first);
+    }
+    CompDetectorLanes pair;
+    pair.Take(lanes[0], lanes[1]);
+    // Noise whose level steps from silence through tiny values to well over full scale.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    constexpr double kLevels[] = {0.5, 0.0, 1e-20, 0.05, 4.0, 1e-3, 1.0};
+    for (int i = 0; i < 14000; ++i) {
+      const double level = kLevels[(i / 2000) % std::size(kLevels)];
+      const double l = level * noise(random), r = level * noise(random);
+      const double scL = std::abs(l), scR = i % 3 ? std::abs(r) : -std::abs(r);
+      for (int k = 0; k < 2; ++k) {
+        MoveWeights(lanes[k], k ? c.second : c.first);
+        MoveWeights(one[k], k ? c.second : c.first);
+      }
+      pair.ProcessPair(lanes[0], lanes[1], StereoLanes::Pair(l, r), StereoLanes::Pair(scL, scR));
+      CompDetector::ProcessPair(one[0], one[1], l, scL, r, scR);
+      ExpectSame(lanes[0], one[0], i);
+      ExpectSame(lanes[1], one[1], i);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
