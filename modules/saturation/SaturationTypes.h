@@ -80,6 +80,9 @@ struct SoftClipper {
   double Clip(double y) const { return StereoLanes::Left(ClipLanes(StereoLanes::Both(y))); }
   // Both channels side by side, their powers in one chain; the limits are selects.
   Lanes ClipLanes(Lanes y) const { return clip_(*this, y); }
+  // ClipLanes inlined for an owner that knows the order at compile time (kOrder is n).
+  template <uint32_t kOrder>
+  [[gnu::always_inline]] Lanes ClipLanesAt(Lanes y) const { return ClipAt<kOrder>(*this, y); }
 
 private:
   using ClipFunction = Lanes (*)(const SoftClipper& c, Lanes y);
