@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,16 @@ public:
     if (read >= length) [[unlikely]]
       Renew();
     return ring[read++];
+  }
+  // The next kCount values into out, as kCount calls of Next give them.
+  template <int kCount>
+  void Next(T (&out)[kCount]) {
+    if (read + kCount <= length) [[likely]] {
+      for (int i = 0; i < kCount; ++i) out[i] = ring[static_cast<size_t>(read + i)];
+      read += kCount;
+      return;
+    }
+    for (T& v : out) v = Next();
   }
   int Length() const { return length; }
 

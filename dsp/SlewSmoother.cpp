@@ -37,25 +37,3 @@ void SlewSmootherPair::SetTimes(double r, double time, double releaseScale) {
   riseCoefficient = one.riseCoefficient;
   fallCoefficient = one.fallCoefficient;
 }
-
-Lanes SlewSmootherPair::Step(Lanes x) {
-  using namespace StereoLanes;
-  const Lanes largest = Both(1.7976931348623157e308);
-  const Lanes rise = Both(riseCoefficient), fall = Both(fallCoefficient);
-  const Lanes riseRest = Both(1.0 - riseCoefficient), fallRest = Both(1.0 - fallCoefficient);
-  const Lanes previous = Load(previousInput);
-  Lanes last = Load(lastMagnitude), y = Load(smoothed);
-  for (int k = 1; k <= 4; ++k) {
-    const double w = k * 0.25;
-    const Lanes b = Both(1.0 - w) * previous + Both(w) * x;
-    const Lanes m = Abs(b);
-    const Lanes up = _mm_cmple_pd(last, m);
-    y = Select(up, riseRest, fallRest) * b + Select(up, rise, fall) * y;
-    last = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(m, Both(fastmath::kTiny)), _mm_cmple_pd(m, largest)), m);
-  }
-  Store(last, lastMagnitude);
-  Store(_mm_and_pd(_mm_cmple_pd(Abs(x), largest), x), previousInput);
-  y = _mm_and_pd(_mm_cmple_pd(Abs(y), largest), y);
-  Store(y, smoothed);
-  return y;
-}

@@ -47,6 +47,9 @@ inline Lanes Sign(Lanes v) {
 inline Lanes Load(const ChannelPair& p) { return _mm_load_pd(&p.left); }
 inline void Store(Lanes v, ChannelPair& p) { _mm_store_pd(&p.left, v); }
 
+// What a stage ticked more than once per host sample gives.
+enum class PassOutput { Mean, Last };
+
 // The one-stage filter banks of the two channels ticked together, with the arithmetic of the
 // banks' own per-sample functions: their coefficients side by side, copied when the banks are
 // designed.
@@ -81,8 +84,9 @@ struct Stage {
     return y;
   }
 
-  // A state-variable stage ticked kPasses times (1 or 2) on the held input, the mean of the ticks.
-  template <int kPasses>
+  // A state-variable stage ticked kPasses times (1 or 2) on the held input: the mean of the ticks,
+  // or the last one as a bank gives it for the types it does not average.
+  template <int kPasses, PassOutput kOutput = PassOutput::Mean>
   [[gnu::always_inline]] Lanes StateVariable(FilterMemory& m, Lanes x) const {
     static_assert(kPasses == 1 || kPasses == 2);
     Lanes ic1 = Load(m.s1);
@@ -95,11 +99,11 @@ struct Stage {
       ic2 = Both(2.0) * low - ic2;
       return c[3] * x + c[4] * band + c[5] * low;
     };
-    Lanes sum = tick();
-    if constexpr (kPasses == 2) sum = (sum + tick()) * Both(0.5);
+    Lanes out = tick();
+    if constexpr (kPasses == 2) out = kOutput == PassOutput::Mean ? (out + tick()) * Both(0.5) : tick();
     Store(ic1, m.s1);
     Store(ic2, m.s2);
-    return sum;
+    return out;
   }
 };
 

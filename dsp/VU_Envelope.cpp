@@ -39,11 +39,6 @@ void VU_Envelope::SetWindow(IPlugBase* plug, double windowMs, double rate) {
   rate_ = rate;
 }
 
-const double* VU_Envelope::ClampedLevel() {
-  clamped_ = level_ > 0.0 ? (level_ < 1.0 ? level_ : 1.0) : 0.0;
-  return &clamped_;
-}
-
 const double* VU_Envelope::ClampedRms() {
   const double rms = std::sqrt(meanSquare_ + 2.22045e-15);
   clampedRms_ = rms > 0.0 ? (rms < 1.0 ? rms : 1.0) : 0.0;

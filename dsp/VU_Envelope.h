@@ -62,7 +62,10 @@ public:
     if (!(meanSquare_ <= kLargest)) meanSquare_ = 0.0;
   }
   // Stores and returns where it is stored: the level limited to [0, 1] (negative or NaN give 0).
-  const double* ClampedLevel();
+  const double* ClampedLevel() {
+    clamped_ = level_ > 0.0 ? (level_ < 1.0 ? level_ : 1.0) : 0.0;
+    return &clamped_;
+  }
   // Stores and returns where it is stored: sqrt(mean square + 2.22045e-15) limited to [0, 1].
   const double* ClampedRms();
   // Back to silence: level, last input, mean square and both display values 0.

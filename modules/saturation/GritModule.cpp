@@ -21,6 +21,8 @@ constexpr PanelImage kBackground{740, "resources/img/Shape/Grit/Grit_00-BG.png",
 constexpr PanelImage kKnobImage{741, "resources/img/Shape/Grit/Grit_01-Saturation.png", 60};
 constexpr PanelImage kTypeImage{742, "resources/img/Shape/Grit/Grit_02-Mode.png", 7};
 constexpr PixelRect kKnobPlace{128, 29, 266, 163};
+// No Grit row uses selector 3; Load still takes a curve for it.
+constexpr CurveKind kSelector3Curve = CurveKind::RationalB;
 
 // Background, Saturation knob, Type switch.
 constexpr PanelRow kGritPanel[] = {
@@ -55,6 +57,7 @@ bool Quill_PlugModule_Grit::HandleOwnParam(int offset) {
     case kParamSaturation:
       amount_ = (p ? p->Value() : 0.0) * 0.01;
       drive_ = amount_ * 1.1 + 0.9;
+      UpdateAmounts();
       return true;
     case kParamType: {
       const int type = p ? static_cast<int>(p->Value()) : type_;
@@ -79,8 +82,26 @@ void Quill_PlugModule_Grit::SetSampleRate(double rate) {
 
 void Quill_PlugModule_Grit::ApplyType() {
   const SaturationType& row = SaturationTypeOf(type_);
-  bands_.Load(row, CurveKind::RationalB, sampleRate, std::pow(row.timeBase * 0.01, 1.8),
+  bands_.Load(row, kSelector3Curve, sampleRate, std::pow(row.timeBase * 0.01, 1.8),
               std::pow(row.timeBase * 0.02, 1.8));
+  static constexpr auto kBodies = Bodies(std::make_index_sequence<kSaturationTypeCount>());
+  body_ = kBodies[static_cast<size_t>(&row - kSaturationTypes)];
+  UpdateAmounts();
+}
+
+void Quill_PlugModule_Grit::UpdateAmounts() {
+  lowAmounts_ = StereoLanes::Both(amount_ * bands_.row.lowIntensity);
+  highAmounts_ = StereoLanes::Both(amount_ * bands_.row.highIntensity);
+  e_ = OutputFactor();
+}
+
+template <size_t kRow>
+Lanes Quill_PlugModule_Grit::Body(Quill_PlugModule_Grit& m, Lanes in) {
+  constexpr SaturationType kType = kSaturationTypes[kRow];
+  constexpr SelectorShape kShape = ShapeOfSelector(kType.selector, kSelector3Curve);
+  static_assert(kShape.known && kType.clipOrder > 0);
+  const Lanes y = m.bands_.ProcessWith<kShape.curve>(in, m.drive_, m.lowAmounts_, m.highAmounts_, m.e_);
+  return StereoLanes::Both(0.99) * m.bands_.clipper.ClipLanesAt<kType.clipOrder>(y);
 }
 
 void Quill_PlugModule_Grit::LayoutPanel() {
@@ -92,10 +113,7 @@ void Quill_PlugModule_Grit::ProcessBody(double& inL, double& inR, double& outL, 
   using namespace StereoLanes;
   inL = FiniteOrZero(inL);
   inR = FiniteOrZero(inR);
-  const SaturationType& row = bands_.row;
-  const Lanes y = bands_.Process(Pair(inL, inR), drive_, Both(amount_ * row.lowIntensity),
-                                 Both(amount_ * row.highIntensity), OutputFactor());
-  const Lanes out = Both(0.99) * bands_.clipper.ClipLanes(y);
+  const Lanes out = body_(*this, Pair(inL, inR));
   outL = Left(out);
   outR = Right(out);
 }

@@ -2,6 +2,9 @@
 #include "modules/core/Quill_PlugModule.h"
 #include "modules/saturation/SaturationBands.h"
 
+#include <array>
+#include <utility>
+
 // The two-band saturator: a first-order split into low and high band, a shaper per band and
 // channel whose amount breathes with the band's level, per-band gains and a polynomial soft
 // clipper, all set at once by one of the seven saturation types. It is not transparent at 0 %
@@ -36,9 +39,23 @@ public:
   const FilterBank& Split() const { return bands_.split; }
 
 private:
-  // Loads the current type's row: times, gains, clipper order, curve and pulls.
-  void ApplyType();
+  using BodyFunction = Lanes (*)(Quill_PlugModule_Grit& m, Lanes in);
+  // The bands and the clipper of type row kRow, inlined into one function.
+  template <size_t kRow>
+  static Lanes Body(Quill_PlugModule_Grit& m, Lanes in);
+  template <size_t... kRow>
+  static constexpr std::array<BodyFunction, sizeof...(kRow)> Bodies(std::index_sequence<kRow...>) {
+    return {&Body<kRow>...};
+  }
 
+  // Loads the current type's row: times, gains, clipper order, curve and pulls; picks its body.
+  void ApplyType();
+  // The band amounts and E from the amount and the type's row.
+  void UpdateAmounts();
+
+  Lanes lowAmounts_ = StereoLanes::Both(0.0), highAmounts_ = lowAmounts_;
+  double e_ = 1.0;
+  BodyFunction body_ = &Body<0>;
   double amount_ = 0.0;
   double drive_ = 1.0;
   int type_ = 0;

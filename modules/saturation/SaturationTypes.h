@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 // The seven saturation types both saturators share: each sets every constant of the split,
 // band-shaper, recombine and soft-clip chain at once. Gains are in dB; intensities are factors
@@ -63,7 +64,8 @@ inline double TypeGain(double dB) { return DbToGain(dB); }
 
 // The polynomial soft clipper of order n: sign(y) (n - 1) / n beyond +-1, else y - y^n / n
 // limited to -1..1, the power by repeated squaring. For even n the curve is not odd: -1 stays
-// -1, +1 gives 1 - 1/n. Its constants are worked out once per order.
+// -1, +1 gives 1 - 1/n. Its constants are worked out once per order; the orders of the type
+// table get their squaring chain unrolled.
 struct SoftClipper {
   int32_t n = 2;
   double top = 0.5;      // (n - 1) / n
@@ -73,19 +75,52 @@ struct SoftClipper {
     n = order < 1 ? 1 : order;
     top = static_cast<double>(n - 1) / n;
     inverse = 1.0 / n;
+    clip_ = ClipFor(n, std::make_index_sequence<kSaturationTypeCount>());
   }
   double Clip(double y) const { return StereoLanes::Left(ClipLanes(StereoLanes::Both(y))); }
   // Both channels side by side, their powers in one chain; the limits are selects.
-  Lanes ClipLanes(Lanes y) const {
+  Lanes ClipLanes(Lanes y) const { return clip_(*this, y); }
+  // ClipLanes inlined for an owner that knows the order at compile time (kOrder is n).
+  template <uint32_t kOrder>
+  [[gnu::always_inline]] Lanes ClipLanesAt(Lanes y) const { return ClipAt<kOrder>(*this, y); }
+
+private:
+  using ClipFunction = Lanes (*)(const SoftClipper& c, Lanes y);
+
+  // The squaring steps of the exponent bits from e up, kE a fixed exponent or 0 for e itself.
+  template <uint32_t kE>
+  [[gnu::always_inline]] static void Power(Lanes& power, Lanes& base, uint32_t e) {
+    if constexpr (kE == 0) {
+      for (; e != 0; e >>= 1) {
+        if (e & 1u) power = power * base;
+        base = base * base;
+      }
+    } else {
+      if constexpr ((kE & 1u) != 0) power = power * base;
+      if constexpr (kE > 1) {
+        base = base * base;
+        Power<(kE >> 1)>(power, base, 0);
+      }
+    }
+  }
+  // The clipper at order kOrder, or at n for kOrder 0.
+  template <uint32_t kOrder>
+  static Lanes ClipAt(const SoftClipper& c, Lanes y) {
     using namespace StereoLanes;
     Lanes power = Both(1.0), base = y;
-    for (uint32_t e = static_cast<uint32_t>(n); e != 0; e >>= 1) {
-      if (e & 1u) power = power * base;
-      base = base * base;
-    }
-    const Lanes c = Clamp(y - power * Both(inverse), -1.0, 1.0);
-    return Select(_mm_cmpgt_pd(y, Both(1.0)), Both(top), Select(_mm_cmplt_pd(y, Both(-1.0)), Both(-top), c));
+    Power<kOrder>(power, base, static_cast<uint32_t>(c.n));
+    const Lanes clipped = Clamp(y - power * Both(c.inverse), -1.0, 1.0);
+    return Select(_mm_cmpgt_pd(y, Both(1.0)), Both(c.top),
+                  Select(_mm_cmplt_pd(y, Both(-1.0)), Both(-c.top), clipped));
   }
+  template <size_t... kRow>
+  static ClipFunction ClipFor(int32_t order, std::index_sequence<kRow...>) {
+    ClipFunction f = &ClipAt<0>;
+    ((order == kSaturationTypes[kRow].clipOrder ? f = &ClipAt<kSaturationTypes[kRow].clipOrder> : f), ...);
+    return f;
+  }
+
+  ClipFunction clip_ = &ClipAt<2>;
 };
 
 // One value through the clipper of order n.

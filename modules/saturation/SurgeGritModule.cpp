@@ -232,6 +232,14 @@ void Quill_PlugModule_SurgeGrit::UpdateSidechainFilters() {
                  .q = 1.0, .factor = factor});
   highPassOn_ = highPassHz_ > kHighPassOff;
   lowPassOn_ = std::fabs(lowPassHz_ - kLowPassOff) > 2.22045e-12;
+  highPassLanes_.Take(highPass_, highPass_);
+  lowPassLanes_.Take(lowPass_, lowPass_);
+  // [factor 1][high-pass on][low-pass on]
+  static constexpr ProcessFunction kProcesses[2][2][2] = {
+      {{&Process<false, false, 2>, &Process<false, true, 2>}, {&Process<true, false, 2>, &Process<true, true, 2>}},
+      {{&Process<false, false, 1>, &Process<false, true, 1>}, {&Process<true, false, 1>, &Process<true, true, 1>}},
+  };
+  process_ = kProcesses[factor == 1][highPassOn_][lowPassOn_];
 }
 
 void Quill_PlugModule_SurgeGrit::SetSampleRate(double rate) {
@@ -263,7 +271,6 @@ Lanes Quill_PlugModule_SurgeGrit::Heavy(Lanes x, double amount) const {
 
 void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double* outL, double* outR, double*,
                                                double*) {
-  using namespace StereoLanes;
   if (!ProcessingEnabled()) return;
   const ModuleState state = State();
   if (state == ModuleState::Muted || state == ModuleState::SoloMuted) {
@@ -276,45 +283,55 @@ void Quill_PlugModule_SurgeGrit::ProcessSample(double* inL, double* inR, double*
     }
     return;
   }
-  const double iL = FiniteOrZero(*inL) * inGain, iR = FiniteOrZero(*inR) * inGain;
+  process_(*this, inL, inR, outL, outR);
+}
+
+template <bool kHighPass, bool kLowPass, int kPasses>
+void Quill_PlugModule_SurgeGrit::Process(Quill_PlugModule_SurgeGrit& m, double* inL, double* inR, double* outL,
+                                         double* outR) {
+  using namespace StereoLanes;
+  const double iL = FiniteOrZero(*inL) * m.inGain, iR = FiniteOrZero(*inR) * m.inGain;
   *inL = iL;
   *inR = iR;
+  const Lanes in = Pair(iL, iR);
   // Side chain, level and gate.
-  double cL = iL, cR = iR;
-  if (highPassOn_) highPass_.ProcessStereo(cL, cR);
-  if (lowPassOn_) lowPass_.ProcessStereo(cL, cR);
-  levelEnvelope_.Process(std::max(std::fabs(cL), std::fabs(cR)));
-  const double level = *levelEnvelope_.ClampedLevel();
-  dynamicEnvelope_.Process(level >= threshold_ ? 1.0 : 0.0);
-  const double f = *dynamicEnvelope_.ClampedLevel();
-  const double s = Unit(static_), d = Unit(dynamic_);
+  Lanes sideChain = in;
+  if constexpr (kHighPass)
+    sideChain = m.highPassLanes_.StateVariable<kPasses, PassOutput::Last>(m.highPassState_, sideChain);
+  if constexpr (kLowPass)
+    sideChain = m.lowPassLanes_.StateVariable<kPasses, PassOutput::Last>(m.lowPassState_, sideChain);
+  const double cL = Left(sideChain), cR = Right(sideChain);
+  m.levelEnvelope_.Process(std::max(std::fabs(cL), std::fabs(cR)));
+  const double level = *m.levelEnvelope_.ClampedLevel();
+  m.dynamicEnvelope_.Process(level >= m.threshold_ ? 1.0 : 0.0);
+  const double f = *m.dynamicEnvelope_.ClampedLevel();
+  const double s = Unit(m.static_), d = Unit(m.dynamic_);
   const double amount = (d - s) * f + s;
-  const double drive = (dynamicDrive_ - staticDrive_) * f + staticDrive_;
-  if (solo_) {
-    *outL = cL * outGain;
-    *outR = cR * outGain;
+  const double drive = (m.dynamicDrive_ - m.staticDrive_) * f + m.staticDrive_;
+  if (m.solo_) {
+    *outL = cL * m.outGain;
+    *outR = cR * m.outGain;
   } else {
-    const Lanes in = Pair(iL, iR);
     Lanes x = in;
-    if (static_ >= 1.0) x = Both(1.0 - f) * Heavy(x, static_) + Both(f) * in;
+    if (m.static_ >= 1.0) x = Both(1.0 - f) * m.Heavy(x, m.static_) + Both(f) * in;
     const Lanes k = Both(Unit(8.0 * amount));
-    const Lanes smooth = k * smoothers_.Step(x) + (Both(1.0) - k) * x;
-    GaussianNoiseTable& noise = *noise_;
-    const double low = amount * bands_.row.lowIntensity, high = amount * bands_.row.highIntensity;
+    const Lanes smooth = k * m.smoothers_.Step(x) + (Both(1.0) - k) * x;
+    SaturationBands& bands = m.bands_;
     // Fresh noise per band and sample, drawn left low, right low, left high, right high.
-    const double lowL = noise.Next() * low, lowR = noise.Next() * low;
-    const double highL = noise.Next() * high, highR = noise.Next() * high;
-    Lanes y = bands_.Process(smooth, drive, Pair(lowL, lowR), Pair(highL, highR), bands_.OutputFactor(amount));
-    if (dynamic_ >= 1.0) y = Both(1.0 - f) * y + Both(f) * Heavy(y, dynamic_);
-    y = Both(0.999) * bands_.clipper.ClipLanes(y) * Both(outGain);
-    const double yL = Left(y), yR = Right(y);
-    const double wet = mix, dry = 1.0 - wet;
-    *outL = dry * iL + wet * yL;
-    *outR = dry * iR + wet * yR;
+    alignas(16) double noise[4];
+    m.noise_->Next(noise);
+    const Lanes lows = _mm_load_pd(noise) * Both(amount * bands.row.lowIntensity);
+    const Lanes highs = _mm_load_pd(noise + 2) * Both(amount * bands.row.highIntensity);
+    Lanes y = bands.Process(smooth, drive, lows, highs, bands.OutputFactor(amount));
+    if (m.dynamic_ >= 1.0) y = Both(1.0 - f) * y + Both(f) * m.Heavy(y, m.dynamic_);
+    y = Both(0.999) * bands.clipper.ClipLanes(y) * Both(m.outGain);
+    const double wet = m.mix, dry = 1.0 - wet;
+    *outL = dry * iL + wet * Left(y);
+    *outR = dry * iR + wet * Right(y);
   }
-  if (FeedsDisplays()) {
-    led_->ApplyPlugValue(f);
-    history_->ApplyPlugValue(std::sqrt((dynamic_ - static_) * f + static_));
+  if (m.FeedsDisplays()) {
+    m.led_->ApplyPlugValue(f);
+    m.history_->ApplyPlugValue(std::sqrt((m.dynamic_ - m.static_) * f + m.static_));
   }
 }
 

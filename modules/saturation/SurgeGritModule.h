@@ -67,6 +67,13 @@ public:
   GaussianNoiseTable* Noise() { return noise_.get(); }
 
 private:
+  using ProcessFunction = void (*)(Quill_PlugModule_SurgeGrit& m, double* inL, double* inR, double* outL,
+                                   double* outR);
+  // The sample process with the side-chain filters that are on inlined, each ticked kPasses
+  // times per sample (keeping the last tick, as their banks do); chosen when the filters change.
+  template <bool kHighPass, bool kLowPass, int kPasses>
+  static void Process(Quill_PlugModule_SurgeGrit& m, double* inL, double* inR, double* outL, double* outR);
+
   // Loads the type's row; shaper times scaled by the "Attack" and "Release" knob positions.
   void ApplyType();
   void UpdateSidechainFilters();
@@ -84,7 +91,10 @@ private:
   bool highPassOn_ = false, lowPassOn_ = false;
   bool solo_ = false;
   std::atomic<bool> rangesChanged_{false};
-  FilterBank highPass_, lowPass_;  // the side chain, left and right as the banks' channels
+  FilterBank highPass_, lowPass_;  // the side chain's designs
+  StereoLanes::Stage highPassLanes_, lowPassLanes_;
+  FilterMemory highPassState_, lowPassState_;  // left and right
+  ProcessFunction process_ = &Process<false, false, 2>;
   SlewSmootherPair smoothers_;
   std::unique_ptr<GaussianNoiseTable> noise_;
   VU_Envelope levelEnvelope_;    // the side-chain peak
