@@ -1,6 +1,7 @@
 #include "bindings/vst3/IPlugVST3.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "bindings/vst3/IPlugParameter.h"
@@ -172,6 +173,7 @@ tresult IPlugVST3::initialize(FUnknown* context) {
       addAudioOutput(name, ChannelCountToSpeakerArrangement(NOutChannels()));
     }
     AddHostParameters();
+    shownLater_ = std::vector<std::atomic<uint64_t>>((NParams() + 63) / 64);
   }
 
   OnHostKnown();
@@ -224,11 +226,12 @@ void IPlugVST3::RefreshHostParameterInfo() {
       Parameter* host = parameters.getParameter(static_cast<ParamID>(i));
       if (!host) continue;
       const ParameterInfo live = HostParameterInfo(i);
-      ParameterInfo& kept = host->getInfo();
+      ParameterInfo& kept = host->getInfo();  // written only here, so read without the lock
       if (std::memcmp(kept.title, live.title, sizeof live.title) != 0 ||
           std::memcmp(kept.units, live.units, sizeof live.units) != 0 || kept.stepCount != live.stepCount ||
           kept.defaultNormalizedValue != live.defaultNormalizedValue || kept.flags != live.flags ||
           kept.unitId != live.unitId) {
+        ScopedLock records(infoLock_);
         kept = live;
         host->setPrecision(ParameterAt(i)->Precision());
         changed = true;
@@ -239,7 +242,41 @@ void IPlugVST3::RefreshHostParameterInfo() {
   if (changed && handler) handler->restartComponent(kParamTitlesChanged);
 }
 
+tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  ScopedLock records(infoLock_);
+  return SingleComponentEffect::getParameterInfo(paramIndex, info);
+}
+
+void IPlugVST3::LoadRequestedPreset() {
+  const int slot = requestedPreset_.exchange(-1, std::memory_order_relaxed);
+  if (slot < 0) return;
+  ScopedLock paint(GraphicsLockOf(*this));
+  ActivatePreset(slot);
+}
+
+void IPlugVST3::MarkShownLater(int paramIndex) {
+  const auto word = static_cast<size_t>(paramIndex) / 64;
+  if (word < shownLater_.size())
+    shownLater_[word].fetch_or(uint64_t{1} << (paramIndex % 64), std::memory_order_relaxed);
+}
+
+void IPlugVST3::ApplyDeferredHostChanges() {
+  LoadRequestedPreset();
+  IGraphicsLink* graphics = GetGraphics();
+  if (!graphics || std::none_of(shownLater_.begin(), shownLater_.end(),
+                                [](const std::atomic<uint64_t>& w) { return w.load(std::memory_order_relaxed); }))
+    return;
+  ScopedLock paint(GraphicsLockOf(*this));
+  ScopedLock lock(PlugLock());
+  for (size_t word = 0; word < shownLater_.size(); ++word)
+    for (uint64_t bits = shownLater_[word].exchange(0, std::memory_order_relaxed); bits; bits &= bits - 1) {
+      const int index = static_cast<int>(word * 64) + std::countr_zero(bits);
+      if (PlugParam* p = ParameterAt(index)) graphics->ApplyPlugValueToParam(index, p->NormalizedValue(), true);
+    }
+}
+
 tresult IPlugVST3::terminate() {
+  requestedPreset_ = -1;
   if (IPlugVST3View* view = EditorView()) view->removed();
   views_.clear();
   initialized_ = false;
@@ -247,12 +284,14 @@ tresult IPlugVST3::terminate() {
 }
 
 tresult IPlugVST3::setActive(TBool state) {
+  LoadRequestedPreset();
   ActivationChanged(state != 0);
   return kResultOk;
 }
 
 tresult IPlugVST3::WriteState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
+  LoadRequestedPreset();
   ScopedLock paint(GraphicsLockOf(*this));
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
@@ -262,23 +301,14 @@ tresult IPlugVST3::WriteState(IBStream* stream) {
   return ok ? kResultOk : kResultFalse;
 }
 
-// Loads a chunk; a chunk the plug-in rejects is undone by loading the state saved before.
-bool IPlugVST3::ApplyState(const ByteBuffer& chunk) {
-  ByteBuffer before;
-  if (!SaveChunk(before)) return false;
-  if (LoadState(chunk, 0) >= 0) return true;
-  LoadState(before, 0);
-  PushParamsToEditor();
-  return false;
-}
-
 tresult IPlugVST3::RestoreState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
+  LoadRequestedPreset();  // asked for before this state arrived: the state wins
   ScopedLock paint(GraphicsLockOf(*this));
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
   bool bypass = false;
-  if (!ReadFramedState(stream, chunk, bypass) || !ApplyState(chunk)) return kResultFalse;
+  if (!ReadFramedState(stream, chunk, bypass) || LoadState(chunk, 0) < 0) return kResultFalse;
   bypassed_ = bypass;
   PushParamsToEditor();
   return kResultOk;

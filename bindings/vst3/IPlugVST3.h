@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "framework/graphics/EditorWindowLink.h"
@@ -58,12 +59,14 @@ public:
   vst3::tresult terminate() override;
 
   // IComponent.
+  // A preset a block asked for is loaded first (as at every host call outside blocks).
   vst3::tresult setActive(vst3::TBool state) override;
   // The state written to the stream; kResultFalse when it cannot be saved or written.
   vst3::tresult getProcessorState(vst3::IBStream* stream) override { return WriteState(stream); }
   // Restores chunk and bypass. The stream may hand over fewer bytes than asked per read: reading
-  // goes on until it gives nothing more. Refused (kResultFalse, nothing changed) for a length of
-  // 0 or less, a stream that ends before the bypass field or a chunk the plug-in rejects.
+  // goes on until it gives nothing more. Refused (kResultFalse) for a length of 0 or less, a
+  // stream that ends before the bypass field or a chunk the plug-in rejects; the plug-in's
+  // LoadState checks a chunk whole before it changes anything, so a refusal changes nothing.
   vst3::tresult setProcessorState(vst3::IBStream* stream) override { return RestoreState(stream); }
 
   // IEditController: the same state on this side; the component's state handed to the
@@ -71,6 +74,9 @@ public:
   vst3::tresult getControllerState(vst3::IBStream* stream) override { return WriteState(stream); }
   vst3::tresult setControllerState(vst3::IBStream* stream) override { return RestoreState(stream); }
   vst3::tresult setComponentState(vst3::IBStream* stream) override { return RestoreState(stream); }
+  // The host record of a plug-in parameter, copied under the records' lock: a chain change may
+  // be rewriting it (RefreshHostParameterInfo) while the host reads.
+  vst3::tresult getParameterInfo(vst3::int32 paramIndex, vst3::ParameterInfo& info) override;
   vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue normalized, vst3::String128 out) override;
   vst3::ParamValue plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plain) override;
   // "bpas": 1 when bypassed, else 0. "prst": the last value the host gave it. A plug-in
@@ -78,7 +84,7 @@ public:
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   // Sets a plug-in parameter without running its change handler. "bpas" (effects only) switches
   // the bypass (above 0.5 is on) for the next block; "prst" (with preset slots) is kept for
-  // getParamNormalized, the preset itself is selected by the process call's queue. kResultFalse
+  // getParamNormalized, the preset itself is asked for by the process call's queue. kResultFalse
   // for other ids.
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   // A new view for exactly "editor" when the plug-in has an editor, also while another view is
@@ -116,12 +122,15 @@ public:
   // 32-bit and 64-bit samples.
   vst3::tresult canProcessSampleSize(vst3::int32 size) override;
   vst3::uint32 getLatencySamples() override { return static_cast<vst3::uint32>(GetLatency()); }
-  // Sample rate, block size, then the plug-in's reset; the bypass stays as the host or a restored
-  // state left it. kResultFalse (and nothing changed) for a sample size above 64-bit or a block
-  // size below 1.
+  // A preset a block asked for, then sample rate, block size and the plug-in's reset; the bypass
+  // stays as the host or a restored state left it. kResultFalse (and nothing changed) for a
+  // sample size above 64-bit or a block size below 1.
   vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
   // Under the plug lock: the last point of each parameter queue, then one block of audio
-  // (processed, or passed through with the latency while bypassed). kResultOk.
+  // (processed, or passed through with the latency while bypassed). kResultOk. Nothing here
+  // allocates or touches the editor: a "prst" value below 1 asks for slot trunc(slots x value),
+  // which ApplyDeferredHostChanges or the next host call outside blocks loads; a plug-in
+  // parameter's controls follow its new value at the editor's next tick.
   vst3::tresult process(vst3::ProcessData& data) override;
   vst3::uint32 getTailSamples() override { return static_cast<vst3::uint32>(GetTailSize()); }
 
@@ -144,8 +153,14 @@ public:
   // Off the audio thread (a chain change renames module parameters): the host records of the
   // plug-in parameters take the live titles, units, steps, defaults and automation flags; when
   // any differs the host is asked to read them again (restartComponent, titles changed).
-  // Nothing before initialize or inside an audio block.
+  // Nothing before initialize or inside an audio block. A host reading the records meanwhile
+  // (getParameterInfo) sees each one whole, before or after.
   void RefreshHostParameterInfo();
+  // Off the audio thread; the editor's tick (the view's timer, and when the editor opens): the
+  // preset slot a block asked for is loaded, then the controls of the parameters blocks set take
+  // the values the parameters hold. Takes the graphics lock, then the plug lock, only when
+  // something waits.
+  void ApplyDeferredHostChanges();
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 
 private:
@@ -157,8 +172,11 @@ private:
   bool SaveChunk(ByteBuffer& chunk);
   vst3::tresult WriteState(vst3::IBStream* stream);
   vst3::tresult RestoreState(vst3::IBStream* stream);
-  bool ApplyState(const ByteBuffer& chunk);
   void ApplyParameterChanges(vst3::IParameterChanges* changes);
+  // The slot a block asked for, activated under the graphics lock; nothing when none waits.
+  void LoadRequestedPreset();
+  // Notes, inside a block, that the parameter's controls must follow its value at the next tick.
+  void MarkShownLater(int paramIndex);
   // Connects the block's buses in Sample (float or double) and renders or bypasses it.
   template <typename Sample>
   void RunBlock(vst3::ProcessData& data, int frames);
@@ -171,6 +189,12 @@ private:
   // without the plug lock.
   std::atomic<bool> bypassed_{false};
   std::atomic<double> presetValue_{0.};
+  // The preset slot a block's "prst" value asked for; -1 when none waits.
+  std::atomic<int> requestedPreset_{-1};
+  // One bit per plug-in parameter set by a block and not yet shown; sized by initialize.
+  std::vector<std::atomic<uint64_t>> shownLater_;
+  // Guards the host records of the plug-in parameters against a refresh while a host reads.
+  CriticalSection infoLock_;
   bool initialized_ = false;
   vst3::ProcessContext context_{};
   int sideChainChannels_ = 0;

@@ -58,6 +58,7 @@ tresult IPlugVST3::canProcessSampleSize(int32 size) {
 tresult IPlugVST3::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize < kSample32 || setup.symbolicSampleSize > kSample64 || setup.maxSamplesPerBlock < 1)
     return kResultFalse;
+  LoadRequestedPreset();
   StoreSampleRate(setup.sampleRate);
   ChangeBlockSize(setup.maxSamplesPerBlock);
   Reset();
@@ -80,11 +81,13 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
       bypassed_ = value > 0.5;
     } else if (id == kPresetParamId) {
       presetValue_ = value;
-      ActivatePreset(static_cast<int>(NPresets() * value));
+      // A preset load allocates and rebuilds the editor: it runs off the audio thread.
+      if (value >= 0. && value < 1. && NPresets() > 0)
+        requestedPreset_.store(static_cast<int>(NPresets() * value), std::memory_order_relaxed);
     } else if (PlugParam* param = ParamOfId(id)) {
       const int index = static_cast<int>(id);
       param->SetFromNormalized(value);
-      if (IGraphicsLink* graphics = GetGraphics()) graphics->ApplyPlugValueToParam(index, value, true);
+      MarkShownLater(index);  // controls belong to the editor thread
       HandleParamChange(index);
     }
   }

@@ -55,6 +55,7 @@ tresult IPlugVST3View::attached(void* parent, FIDString type) {
   StopTimer();
   windowOpen_ = true;
   if (!previous) plug_->OnEditorOpened();
+  plug_->ApplyDeferredHostChanges();
   runLoop_ = loop;
   runLoop_->registerTimer(static_cast<ITimerHandler*>(this), static_cast<uint64>(window->IdleInterval()));
   if (x11)
@@ -73,6 +74,7 @@ void IPlugVST3View::onTimer() {
   if (!windowOpen_) return;
   EditorWindowLink* window = plug_->GetEditorWindow();
   if (!window) return;
+  plug_->ApplyDeferredHostChanges();
   window->Idle();
   if (eventHandlerRegistered_ && window->EventFd() < 0) CloseEditor();
 }

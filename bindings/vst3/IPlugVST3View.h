@@ -33,10 +33,11 @@ public:
   // kResultTrue only with an editor and exactly "X11EmbedWindowID" or kPlatformTypeHeadlessCanvas.
   vst3::tresult isPlatformTypeSupported(vst3::FIDString type) override;
   // Opens the editor window in the canvas or X11 window, runs the editor-opened hook (not again
-  // when the editor only moves here from another view), starts the run-loop timer (and, for X11,
-  // the event handler) and draws the first frame; kResultOk. kResultFalse, with no window and no
-  // hook, without an editor, for another window type, a null parent, without a frame offering
-  // IRunLoop or when the window cannot open (no X display, no such X window).
+  // when the editor only moves here from another view) and the deferred host changes, starts the
+  // run-loop timer (and, for X11, the event handler) and draws the first frame; kResultOk.
+  // kResultFalse, with no window and no hook, without an editor, for another window type, a null
+  // parent, without a frame offering IRunLoop or when the window cannot open (no X display, no
+  // such X window).
   vst3::tresult attached(void* parent, vst3::FIDString type) override;
   // While this view holds the editor: the editor-closed hook, then the window closes. Stops the
   // timer and the event handler; kResultOk.
@@ -54,7 +55,8 @@ public:
   vst3::tresult canResize() override { return vst3::kResultFalse; }
   vst3::tresult checkSizeConstraint(vst3::ViewRect*) override { return vst3::kResultFalse; }
 
-  // ITimerHandler: the editor's periodic work while this view holds it.
+  // ITimerHandler: while this view holds the editor, the host changes blocks left for the editor
+  // (IPlugVST3::ApplyDeferredHostChanges), then the editor's periodic work.
   void onTimer() override;
   // IEventHandler: X input waiting; ends the editor when its X side has gone.
   void onFDIsSet(int fd) override;

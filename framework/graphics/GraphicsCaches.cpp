@@ -7,19 +7,20 @@ GraphicsCaches& Caches() {
   return caches;
 }
 
-kit::Bitmap* ImageCache::Find(int resourceId) {
+kit::Bitmap* ImageCache::Find(int resourceId, const char* resourceName) {
+  const char* name = resourceName ? resourceName : "";
   ScopedLock hold(lock_);
   for (int i = 0; i < entries_.Count(); ++i)
-    if (entries_[i]->resourceId == resourceId) return entries_[i]->image;
+    if (entries_[i]->resourceId == resourceId && entries_[i]->resourceName == name) return entries_[i]->image;
   return nullptr;
 }
 
-void ImageCache::Add(int resourceId, kit::Bitmap* image) {
+void ImageCache::Add(int resourceId, const char* resourceName, kit::Bitmap* image) {
   if (!image) return;
   ScopedLock hold(lock_);
   for (int i = 0; i < entries_.Count(); ++i)
     if (entries_[i]->image == image) return;  // kept once, freed once
-  auto* entry = new ImageCacheEntry{resourceId, image};
+  auto* entry = new ImageCacheEntry{resourceId, resourceName ? resourceName : "", image};
   if (!entries_.Add(entry)) delete entry;
 }
 

@@ -4,15 +4,17 @@
 #include "platform/os/ScopedLock.h"
 
 #include <cstdint>
+#include <string>
 
 // Entries are handled by pointer only; deleting one frees what it owns.
 
-// The three process-wide caches of the editor: images by resource id, fonts by their key, and
-// every strip handed out. Each has its own lock, held only while its list is searched or
+// The three process-wide caches of the editor: images by resource id and path, fonts by their
+// key, and every strip handed out. Each has its own lock, held only while its list is searched or
 // changed; no cache lock is held while another is taken.
 
 struct ImageCacheEntry {
   int32_t resourceId = -1;         // -1 for derived images (crops, scaled copies)
+  std::string resourceName;        // "" for derived images
   kit::Bitmap* image = nullptr;    // owned
   ~ImageCacheEntry() { delete image; }
 };
@@ -39,10 +41,11 @@ struct RegisteredStrip {
 class ImageCache {
 public:
   ~ImageCache() { entries_.DeleteAll(true); }
-  // The image of the first entry with this id, or nullptr.
-  kit::Bitmap* Find(int resourceId);
+  // The image of the first entry with this id and name (nullptr counts as ""), or nullptr. Two
+  // products' images under one id are two entries.
+  kit::Bitmap* Find(int resourceId, const char* resourceName);
   // Appends; the cache owns the image from now on. nullptr images are not kept.
-  void Add(int resourceId, kit::Bitmap* image);
+  void Add(int resourceId, const char* resourceName, kit::Bitmap* image);
   // Removes the entry of the image and deletes it; false when it was not cached.
   bool Release(const kit::Bitmap* image);
   int Count();

@@ -67,8 +67,8 @@ public:
   virtual void HidePointer() {}
   virtual void RestorePointer() {}
   virtual void NoOpHookC() = 0;
-  // A new image decoded from the module's PNG resource, or nullptr; the caller owns it. Only
-  // names whose text after the last full stop is "png" (any case) load.
+  // A new image decoded from the module's PNG resource of that id and name, or nullptr; the
+  // caller owns it. Only names whose text after the last full stop is "png" (any case) load.
   virtual kit::Bitmap* LoadImageResource(int resourceId, const char* fileName);
 
   // Surfaces and controls.
@@ -92,7 +92,8 @@ public:
   IControl* GetControl(int index) const { return controls_.Get(index); }
 
   // Images and fonts.
-  // A new strip of the image with this id: from the image cache, else decoded once and cached.
+  // A new strip of the image with this id and name: from the image cache, else decoded once and
+  // cached (two products' images under one id are two images).
   // Every call registers and returns a new strip (two calls share one image). A missing or
   // broken image gives an empty strip that draws nothing; it is not cached, so a later call
   // tries again.

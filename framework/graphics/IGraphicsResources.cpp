@@ -13,17 +13,17 @@ kit::Bitmap* IGraphics::LoadImageResource(int resourceId, const char* fileName) 
   const char* dot = std::strrchr(fileName, '.');
   if (!dot || strcasecmp(dot + 1, "png") != 0) return nullptr;
   auto image = std::make_unique<kit::Bitmap>();
-  if (!kit::LoadPngResource(resourceId, *image)) return nullptr;
+  if (!kit::LoadPngResource(resourceId, fileName, *image)) return nullptr;
   return image.release();
 }
 
 BitmapStrip* IGraphics::LoadImageStrip(int resourceId, const char* resourceName, int frames, bool framesHorizontal) {
   GraphicsCaches& caches = Caches();
-  kit::Bitmap* image = caches.images.Find(resourceId);
+  kit::Bitmap* image = caches.images.Find(resourceId, resourceName);
   if (!image) {
     // Decoded outside the cache lock; a failed load is not cached, so the next call retries.
     image = LoadImageResource(resourceId, resourceName);
-    if (image) caches.images.Add(resourceId, image);
+    if (image) caches.images.Add(resourceId, resourceName, image);
   }
   BitmapStrip strip;
   strip.image = image;
@@ -34,7 +34,7 @@ BitmapStrip* IGraphics::LoadImageStrip(int resourceId, const char* resourceName,
   return caches.strips.Register(resourceId, resourceName, strip);
 }
 
-void IGraphics::CacheImage(BitmapStrip& strip) { Caches().images.Add(-1, strip.image); }
+void IGraphics::CacheImage(BitmapStrip& strip) { Caches().images.Add(-1, nullptr, strip.image); }
 
 void IGraphics::ReleaseImage(BitmapStrip& strip) {
   if (!strip.image) return;

@@ -2,6 +2,7 @@
 
 #include "platform/bitmapkit/Png.h"
 
+#include <cstring>
 #include <mutex>
 #include <strings.h>
 
@@ -38,19 +39,19 @@ void ClearResources() {
   g_tableCount = 0;
 }
 
-const Resource* FindResource(int id, const char* type) {
-  if (!type) return nullptr;
+const Resource* FindResource(int id, const char* type, const char* path) {
+  if (!type || !path) return nullptr;
   std::lock_guard<std::mutex> hold(TablesLock());
   for (int t = 0; t < g_tableCount; ++t)
     for (int i = 0; i < g_tables[t].count; ++i) {
       const Resource& r = g_tables[t].entries[i];
-      if (r.id == id && strcasecmp(r.type, type) == 0) return &r;
+      if (r.id == id && strcasecmp(r.type, type) == 0 && std::strcmp(r.path, path) == 0) return &r;
     }
   return nullptr;
 }
 
-bool LoadPngResource(int id, Bitmap& out) {
-  const Resource* r = FindResource(id, "PNG");
+bool LoadPngResource(int id, const char* path, Bitmap& out) {
+  const Resource* r = FindResource(id, "PNG", path);
   return r && DecodePng(r->data, static_cast<size_t>(r->size), out);
 }
 

@@ -213,27 +213,42 @@ TEST(Png, ImagesBeyondTheSizeLimitsAreRefusedBeforeDecoding) {
   }
 }
 
-TEST(Resources, FindsByIdAndTypeAndDecodes) {
+// Rows are found by id, type and path: a product's own table may repeat an id of the shared one.
+TEST(Resources, FindsByIdTypeAndPathAndDecodes) {
   Bitmap image(2, 2);
   image.Fill(0xff00ff00);
-  static std::vector<uint8_t> bytes;
+  Bitmap other(3, 1);
+  other.Fill(0xff0000ffu);
+  static std::vector<uint8_t> bytes, otherBytes;
   ASSERT_TRUE(EncodePng(image, bytes));
-  static const Resource table[] = {
+  ASSERT_TRUE(EncodePng(other, otherBytes));
+  static const Resource shared[] = {
       {7, "PNG", "resources/img/a.png", bytes.data(), static_cast<int>(bytes.size())},
       {8, "PNG", "resources/img/b.png", bytes.data(), 10},
   };
+  static const Resource product[] = {{7, "PNG", "resources/img/c.png", otherBytes.data(), static_cast<int>(otherBytes.size())}};
   ClearResources();
-  EXPECT_TRUE(RegisterResources(table, 2));
-  EXPECT_TRUE(RegisterResources(table, 2));
-  ASSERT_NE(FindResource(7, "png"), nullptr);
-  EXPECT_STREQ(FindResource(7, "PNG")->path, "resources/img/a.png");
-  EXPECT_EQ(FindResource(7, "WAV"), nullptr);
-  EXPECT_EQ(FindResource(9, "PNG"), nullptr);
+  EXPECT_TRUE(RegisterResources(shared, 2));
+  EXPECT_TRUE(RegisterResources(shared, 2));
+  EXPECT_TRUE(RegisterResources(product, 1));
+  const struct {
+    int id;
+    const char* type;
+    const char* path;
+    const Resource* found;
+  } finds[] = {{7, "png", "resources/img/a.png", &shared[0]}, {7, "PNG", "resources/img/c.png", &product[0]},
+               {7, "WAV", "resources/img/a.png", nullptr},    {7, "PNG", "resources/img/b.png", nullptr},
+               {9, "PNG", "resources/img/a.png", nullptr},    {7, "PNG", nullptr, nullptr}};
+  for (const auto& f : finds)
+    EXPECT_EQ(FindResource(f.id, f.type, f.path), f.found) << f.id << " " << f.type << " " << (f.path ? f.path : "");
   Bitmap out;
-  EXPECT_TRUE(LoadPngResource(7, out));
+  EXPECT_TRUE(LoadPngResource(7, "resources/img/a.png", out));
+  EXPECT_EQ(out.Width() * 10 + out.Height(), 22);
   EXPECT_EQ(out.Get(1, 1), 0xff00ff00u);
-  EXPECT_FALSE(LoadPngResource(8, out));  // truncated bytes
-  EXPECT_FALSE(LoadPngResource(9, out));
+  EXPECT_TRUE(LoadPngResource(7, "resources/img/c.png", out));
+  EXPECT_EQ(out.Width() * 10 + out.Height(), 31);
+  EXPECT_FALSE(LoadPngResource(8, "resources/img/b.png", out));  // truncated bytes
+  EXPECT_FALSE(LoadPngResource(9, "resources/img/a.png", out));
   ClearResources();
-  EXPECT_EQ(FindResource(7, "PNG"), nullptr);
+  EXPECT_EQ(FindResource(7, "PNG", "resources/img/a.png"), nullptr);
 }

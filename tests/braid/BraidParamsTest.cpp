@@ -252,6 +252,36 @@ TEST_F(BraidTest, HostLayoutChangeInABlockAllocatesNothingAndShowsAtTheNextTick)
   EXPECT_EQ(plug->Analyzer()->inputView->FloorDb(), -50.0);
 }
 
+// A host program change inside a block only asks: the preset (a state with a module) loads at
+// the editor's next tick, off the audio thread.
+TEST_F(BraidTest, HostPresetChangeInABlockAllocatesNothingAndLoadsAtTheNextTick) {
+  constexpr int kSlot = 3;
+  Append("Grit");
+  Edit(Braid::kOutGain, -6.0);
+  ASSERT_TRUE(plug->ActivatePreset(kSlot));  // a fresh slot takes the current state
+  Edit(Braid::kOutGain, 0.0);
+  plug->Chain()->DeleteAllModules();
+  ASSERT_TRUE(plug->ActivatePreset(0));
+
+  std::vector<double> inL(64, 0.25), inR(64, -0.25), outL(64), outR(64);
+  Process64(inL, inR, outL, outR);  // warm up the paths once
+  auto* changes = new vst3::ParameterChanges;
+  vst3::int32 at = 0;
+  changes->addParameterData(IPlugVST3::kPresetParamId, at)->addPoint(0, (kSlot + 0.5) / 20, at);
+  {
+    AllocationCount count;
+    Process64(inL, inR, outL, outR, changes);
+    EXPECT_EQ(count.Value(), 0);
+  }
+  changes->release();
+  EXPECT_EQ(plug->GetCurrentPresetIndex(), 0);
+  EXPECT_EQ(plug->Chain()->GetModuleNames(), "");
+  plug->ApplyDeferredHostChanges();
+  EXPECT_EQ(plug->GetCurrentPresetIndex(), kSlot);
+  EXPECT_EQ(plug->Chain()->GetModuleNames(), "Grit");
+  EXPECT_EQ(plug->ParameterAt(Braid::kOutGain)->Value(), -6.0);
+}
+
 TEST_F(BraidTest, AChainChangeTellsTheHostNewParameterTitles) {
   auto* handler = new HostComponentHandler;
   plug->setComponentHandler(handler);

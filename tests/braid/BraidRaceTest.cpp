@@ -49,22 +49,36 @@ TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
   EXPECT_EQ(blockAllocations.load(), 0);
 }
 
-// Blocks, an editor painting (its tick applies what waits) and a host thread changing the layout
-// and loading states: each layout change lands on the painting thread.
+// Blocks carrying host Layout, gain and program changes, an editor painting (its tick applies
+// what waits) and a host thread changing the layout and loading states: each layout change and
+// preset load lands on the painting thread, and no block allocates.
 TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   const std::vector<uint8_t> state = State();
+  std::vector<vst3::ParameterChanges*> changes;
+  for (int layout = 1; layout <= 4; ++layout) {
+    auto* c = new vst3::ParameterChanges;
+    vst3::int32 at = 0;
+    c->addParameterData(Braid::kLayout, at)->addPoint(0, plug->ParameterAt(Braid::kLayout)->NormalizeValue(layout), at);
+    c->addParameterData(Braid::kInGain, at)->addPoint(0, layout / 8.0, at);
+    if (layout == 3) c->addParameterData(IPlugVST3::kPresetParamId, at)->addPoint(0, 0.125, at);
+    changes.push_back(c);
+  }
   std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0}, paints{0};
+  std::atomic<int> blocks{0}, paints{0}, blockAllocations{0};
   std::thread audio([&] {
     std::vector<double> inL(256, 0.2), inR(256, -0.2), outL(256), outR(256);
-    while (!stop.load()) {
-      Process64(inL, inR, outL, outR);
+    Process64(inL, inR, outL, outR, changes[0]);  // warm up the paths once
+    AllocationCount count;
+    for (int i = 0; !stop.load(); ++i) {
+      Process64(inL, inR, outL, outR, changes[i % 4]);
       ++blocks;
     }
+    blockAllocations = count.Value();
   });
   std::thread editor([&] {
     IGraphicsWin& g = *plug->Editor();
     while (!stop.load()) {
+      plug->ApplyDeferredHostChanges();  // the view's timer, before the window's own tick
       ScopedLock paint(g.Lock());
       PixelRect dirty;
       if (g.CollectDirtyRect(dirty)) g.PaintRect(dirty);
@@ -82,6 +96,10 @@ TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   stop = true;
   audio.join();
   editor.join();
+  for (auto* c : changes) c->release();
+  EXPECT_EQ(blockAllocations.load(), 0);
+  plug->ApplyDeferredHostChanges();  // a last tick loads what a last block asked for
+  EXPECT_EQ(plug->GetCurrentPresetIndex(), 2);
   const int layout = plug->CurrentLayout();
   EXPECT_GE(layout, 1);
   EXPECT_LE(layout, 4);

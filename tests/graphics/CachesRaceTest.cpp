@@ -31,7 +31,7 @@ TEST(CachesRaceTest, TwoEditorsLoadAndDrawTogether) {
   a.join();
   b.join();
   // Both editors drew from the one image the cache kept for the id.
-  kit::Bitmap* image = Caches().images.Find(7001);
+  kit::Bitmap* image = Caches().images.Find(7001, "resources/img/test-stacked.png");
   ASSERT_NE(image, nullptr);
   for (auto& list : seen)
     for (kit::Bitmap* p : list) EXPECT_NE(p, nullptr);

@@ -165,7 +165,7 @@ TEST(EditorPicture, BackgroundAndControlsDrawIntoAPng) {
 
   // The background image shows where no control lies, and the bound controls took the plug's values.
   kit::Bitmap background;
-  ASSERT_TRUE(kit::LoadPngResource(139, background));
+  ASSERT_TRUE(kit::LoadPngResource(139, "resources/img/000-Main-Interface-4.png", background));
   EXPECT_EQ(back.Get(400, 150), background.Get(400, 150));
   EXPECT_DOUBLE_EQ(power->value, 1.0);
   EXPECT_DOUBLE_EQ(mode->value, 1.0);

@@ -31,9 +31,14 @@ struct FixtureResources {
         {7004, "PNG", "resources/img/test-reuse.png", stacked.data(), static_cast<int>(stacked.size())},
         {7005, "PNG", "resources/img/test-crop.png", stacked.data(), static_cast<int>(stacked.size())},
         {7006, "PNG", "resources/img/test-named.png", stacked.data(), static_cast<int>(stacked.size())},
+        {7007, "PNG", "resources/img/test-shared.png", stacked.data(), static_cast<int>(stacked.size())},
     };
     kit::RegisterResources(table.data(), static_cast<int>(table.size()));
+    // A product's own table, embedded next to the shared one: its id repeats a shared id.
+    productTable = {{7007, "PNG", "resources/img/test-product.png", across.data(), static_cast<int>(across.size())}};
+    kit::RegisterResources(productTable.data(), static_cast<int>(productTable.size()));
   }
+  std::vector<kit::Resource> productTable;
 };
 
 // Registered once for the whole test program; resources stay for the process as in a module.

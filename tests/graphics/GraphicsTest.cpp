@@ -96,6 +96,30 @@ TEST(IGraphics, ImagesAreDecodedOncePerIdAndEachCallGetsItsOwnStrip) {
   EXPECT_EQ(other.imageLoads, 0);
 }
 
+// Two products' images under one id (a shared row and a product's own row) are two images, each
+// decoded once; an id with a path no table holds finds neither.
+TEST(IGraphics, ImagesAreKeptByIdAndPath) {
+  Fixtures();
+  IGraphicsHeadless g(nullptr, 10, 10);
+  const struct {
+    const char* name;
+    int width, height;
+  } rows[] = {{"resources/img/test-shared.png", 40, 160}, {"resources/img/test-product.png", 30, 6}};
+  kit::Bitmap* images[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    BitmapStrip* s = g.LoadImageStrip(7007, rows[i].name, 1, false);
+    ASSERT_NE(s->image, nullptr) << rows[i].name;
+    EXPECT_EQ(s->width * 1000 + s->height, rows[i].width * 1000 + rows[i].height) << rows[i].name;
+    EXPECT_EQ(Caches().images.Find(7007, rows[i].name), s->image);
+    images[i] = s->image;
+  }
+  EXPECT_NE(images[0], images[1]);
+  const int loads = g.imageLoads;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(g.LoadImageStrip(7007, rows[i].name, 1, false)->image, images[i]);
+  EXPECT_EQ(g.imageLoads, loads);
+  EXPECT_EQ(g.LoadImageStrip(7007, "resources/img/test-stacked.png", 1, false)->image, nullptr);
+}
+
 TEST(IGraphics, AMissingOrBrokenImageGivesAnEmptyStripThatIsRetried) {
   Fixtures();
   IGraphicsHeadless g(nullptr, 50, 50);
@@ -135,7 +159,7 @@ TEST(IGraphics, ReleasingAnImageNeverFreesOneARegisteredStripUses) {
   BitmapStrip copy = *loaded;
   g.ReleaseImage(copy);
   EXPECT_NE(copy.image, nullptr);
-  EXPECT_EQ(Caches().images.Find(7005), loaded->image);
+  EXPECT_EQ(Caches().images.Find(7005, "resources/img/test-crop.png"), loaded->image);
 
   BitmapStrip crop = g.CropBitmap(*loaded, {0, 40, 40, 80});
   ASSERT_NE(crop.image, nullptr);

@@ -1,12 +1,15 @@
 // State restores from another thread never land inside an audio block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
+#include "sdk/vst3/String16.h"
 #include "tests/vst3/FloatBlock.h"
 #include "tests/vst3plugin/TestPlugin.h"
 
@@ -93,6 +96,40 @@ TEST(BindingRace, BypassReadsWhileBlocksChangeIt) {
   ui.join();
   EXPECT_EQ(nonBinary.load(), 0);
   EXPECT_TRUE(plug->IsBypassed());  // the last block asked for bypass
+  plug->terminate();
+  EXPECT_EQ(static_cast<IComponent*>(plug)->release(), 0u);
+}
+
+// A chain change renames parameters on the host's thread (the records are rewritten) while the
+// host's interface thread reads them: each record read is whole, the old one or the new one.
+TEST(BindingRace, ParameterRecordsReadWhileARefreshRewritesThem) {
+  auto* plug = new TestPlugin;
+  ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+  const std::string units[] = {plug->ParameterAt(TestPlugin::kTone)->Label(), "first units", "units after the change"};
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0}, torn{0};
+  std::thread ui([&] {
+    const int32 count = plug->getParameterCount();
+    while (!done.load()) {
+      for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        if (plug->getParameterInfo(i, info) != kResultTrue || info.id != TestPlugin::kTone) continue;
+        const std::string text = ToUtf8(info.units);
+        if (std::find(std::begin(units), std::end(units), text) == std::end(units)) ++torn;
+        ++reads;
+      }
+    }
+  });
+  for (int round = 0; round < 400 || reads.load() < 50; ++round) {
+    {
+      ScopedLock lock(plug->PlugLock());
+      plug->ParameterAt(TestPlugin::kTone)->SetLabel(units[1 + round % 2].c_str());
+    }
+    plug->RefreshHostParameterInfo();
+  }
+  done = true;
+  ui.join();
+  EXPECT_EQ(torn.load(), 0);
   plug->terminate();
   EXPECT_EQ(static_cast<IComponent*>(plug)->release(), 0u);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "bindings/vst3/IPlugParameter.h"
 #include "bindings/vst3/IPlugVST3View.h"
@@ -268,12 +269,35 @@ TEST_F(Binding, QueuesBypassAndPresets) {
     EXPECT_EQ(plug->IsBypassed(), c.bypassed) << c.value;
   }
 
-  // Four slots: 0.5 selects slot 2, 1.0 is past the last slot and selects nothing.
-  BlockWith(IPlugVST3::kPresetParamId, {0.5});
-  EXPECT_EQ(plug->GetCurrentPresetIndex(), 2);
-  EXPECT_DOUBLE_EQ(plug->getParamNormalized(IPlugVST3::kPresetParamId), 0.5);
-  BlockWith(IPlugVST3::kPresetParamId, {1.0});
-  EXPECT_EQ(plug->GetCurrentPresetIndex(), 2);
+  // Four slots: 0.5 asks for slot 2, 1.0 is past the last slot and asks for nothing. The block
+  // only asks: the load runs at the editor's tick or the next host call outside blocks.
+  struct PresetCase {
+    const char* then;
+    std::function<void()> call;
+  };
+  const PresetCase entries[] = {
+      {"the editor's tick", [&] { plug->ApplyDeferredHostChanges(); }},
+      {"setActive", [&] { plug->setActive(true); }},
+      {"getState", [&] {
+         MemoryStream s;
+         static_cast<IComponent*>(plug)->getState(&s);
+       }},
+      {"setupProcessing", [&] { Setup(); }},
+  };
+  int slot = 0;
+  for (const PresetCase& c : entries) {
+    slot = slot == 2 ? 1 : 2;
+    BlockWith(IPlugVST3::kPresetParamId, {slot / 4.});
+    EXPECT_NE(plug->GetCurrentPresetIndex(), slot) << c.then;
+    EXPECT_DOUBLE_EQ(plug->getParamNormalized(IPlugVST3::kPresetParamId), slot / 4.);
+    c.call();
+    EXPECT_EQ(plug->GetCurrentPresetIndex(), slot) << c.then;
+  }
+  for (double past : {1.0, -0.25}) {
+    BlockWith(IPlugVST3::kPresetParamId, {past});
+    plug->ApplyDeferredHostChanges();
+    EXPECT_EQ(plug->GetCurrentPresetIndex(), slot) << past;
+  }
 
   // A set-up keeps the bypass: the host's own switch still shows it on.
   BlockWith(IPlugVST3::kBypassParamId, {1.});
@@ -456,7 +480,7 @@ TEST(BindingParts, SpeakerArrangementsOfChannelCounts) {
 }
 
 // Every state reader, fed by streams that hand over little per read or refuse short reads: a
-// whole state is taken, a cut one refused with nothing changed.
+// whole state is taken, a cut or foreign one refused with nothing changed and no handler run.
 TEST_F(Binding, StatesLoadFromStreamsThatHandOverLittleAtATime) {
   plug->ParameterAt(TestPlugin::kGain)->Set(-7.5);
   plug->ParameterAt(TestPlugin::kTone)->Set(80.);
@@ -468,6 +492,12 @@ TEST_F(Binding, StatesLoadFromStreamsThatHandOverLittleAtATime) {
   ASSERT_EQ(whole, controller.Bytes());
   const std::vector<uint8_t> noBypass(whole.begin(), whole.end() - 2);
   const std::vector<uint8_t> halfChunk(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  // Framed whole, but the plug-in refuses the chunk.
+  const std::vector<uint8_t> foreignChunk = [&] {
+    std::vector<uint8_t> bytes = whole;
+    bytes[4] ^= 0xFF;
+    return bytes;
+  }();
 
   struct Kind {
     const char* name;
@@ -489,8 +519,11 @@ TEST_F(Binding, StatesLoadFromStreamsThatHandOverLittleAtATime) {
       plug->ParameterAt(TestPlugin::kGain)->Set(0.);
       plug->ParameterAt(TestPlugin::kTone)->Set(50.);
       plug->setParamNormalized(IPlugVST3::kBypassParamId, 0.);
-      for (const std::vector<uint8_t>* cut : {&noBypass, &halfChunk}) {
+      for (const std::vector<uint8_t>* cut : {&noBypass, &halfChunk, &foreignChunk}) {
+        const std::vector<int> handled(std::begin(plug->changeCount), std::end(plug->changeCount));
         EXPECT_EQ(restore(*cut), kResultFalse) << where << ", " << cut->size() << " bytes";
+        EXPECT_EQ(std::vector<int>(std::begin(plug->changeCount), std::end(plug->changeCount)), handled)
+            << where << ": no handler ran";
         EXPECT_EQ(plug->ParameterAt(TestPlugin::kGain)->Value(), 0.) << where;
         EXPECT_EQ(plug->ParameterAt(TestPlugin::kTone)->Value(), 50.) << where;
         EXPECT_FALSE(plug->IsBypassed()) << where;

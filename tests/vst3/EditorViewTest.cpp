@@ -147,14 +147,17 @@ TEST_F(EditorView, HostParameterChangesReachTheEditorControls) {
       << "0 dB, the middle of -24..24";
   EXPECT_TRUE(ShowsFrame(PixelsOf(editor), Strip(1), 2, testeditor::kSwitchX, testeditor::kSwitchY, 1));
 
-  // Automation arrives through the process call; the last point of each queue counts.
+  // Automation arrives through the process call; the last point of each queue counts. The block
+  // leaves the controls alone: they follow at the editor's next tick, on its thread.
   instance.QueueParameter(kGain, 0.2, 0);
   instance.QueueParameter(kGain, 0.75, 10);
   instance.QueueParameter(kInvert, 1.0, 0);
   Block();
+  EXPECT_EQ(probe->getControlValue(kGain), 0.5);
+  EXPECT_EQ(probe->getControlValue(kInvert), 0.0);
+  Settle(editor);
   EXPECT_EQ(probe->getControlValue(kGain), 0.75);
   EXPECT_EQ(probe->getControlValue(kInvert), 1.0);
-  Settle(editor);
   EXPECT_TRUE(ShowsFrame(PixelsOf(editor), Strip(0), testeditor::kKnobFrames, testeditor::kKnobX, testeditor::kKnobY,
                          KnobFrame(0.75)));
   EXPECT_FALSE(ShowsFrame(PixelsOf(editor), Strip(0), testeditor::kKnobFrames, testeditor::kKnobX, testeditor::kKnobY,
