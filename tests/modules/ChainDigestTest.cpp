@@ -7,6 +7,7 @@
 #include "modules/core/OversampleModules.h"
 #include "modules/preamps/PreampModules.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -104,16 +105,24 @@ protected:
     else Append(name);
   }
 
-  uint64_t RunSamples() {
+  // The signal one sample at a time (block 0) or in blocks of that length.
+  uint64_t RunSignal(int block) {
     const std::vector<double> inL = Signal(0), inR = Signal(1);
+    std::vector<double> outL(kFrames), outR(kFrames);
+    std::vector<MeterTaps> taps(kFrames);
     BlockFloatMode mode;
-    Digest d;
-    for (int n = 0; n < kFrames; ++n) {
-      const auto [l, r] = Run(inL[n], inR[n]);
-      double taps[4];
-      chain->GetMeterTaps(&taps[0], &taps[1], &taps[2], &taps[3]);
-      for (double v : {l, r, taps[0], taps[1], taps[2], taps[3]}) d.Add(v);
+    for (int at = 0; at < kFrames; at += std::max(block, 1)) {
+      if (block == 0) {
+        chain->ProcessChain(&inL[at], &inR[at], &outL[at], &outR[at]);
+        chain->GetMeterTaps(&taps[at].inL, &taps[at].inR, &taps[at].outL, &taps[at].outR);
+      } else {
+        const int n = std::min(block, kFrames - at);
+        chain->ProcessBlock(&inL[at], &inR[at], &outL[at], &outR[at], n, &taps[at]);
+      }
     }
+    Digest d;
+    for (int n = 0; n < kFrames; ++n)
+      for (double v : {outL[n], outR[n], taps[n].inL, taps[n].inR, taps[n].outL, taps[n].outR}) d.Add(v);
     return d.value;
   }
 };
@@ -145,9 +154,12 @@ TEST_F(ChainDigestTest, OutputsAndTapsKeepTheirBits) {
       {.what = "split inside IIR x2", .section = Section::Iir, .ratePosition = 0,
        .modules = {"Lucid EQ", "Grit", "Peakform"}, .split = Split::Inside, .expected = 8065804080035047596u},
   };
+  // Sample by sample, then in blocks shorter and longer than the chain's runs.
   for (const DigestCase& c : cases) {
-    Build(c);
-    EXPECT_EQ(RunSamples(), c.expected) << c.what << " (" << chain->GetModuleNames() << ")";
+    for (const int block : {0, 5, 512}) {
+      Build(c);
+      EXPECT_EQ(RunSignal(block), c.expected) << c.what << " (" << chain->GetModuleNames() << "), block " << block;
+    }
   }
 }
 
