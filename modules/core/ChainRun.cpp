@@ -5,70 +5,117 @@
 #include <cmath>
 
 void Quill_PlugModSelector::ProcessChain(const double* inL, const double* inR, double* outL, double* outR) {
-  mainL_[0] = outL_[0] = bL_[0] = bOutL_[0] = *inL;
-  mainR_[0] = outR_[0] = bR_[0] = bOutR_[0] = *inR;
-  int n = 1, mode = 0, quality = 0, last = 0;
+  RunChunk(inL, inR, outL, outR, 1, nullptr);
+}
+
+void Quill_PlugModSelector::ProcessBlock(const double* inL, const double* inR, double* outL, double* outR,
+                                         int frames, MeterTaps* taps) {
+  for (int at = 0; at < frames; at += kChunk)
+    RunChunk(inL + at, inR + at, outL + at, outR + at, std::min(kChunk, frames - at), taps ? taps + at : nullptr);
+}
+
+void Quill_PlugModSelector::RunChunk(const double* inL, const double* inR, double* outL, double* outR, int frames,
+                                     MeterTaps* taps) {
+  if (frames <= 0) return;
+  for (int k = 0; k < frames; ++k) {
+    mainL_[k] = outL_[k] = bL_[k] = bOutL_[k] = inL[k];
+    mainR_[k] = outR_[k] = bR_[k] = bOutR_[k] = inR[k];
+    first_[k] = k;
+    count_[k] = 1;
+    mode_[k] = quality_[k] = 0;
+  }
+  int length = frames;  // values in the vectors
+  bool lastValue = false;  // the output is a sample's last value (after a module) or its first
   Quill_PlugModule* const selected = selected_.load(std::memory_order_relaxed);
-  double tapInL = 0.0, tapInR = 0.0, tapOutL = 0.0, tapOutR = 0.0;
   bool tapped = false;
 
   for (ChainEntry& e : entries_) {
     Quill_PlugModule* m = e.module.get();
     const bool isSelected = m == selected;
-    bool written = false;  // the module wrote the path-B outputs
+    const bool resampler = e.kind == ModuleKind::UpSampler || e.kind == ModuleKind::DownSampler;
+    const bool pathB = !resampler && e.routing == RoutingKind::PathB;
     if (isSelected) {
-      tapInL = mainL_[0];
-      tapInR = mainR_[0];
+      const Values &tapL = pathB ? bL_ : mainL_, &tapR = pathB ? bR_ : mainR_;
+      for (int k = 0; k < frames; ++k) {
+        chunkTaps_[k].inL = tapL[first_[k]];
+        chunkTaps_[k].inR = tapR[first_[k]];
+      }
     }
     if (e.kind == ModuleKind::UpSampler) {
-      m->ProcessUp(mainL_.data(), mainR_.data(), outL_.data(), outR_.data(), &n, &mode, &quality);
-      n = std::clamp(n, 1, kMaxValues);
-      std::copy_n(outL_.begin(), n, mainL_.begin());
-      std::copy_n(outR_.begin(), n, mainR_.begin());
-      last = 0;
+      int at = 0;
+      for (int k = 0; k < frames; ++k) {
+        // With processing off nothing is written and the sample's values stay as they are.
+        int n = count_[k];
+        std::copy_n(outL_.begin() + first_[k], n, upL_.begin() + at);
+        std::copy_n(outR_.begin() + first_[k], n, upR_.begin() + at);
+        m->ProcessUp(&mainL_[first_[k]], &mainR_[first_[k]], &upL_[at], &upR_[at], &n, &mode_[k], &quality_[k]);
+        first_[k] = at;
+        count_[k] = std::clamp(n, 1, kMaxValues);
+        at += count_[k];
+      }
+      length = at;
+      std::copy_n(upL_.begin(), length, mainL_.begin());
+      std::copy_n(upR_.begin(), length, mainR_.begin());
+      std::copy_n(upL_.begin(), length, outL_.begin());
+      std::copy_n(upR_.begin(), length, outR_.begin());
+      lastValue = false;
     } else if (e.kind == ModuleKind::DownSampler) {
-      m->ProcessDown(mainL_.data(), mainR_.data(), &n, &mode, &quality, outL_.data(), outR_.data());
-      n = 1;
-      mainL_[0] = outL_[0];
-      mainR_[0] = outR_[0];
-      last = 0;
+      // Sample k's value moves to k: never past a later sample's values, which start at k + 1 or after.
+      for (int k = 0; k < frames; ++k) {
+        const int at = first_[k];
+        m->ProcessDown(&mainL_[at], &mainR_[at], &count_[k], &mode_[k], &quality_[k], &outL_[at], &outR_[at]);
+        mainL_[k] = outL_[k] = outL_[at];
+        mainR_[k] = outR_[k] = outR_[at];
+        first_[k] = k;
+        count_[k] = 1;
+      }
+      length = frames;
+      lastValue = false;
     } else {
       // Path B runs on its own pair; path A and the mixer carry only the main pair on, every
       // other module the path-B pair too.
-      const bool pathB = e.routing == RoutingKind::PathB;
       const bool carryB = !pathB && e.routing != RoutingKind::PathA && e.routing != RoutingKind::Mix;
       Values &inL = pathB ? bL_ : mainL_, &inR = pathB ? bR_ : mainR_;
       Values &oL = pathB ? bOutL_ : outL_, &oR = pathB ? bOutR_ : outR_;
       Values &xL = pathB ? outL_ : bOutL_, &xR = pathB ? outR_ : bOutR_;
-      if (isSelected && pathB) {
-        tapInL = bL_[0];
-        tapInR = bR_[0];
+      m->ProcessValues(inL.data(), inR.data(), oL.data(), oR.data(), xL.data(), xR.data(), length);
+      std::copy_n(oL.begin(), length, inL.begin());
+      std::copy_n(oR.begin(), length, inR.begin());
+      if (carryB) {
+        std::copy_n(bOutL_.begin(), length, bL_.begin());
+        std::copy_n(bOutR_.begin(), length, bR_.begin());
       }
-      for (int i = 0; i < n; ++i) {
-        m->ProcessSample(&inL[i], &inR[i], &oL[i], &oR[i], &xL[i], &xR[i]);
-        inL[i] = oL[i];
-        inR[i] = oR[i];
-        if (carryB) {
-          bL_[i] = bOutL_[i];
-          bR_[i] = bOutR_[i];
-        }
-      }
-      last = n - 1;
-      written = pathB;
+      lastValue = true;
     }
     if (isSelected) {
-      tapOutL = written ? bOutL_[last] : outL_[last];
-      tapOutR = written ? bOutR_[last] : outR_[last];
+      // Element 0 after an up- or down-sampler, the last value run after a module.
+      const Values &tapL = pathB ? bOutL_ : outL_, &tapR = pathB ? bOutR_ : outR_;
+      for (int k = 0; k < frames; ++k) {
+        const int at = first_[k] + (resampler ? 0 : count_[k] - 1);
+        chunkTaps_[k].outL = tapL[at];
+        chunkTaps_[k].outR = tapR[at];
+      }
       tapped = true;
     }
   }
-  *outL = outL_[last];
-  *outR = outR_[last];
+  for (int k = 0; k < frames; ++k) {
+    const int at = first_[k] + (lastValue ? count_[k] - 1 : 0);
+    outL[k] = outL_[at];
+    outR[k] = outR_[at];
+  }
   if (tapped) {
-    taps_[0].store(tapInL, std::memory_order_relaxed);
-    taps_[1].store(tapInR, std::memory_order_relaxed);
-    taps_[2].store(tapOutL, std::memory_order_relaxed);
-    taps_[3].store(tapOutR, std::memory_order_relaxed);
+    const MeterTaps& t = chunkTaps_[frames - 1];
+    taps_[0].store(t.inL, std::memory_order_relaxed);
+    taps_[1].store(t.inR, std::memory_order_relaxed);
+    taps_[2].store(t.outL, std::memory_order_relaxed);
+    taps_[3].store(t.outR, std::memory_order_relaxed);
+  }
+  if (taps && tapped) {
+    std::copy_n(chunkTaps_.begin(), frames, taps);
+  } else if (taps) {
+    MeterTaps kept;  // no selected module ran: the taps keep their values
+    GetMeterTaps(&kept.inL, &kept.inR, &kept.outL, &kept.outR);
+    std::fill_n(taps, frames, kept);
   }
 }
 

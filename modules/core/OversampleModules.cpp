@@ -159,8 +159,7 @@ void Quill_PlugModule_UpSample::UpdateFilters(bool requestReset) {
     } else {
       const OversamplerDesign design =
           HalfbandCascadeDesign(QualityOf(quality_), static_cast<OversampleFactor>(factor_), true);
-      iirL_.Setup(design);
-      iirR_.Setup(design);
+      iir_.Setup(design);
       latency = kIirPairDelay[QualityOf(quality_) == ResampleQuality::High ? 0 : 1][FactorIndex(factor_)];
     }
   }
@@ -181,12 +180,7 @@ void Quill_PlugModule_UpSample::ProcessUp(double* inL, double* inR, double* outL
     outL[0] = inL[0];
     outR[0] = inR[0];
   } else if (mode_ == static_cast<int>(OversampleMode::Iir)) {
-    iirL_.Upsample(inL[0]);
-    iirR_.Upsample(inR[0]);
-    for (int i = 0; i < F; ++i) {
-      outL[i] = iirL_.GetSample(i);
-      outR[i] = iirR_.GetSample(i);
-    }
+    iir_.Upsample(inL[0], inR[0], outL, outR);
   } else {
     firL_.Process(inL[0]);
     firR_.Process(inR[0]);
@@ -203,8 +197,7 @@ void Quill_PlugModule_UpSample::ProcessUp(double* inL, double* inR, double* outL
 void Quill_PlugModule_UpSample::Reset() {
   firL_.Reset();
   firR_.Reset();
-  iirL_.Reset();
-  iirR_.Reset();
+  iir_.Reset();
 }
 
 void Quill_PlugModule_UpSample::SetSampleRate(double rate) {
@@ -250,8 +243,7 @@ void Quill_PlugModule_DownSample::FollowOversampling(const OversampleSettings& s
     // The IIR pair's delay is reported whole by the up-sampler.
     const OversamplerDesign design =
         HalfbandCascadeDesign(QualityOf(settings_.quality), static_cast<OversampleFactor>(settings_.factor), false);
-    iirL_.Setup(design);
-    iirR_.Setup(design);
+    iir_.Setup(design);
   }
   Reset();
   SetKHz(hostRateText_, sampleRate);
@@ -270,12 +262,7 @@ void Quill_PlugModule_DownSample::ProcessDown(double* inL, double* inR, int* cou
     return;
   }
   if (settings_.mode == static_cast<int>(OversampleMode::Iir)) {
-    for (int i = 0; i < F; ++i) {
-      iirL_.Push(inL[i]);
-      iirR_.Push(inR[i]);
-    }
-    *outL = iirL_.Downsample();
-    *outR = iirR_.Downsample();
+    iir_.Downsample(inL, inR, *outL, *outR);
   } else {
     for (int i = 0; i < F; ++i) {
       firL_.Push(inL[i]);
@@ -290,6 +277,5 @@ void Quill_PlugModule_DownSample::ProcessDown(double* inL, double* inR, int* cou
 void Quill_PlugModule_DownSample::Reset() {
   firL_.Reset();
   firR_.Reset();
-  iirL_.Reset();
-  iirR_.Reset();
+  iir_.Reset();
 }

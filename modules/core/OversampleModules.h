@@ -1,7 +1,7 @@
 #pragma once
 #include "dsp/FirDecimator.h"
 #include "dsp/FirInterpolator.h"
-#include "dsp/Oversampler.h"
+#include "dsp/StereoOversampler.h"
 #include "modules/core/Quill_PlugModule.h"
 
 #include <atomic>
@@ -58,7 +58,7 @@ private:
   void UpdateFilters(bool requestReset);
 
   FirInterpolator firL_, firR_;
-  Oversampler iirL_, iirR_;
+  StereoOversampler iir_;
   int32_t mode_ = static_cast<int32_t>(OversampleMode::Off);
   int32_t factor_ = 1;
   int32_t quality_ = 1;
@@ -97,7 +97,7 @@ public:
 
 private:
   FirDecimator firL_, firR_;
-  Oversampler iirL_, iirR_;
+  StereoOversampler iir_;
   OversampleSettings settings_{};
   std::atomic<bool> textsChanged_{false};
   RateText hostRateText_{'-'};

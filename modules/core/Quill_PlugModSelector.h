@@ -57,16 +57,25 @@ struct ChainHostConfig {
   ZeroHub* hub = nullptr;
 };
 
+// The selected module's input and output for one sample, as the main meters take them.
+struct MeterTaps {
+  double inL = 0.0, inR = 0.0, outL = 0.0, outR = 0.0;
+};
+
 // The chain host: owns the chain entries and their modules, gives modules blocks of the plug's
-// parameters, keeps splits and oversampled sections well formed, runs the chain one stereo
-// sample at a time, handles mute and solo, propagates the sample rate and forwards parameter
-// changes and display settings. It is also the tile strip of the editor.
+// parameters, keeps splits and oversampled sections well formed, runs the chain, handles mute
+// and solo, propagates the sample rate and forwards parameter changes and display settings. It
+// is also the tile strip of the editor.
 // Edits run on the editor thread and take the plug lock while they change the entries; the
-// chain run happens inside the plug lock the binding holds for a block and takes no lock,
-// allocates nothing and makes one virtual call per module per live sample.
+// chain run happens inside the plug lock the binding holds for a block and takes no lock and
+// allocates nothing. A block runs module after module over runs of up to kChunk samples (each
+// module called once per run), which gives bit for bit what the run one sample at a time gives:
+// modules share nothing but the work vectors, and each value of those is touched in the same
+// order either way.
 class Quill_PlugModSelector : public IControl, public ZeroObject {
 public:
-  static constexpr int kMaxValues = 16;  // work vector length: the highest oversampling count
+  static constexpr int kMaxValues = 16;  // the highest oversampling count
+  static constexpr int kChunk = 32;      // host samples the modules take per call
 
   explicit Quill_PlugModSelector(const ChainHostConfig& config);
   // Deletes the modules; their controls only while the graphics that holds them is alive.
@@ -112,6 +121,10 @@ public:
   // Processing (audio thread, inside the plug lock).
   // One stereo sample through the chain; an empty chain passes it unchanged.
   void ProcessChain(const double* inL, const double* inR, double* outL, double* outR);
+  // frames stereo samples through the chain, as frames ProcessChain calls would. taps, when
+  // given, holds frames records: sample k's gets what GetMeterTaps gives after sample k.
+  void ProcessBlock(const double* inL, const double* inR, double* outL, double* outR, int frames,
+                    MeterTaps* taps = nullptr);
   // The selected module's input and output of the last sample.
   void GetMeterTaps(double* inL, double* inR, double* outL, double* outR) const;
 
@@ -199,7 +212,12 @@ public:
   int32_t scroll = 0;
 
 private:
-  using Values = std::array<double, kMaxValues>;
+  // The work vectors of a run: sample k's values lie at first_[k] .. first_[k] + count_[k] - 1.
+  using Values = std::array<double, kChunk * kMaxValues>;
+  using PerSample = std::array<int32_t, kChunk>;
+
+  // Up to kChunk samples through the chain.
+  void RunChunk(const double* inL, const double* inR, double* outL, double* outR, int frames, MeterTaps* taps);
 
   // AllocateParams as if the entry were gone already.
   int AllocateParamsWithout(int n, const ChainEntry* leaving) const;
@@ -238,6 +256,10 @@ private:
   std::atomic<Quill_PlugModule*> selected_{nullptr};
 
   Values mainL_{}, mainR_{}, outL_{}, outR_{}, bL_{}, bR_{}, bOutL_{}, bOutR_{};
+  Values upL_{}, upR_{};  // an up-sampler's output, laid out anew
+  PerSample first_{}, count_{};
+  PerSample mode_{}, quality_{};  // what an up-sampler reported for the sample
+  std::array<MeterTaps, kChunk> chunkTaps_{};
   std::array<std::atomic<double>, 4> taps_{};
   int32_t totalLatency_ = 0;
   int32_t valuesPerSample_ = 1;

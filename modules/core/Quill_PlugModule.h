@@ -102,6 +102,11 @@ public:
   virtual void Reset() {}
   // One stereo sample; the path-B pointers are used by the splitter and mixer only.
   virtual void ProcessSample(double* inL, double* inR, double* outL, double* outR, double* bL, double* bR) = 0;
+  // count values one after the other, value i exactly as ProcessSample takes element i of every
+  // array; so a chain calls a module once per run of values. The base calls ProcessSample.
+  virtual void ProcessValues(double* inL, double* inR, double* outL, double* outR, double* bL, double* bR, int count) {
+    for (int i = 0; i < count; ++i) ProcessSample(inL + i, inR + i, outL + i, outR + i, bL + i, bR + i);
+  }
   // Up- and down-sampling hooks: nothing in the base.
   virtual void ProcessUp(double*, double*, double*, double*, int*, int*, int*) {}
   virtual void ProcessDown(double*, double*, int*, int*, int*, double*, double*) {}
@@ -312,6 +317,10 @@ public:
       *outR = (dry * *inR + wet * r) * this->outGain;
     }
     if (this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
+  }
+  // The same frame per value, the body called directly.
+  void ProcessValues(double* inL, double* inR, double* outL, double* outR, double*, double*, int count) final {
+    for (int i = 0; i < count; ++i) ModuleBody::ProcessSample(inL + i, inR + i, outL + i, outR + i, nullptr, nullptr);
   }
   // A pass-through body until the class brings its own.
   void ProcessBody(double inL, double inR, double& outL, double& outR) {

@@ -65,62 +65,76 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
   const bool inputWave = analyzer_->inputWaveOn, outputWave = analyzer_->outputWaveOn;
   VU_Envelope* f = followers_.data();
 
-  for (int i = 0; i < frames; ++i) {
-    // Both inputs are read before an output is written: a host may hand one buffer as both.
-    const double xL = inL[i], xR = inR[i];
-    double tapInL, tapInR, yL = 0.0, yR = 0.0;
-    if (bypass_) {
-      tapInL = xL;
-      tapInR = xR;
-      chain_->ProcessChain(&tapInL, &tapInR, &yL, &yR);
-      yL = xL;
-      yR = xR;
-    } else {
-      tapInL = xL * inGain_;
-      tapInR = xR * inGain_;
-      chain_->ProcessChain(&tapInL, &tapInR, &yL, &yR);
-      yL *= outGain_;
-      yR *= outGain_;
+  // The chain runs a run of samples at a time; the inputs of a run are read before any of its
+  // outputs is written, since a host may hand one buffer as both.
+  constexpr int kRun = Quill_PlugModSelector::kChunk;
+  double chainInL[kRun], chainInR[kRun], chainOutL[kRun], chainOutR[kRun];
+  MeterTaps taps[kRun];
+  for (int start = 0; start < frames; start += kRun) {
+    const int n = std::min(kRun, frames - start);
+    for (int k = 0; k < n; ++k) {
+      // Bypassed, the chain still runs, on the unscaled input.
+      chainInL[k] = bypass_ ? inL[start + k] : inL[start + k] * inGain_;
+      chainInR[k] = bypass_ ? inR[start + k] : inR[start + k] * inGain_;
     }
+    chain_->ProcessBlock(chainInL, chainInR, chainOutL, chainOutR, n, tapsFromModule_ ? taps : nullptr);
 
-    if (fadeActive_) {
-      fadeLength = std::clamp(fadeLength, 1.0, rate);
-      const double last = std::trunc(fadeLength);
-      fadeCounter_ = static_cast<int32_t>(std::clamp(static_cast<double>(fadeCounter_), 0.0, last + 100.0));
-      const double g = std::clamp((fadeCounter_ + 1) / (fadeLength + kTiny), 0.0, 1.0);
-      yL *= g;
-      yR *= g;
-      if (++fadeCounter_ > last) {
-        fadeActive_ = false;
-        fadeCounter_ = 0;
+    for (int k = 0; k < n; ++k) {
+      const int i = start + k;
+      double tapInL = chainInL[k], tapInR = chainInR[k];
+      double yL, yR;
+      if (bypass_) {
+        yL = tapInL;
+        yR = tapInR;
+      } else {
+        yL = chainOutL[k] * outGain_;
+        yR = chainOutR[k] * outGain_;
       }
+
+      if (fadeActive_) {
+        fadeLength = std::clamp(fadeLength, 1.0, rate);
+        const double last = std::trunc(fadeLength);
+        fadeCounter_ = static_cast<int32_t>(std::clamp(static_cast<double>(fadeCounter_), 0.0, last + 100.0));
+        const double g = std::clamp((fadeCounter_ + 1) / (fadeLength + kTiny), 0.0, 1.0);
+        yL *= g;
+        yR *= g;
+        if (++fadeCounter_ > last) {
+          fadeActive_ = false;
+          fadeCounter_ = 0;
+        }
+      }
+      outL[i] = yL;
+      outR[i] = yR;
+
+      double tapOutL = yL, tapOutR = yR;
+      if (tapsFromModule_) {
+        tapInL = taps[k].inL;
+        tapInR = taps[k].inR;
+        tapOutL = taps[k].outL;
+        tapOutR = taps[k].outR;
+      }
+
+      if (feedAnalyzer) {
+        if (spectrum) analyzer_->engine->Feed((tapOutL + tapOutR) * 0.5);
+        if (inputWave) analyzer_->inputView->ApplyPlugValue(std::max(std::abs(tapInL), std::abs(tapInR)));
+        if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(tapOutL), std::abs(tapOutR)));
+      }
+
+      f[kOutPeakL].Process(tapOutL);
+      f[kOutPeakR].Process(tapOutR);
+      f[kOutBarL].Process(tapOutL);
+      f[kOutBarR].Process(tapOutR);
+      f[kOutRmsL].ProcessMeanSquare(tapOutL);
+      f[kOutRmsR].ProcessMeanSquare(tapOutR);
+      f[kOutHoldL].Process(tapOutL);
+      f[kOutHoldR].Process(tapOutR);
+      f[kInPeakL].Process(tapInL);
+      f[kInPeakR].Process(tapInR);
+      f[kInRmsL].ProcessMeanSquare(tapInL);
+      f[kInRmsR].ProcessMeanSquare(tapInR);
+      f[kInHoldL].Process(tapInL);
+      f[kInHoldR].Process(tapInR);
     }
-    outL[i] = yL;
-    outR[i] = yR;
-
-    double tapOutL = yL, tapOutR = yR;
-    if (tapsFromModule_) chain_->GetMeterTaps(&tapInL, &tapInR, &tapOutL, &tapOutR);
-
-    if (feedAnalyzer) {
-      if (spectrum) analyzer_->engine->Feed((tapOutL + tapOutR) * 0.5);
-      if (inputWave) analyzer_->inputView->ApplyPlugValue(std::max(std::abs(tapInL), std::abs(tapInR)));
-      if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(tapOutL), std::abs(tapOutR)));
-    }
-
-    f[kOutPeakL].Process(tapOutL);
-    f[kOutPeakR].Process(tapOutR);
-    f[kOutBarL].Process(tapOutL);
-    f[kOutBarR].Process(tapOutR);
-    f[kOutRmsL].ProcessMeanSquare(tapOutL);
-    f[kOutRmsR].ProcessMeanSquare(tapOutR);
-    f[kOutHoldL].Process(tapOutL);
-    f[kOutHoldR].Process(tapOutR);
-    f[kInPeakL].Process(tapInL);
-    f[kInPeakR].Process(tapInR);
-    f[kInRmsL].ProcessMeanSquare(tapInL);
-    f[kInRmsR].ProcessMeanSquare(tapInR);
-    f[kInHoldL].Process(tapInL);
-    f[kInHoldR].Process(tapInR);
   }
   FeedMeters();
 }
