@@ -366,3 +366,42 @@ TEST_F(BrowserTest, ExportWithoutAPresetFileAsksNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowserTest, ALongListScrollsByWheelAndThumbAndAClickSelectsTheRowShown) {
+  const std::string state = BraidPresets::StateText(*plug);
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < 50; ++i) rows.push_back({(i < 10 ? "p0" : "p") + std::to_string(i), state});
+  Make(rows);
+  const Quill_ScrollText& list = *Browser().List();
+  ASSERT_EQ(list.visibleRows, 34);
+
+  const auto [x, y] = RowPoint(3);
+  MoveTo(x, y);
+  os::SimulateWheel(-10 * 120);  // ten notches toward the end
+  os::PumpMessages();
+  EXPECT_NEAR(list.value, 0.5, 1e-12);
+  ClickRow(0);
+  EXPECT_EQ(list.SelectedName(), "p08") << "(50 - 34) x 0.5 rows scrolled away";
+
+  // The thumb dragged to the bottom shows the last rows; once released, a drag elsewhere scrolls nothing.
+  MoveTo(list.thumbRect.left + 3, list.thumbRect.top + 3);
+  os::SimulateMouseButton(os::MouseButton::Left, true);
+  MoveTo(list.thumbRect.left + 3, list.thumbRect.top + 4);
+  MoveTo(list.thumbRect.left + 3, list.drawRect.bottom + 5);
+  os::SimulateMouseButton(os::MouseButton::Left, false);
+  os::PumpMessages();
+  EXPECT_EQ(list.value, 1.0);
+  ClickRow(0);
+  EXPECT_EQ(list.SelectedName(), "p16");
+  MoveTo(x, y);
+  os::SimulateMouseButton(os::MouseButton::Left, true);
+  MoveTo(x, y - 1);
+  MoveTo(x, list.drawRect.top + 2);
+  os::SimulateMouseButton(os::MouseButton::Left, false);
+  os::PumpMessages();
+  EXPECT_EQ(list.value, 1.0);
+}
+
+} // namespace
