@@ -23,6 +23,7 @@ class Quill_GlobalSettings;
 class Quill_LayoutSwitch;
 class Quill_PlugModSelector;
 class Quill_ScrollBrowser;
+class Quill_ScrollPresetControl;
 class gFFTFreqDraw;
 class vuLines;
 
@@ -170,7 +171,7 @@ public:
     std::array<IControl*, 2> knobs{};
     IControl* statusLine = nullptr;
     Quill_LayoutSwitch* layoutSwitch = nullptr;
-    IControl* presetBrowser = nullptr;  // its place, kept for the preset database's browser
+    Quill_ScrollPresetControl* presetBrowser = nullptr;
     std::array<IControl*, 2> viewButtons{};  // Preset View, Module View
   };
   const LayoutControls& Placed() const { return placed_; }

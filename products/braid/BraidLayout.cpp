@@ -25,6 +25,7 @@
 #include "framework/graphics/ISwitchControl.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "modules/core/Quill_ScrollBrowser.h"
+#include "products/braid/Quill_ScrollPresetControl.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ PixelRect Span(const std::array<PixelRect, 4>& r) { return {r[0].left, r[0].top,
 const double kSpectrumTilt = std::pow(10.0, 3.0 / 20.0);
 
 constexpr ArgbColour kPeakColour{255, 255, 130, 0}, kRangeColour{255, 255, 255, 0}, kBarColour{255, 255, 0, 0};
+// Both browsers' scroll handle and track.
+constexpr ArgbColour kListHandle{255, 75, 25, 0}, kListTrack{127, 255, 130, 0};
 
 // The top row's momentary buttons and switches: image, parameter, x offset from the settings button.
 struct RowButton {
@@ -151,13 +154,6 @@ public:
 
 private:
   Braid* braid_;
-};
-
-// Keeps the preset browser's place until the preset database brings its browser.
-class EmptyControl : public IControl {
-public:
-  using IControl::IControl;
-  bool Draw(IGraphics&) override { return true; }
 };
 
 } // namespace
@@ -249,10 +245,13 @@ void Braid::CreateControls() {
       new Quill_LayoutSwitch(this, kLayout, Span(r.layoutButtons), r.layoutButtons.data(), layoutStrips, 4);
   add(placed_.layoutSwitch);
 
-  // The preset browser's place: an empty control until the preset database brings its browser.
-  placed_.presetBrowser = add(new EmptyControl(this, r.browserList));
-  moduleBrowser_ = new Quill_ScrollBrowser(this, r.browserList, kBrowserSearch, TextClassic12, {255, 75, 25, 0},
-                                           {127, 255, 130, 0}, chain_);
+  placed_.presetBrowser = new Quill_ScrollPresetControl({.plug = this, .listRect = r.browserList,
+                                                         .searchRect = kBrowserSearch, .textStyle = TextClassic12,
+                                                         .thumbColour = kListHandle, .barColour = kListTrack,
+                                                         .hub = &hub});
+  add(placed_.presetBrowser);
+  moduleBrowser_ =
+      new Quill_ScrollBrowser(this, r.browserList, kBrowserSearch, TextClassic12, kListHandle, kListTrack, chain_);
   add(moduleBrowser_);
   placed_.viewButtons[0] =
       add(new ISwitchControl(this, 5, 40, kPresetView, strip({101, "resources/img/01-Preset.png", 2})));
@@ -311,13 +310,13 @@ void Braid::MoveControls(const LayoutGeometry& geo) {
                                  knobRects[i].top + now.Height()});
   }
   placed_.statusLine->SetBounds(r.statusLine);
-  placed_.presetBrowser->SetBounds(r.browserList);
+  placed_.presetBrowser->SetRects(r.browserList, kBrowserSearch);
   moduleBrowser_->SetRects(r.browserList, kBrowserSearch);
 }
 
 void Braid::ShowControls(int layout) {
   const Visibility& v = kShown[layout - 1];
-  for (IControl* c : {placed_.presetBrowser, static_cast<IControl*>(moduleBrowser_), placed_.viewButtons[0],
+  for (IControl* c : {static_cast<IControl*>(placed_.presetBrowser), static_cast<IControl*>(moduleBrowser_), placed_.viewButtons[0],
                       placed_.viewButtons[1]})
     c->SetHidden(!v.browsers);
   for (IControl* c : {static_cast<IControl*>(analyzer_), placed_.analyzerOverlay, static_cast<IControl*>(scale_),

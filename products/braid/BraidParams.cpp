@@ -15,6 +15,7 @@
 #include "modules/core/Quill_PlugModSelector.h"
 #include "modules/core/Quill_ScrollBrowser.h"
 #include "products/braid/BraidPresets.h"
+#include "products/braid/Quill_ScrollPresetControl.h"
 
 namespace {
 
@@ -135,7 +136,6 @@ void Braid::SwitchBrowserView(int view) {
   const bool preset = view == kPresetView;
   SetParamShown(kModuleView, preset ? 0.0 : 1.0);
   SetParamShown(kPresetView, preset ? 1.0 : 0.0);
-  // Until the preset database brings its browser, an empty control holds its place.
   if (IsLayoutWithBrowsers(layout_) && moduleBrowser_) {
     moduleBrowser_->SetHidden(preset);
     placed_.presetBrowser->SetHidden(!preset);
@@ -154,6 +154,10 @@ void Braid::RunCommand(int paramIndex, double value) {
   switch (paramIndex) {
     case kLoad:
     case kSave:
+      // The browser's database work and dialogs wait for the tick, where no plug lock is held.
+      if (on && IsLayoutWithBrowsers(layout_))
+        placed_.presetBrowser->Request(paramIndex == kLoad ? Quill_ScrollPresetControl::Command::LoadSelected
+                                                           : Quill_ScrollPresetControl::Command::SaveCurrent);
       if (on && !IsLayoutWithBrowsers(layout_)) {
         SetParamShown(kLayout, 4);
         ApplyEditorPart(kLayout);
@@ -169,6 +173,8 @@ void Braid::RunCommand(int paramIndex, double value) {
     case kImportDb:
     case kExportDb:
       if (on) {
+        placed_.presetBrowser->Request(paramIndex == kImportDb ? Quill_ScrollPresetControl::Command::Import
+                                                               : Quill_ScrollPresetControl::Command::Export);
         settingsPanel_->HandleMousePress(0, 0, MouseKeys{});
         settingsPanel_->SetHidden(true);
       }

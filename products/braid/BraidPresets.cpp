@@ -3,12 +3,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/IGraphics.h"
 #include "framework/plug/Base64.h"
 #include "framework/plug/ByteBuffer.h"
 #include "framework/plug/IPlugBase.h"
 #include "framework/plug/Utilities.h"
 
 namespace BraidPresets {
+
+namespace {
+
+// The editor's graphics lock, when the plug has an editor.
+CriticalSection* GraphicsLockOf(IPlugBase& plug) {
+  auto* graphics = dynamic_cast<IGraphics*>(plug.GetGraphics());
+  return graphics ? &graphics->Lock() : nullptr;
+}
+
+} // namespace
 
 std::string StateText(IPlugBase& plug) {
   ByteBuffer chunk;
@@ -36,11 +47,13 @@ std::string LoadStateFromClipboard(IPlugBase& plug) {
 
 std::string SaveFxp(IPlugBase& plug, const std::optional<std::string>& path) {
   if (!path || path->empty()) return kCancelled;
-  return plug.SaveFxpFile(path->c_str()) ? kFxpSaved : kFxpSaveFailed;
+  ScopedLock paint(GraphicsLockOf(plug));
+  return plug.SaveFxpFile(path->c_str()) ? kFxpSaved : kSaveFileFailed;
 }
 
 std::string LoadFxp(IPlugBase& plug, const std::optional<std::string>& path) {
   if (!path || path->empty()) return kCancelled;
+  ScopedLock paint(GraphicsLockOf(plug));
   if (!plug.LoadFxpFile(path->c_str())) return kLoadFailed;
   plug.OnPresetActivated();
   return kFxpLoaded;

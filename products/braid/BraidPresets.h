@@ -5,15 +5,15 @@
 class IPlugBase;
 
 // The whole state as text, and its exchange through the clipboard and program files. Every call
-// runs on the editor's thread without the plug lock: the state calls take it themselves. A text
-// or file the state reader refuses changes nothing.
+// runs on the editor's thread without the plug lock: the state calls take it themselves, after the
+// graphics lock (the order everywhere). A text or file the state reader refuses changes nothing.
 namespace BraidPresets {
 
 inline constexpr const char* kPasted = "Loaded Preset";
 inline constexpr const char* kLoadFailed = "Error Loading Preset";
 inline constexpr const char* kFxpSaved = "Saved to FXP";
 inline constexpr const char* kFxpLoaded = "Loaded from FXP";
-inline constexpr const char* kFxpSaveFailed = "Error saving file";
+inline constexpr const char* kSaveFileFailed = "Error saving file";  // program files and the export
 inline constexpr const char* kCancelled = "Cancelled";
 
 // The saved state as base64 text, sized from the state (no length limit).
@@ -27,6 +27,8 @@ bool CopyStateToClipboard(IPlugBase& plug);
 // Restores the state from the clipboard's text: "Loaded Preset" or "Error Loading Preset".
 std::string LoadStateFromClipboard(IPlugBase& plug);
 
+// The program file calls hold the plug lock around the state calls, which take the graphics lock:
+// both take the graphics lock first here.
 // The current program written to the chosen path (nullopt or empty: cancelled, nothing written):
 // "Saved to FXP", "Error saving file" or "Cancelled".
 std::string SaveFxp(IPlugBase& plug, const std::optional<std::string>& path);

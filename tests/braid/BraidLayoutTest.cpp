@@ -8,6 +8,7 @@
 #include "controls/Quill_LayoutSwitch.h"
 #include "controls/vuLines.h"
 #include "modules/core/Quill_ScrollBrowser.h"
+#include "products/braid/Quill_ScrollPresetControl.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Responder.h"
 #include "platform/os/Window.h"
@@ -187,7 +188,9 @@ TEST_F(BraidLayoutTest, LayoutTwoListsTheBrowserOfTheViewAndTheShownLayoutsButto
   Press(c.viewButtons[0]->drawRect.left + 5, c.viewButtons[0]->drawRect.top + 5);  // Preset View
   EXPECT_FALSE(c.presetBrowser->hidden);
   EXPECT_TRUE(plug->ModuleBrowser()->hidden);
-  EXPECT_EQ(c.presetBrowser->drawRect, (PixelRect{10, 95, 197, 333}));
+  EXPECT_EQ(c.presetBrowser->drawRect, (PixelRect{10, 79, 197, 333})) << "list and search box";
+  EXPECT_EQ(c.presetBrowser->List()->drawRect, (PixelRect{10, 95, 197, 333}));
+  EXPECT_FALSE(c.presetBrowser->List()->hidden);
   Press(c.viewButtons[1]->drawRect.left + 5, c.viewButtons[1]->drawRect.top + 5);  // Module View
   EXPECT_TRUE(c.presetBrowser->hidden);
   EXPECT_FALSE(plug->ModuleBrowser()->hidden);

@@ -1,18 +1,60 @@
 // Audio blocks on one thread while the editor's thread saves, loads and merges presets, pastes and
-// writes and reads program files. Run under ThreadSanitizer too.
+// writes and reads program files, directly and through the preset browser. Run under
+// ThreadSanitizer too.
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "framework/plug/Utilities.h"
 #include "products/braid/BraidPresets.h"
 #include "products/braid/PresetDatabase.h"
 #include "tests/braid/BraidFixture.h"
+#include "tests/braidpresets/BrowserFixture.h"
 
-using braidtest::BraidTest;
+namespace {
 
-TEST_F(BraidTest, BlocksRunThroughPresetWork) {
+// One block's buffers: a sine in, room out.
+struct Stereo {
+  Stereo() : inL(256), inR(256), outL(256), outR(256) {
+    for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
+  }
+  std::vector<double> inL, inR, outL, outR;
+};
+
+// Blocks on a thread of their own until stopped, at least 20 of them.
+class AudioThread {
+public:
+  explicit AudioThread(std::function<void(Stereo&)> block)
+      : thread_([this, block] {
+          Stereo buffers;
+          while (!stop_.load()) {
+            block(buffers);
+            ++blocks_;
+          }
+        }) {}
+  ~AudioThread() { Stop(); }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    while (blocks_.load() < 20) std::this_thread::yield();
+    stop_ = true;
+    thread_.join();
+  }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> blocks_{0};
+  std::thread thread_;
+};
+
+} // namespace
+
+// The fixtures under names the race run picks.
+class PresetRaceTest : public braidtest::BraidTest {};
+class BrowserRaceTest : public browsertest::BrowserTest {};
+
+TEST_F(PresetRaceTest, BlocksRunThroughPresetWork) {
   ::setenv("APPDATA", braidtest::SettingsRoot().c_str(), 1);
   PresetDatabase db;
   std::filesystem::remove(db.Path());
@@ -20,16 +62,7 @@ TEST_F(BraidTest, BlocksRunThroughPresetWork) {
   db.ListPresets("*");
   const std::string fxp = (braidtest::SettingsRoot() / "race.fxp").string();
 
-  std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0};
-  std::thread audio([&] {
-    std::vector<double> inL(256), inR(256), outL(256), outR(256);
-    for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
-    while (!stop.load()) {
-      Process64(inL, inR, outL, outR);
-      ++blocks;
-    }
-  });
+  AudioThread audio([this](Stereo& b) { Process64(b.inL, b.inR, b.outL, b.outR); });
 
   for (int round = 0; round < 12; ++round) {
     // Everything below runs as the editor's dispatch runs it: under the graphics lock, not the
@@ -41,8 +74,9 @@ TEST_F(BraidTest, BlocksRunThroughPresetWork) {
     EXPECT_TRUE(saved.saved);
     const PresetDatabase::List list = db.ListPresets("p");
     EXPECT_FALSE(list.rows.empty());
-    if (!list.rows.empty())
+    if (!list.rows.empty()) {
       EXPECT_TRUE(BraidPresets::LoadStateText(*plug, db.LoadPreset(list.rows.front().id).stateText));
+    }
     EXPECT_EQ(db.MergeFrom(db.Path()), PresetText::kMerged);
     BraidPresets::CopyStateToClipboard(*plug);
     EXPECT_EQ(BraidPresets::LoadStateFromClipboard(*plug), "Loaded Preset");
@@ -50,8 +84,69 @@ TEST_F(BraidTest, BlocksRunThroughPresetWork) {
     EXPECT_EQ(BraidPresets::LoadFxp(*plug, fxp), "Loaded from FXP");
     plug->EditorTick();
   }
-  while (blocks.load() < 20) std::this_thread::yield();
-  stop = true;
-  audio.join();
+  audio.Stop();
   std::filesystem::remove(db.Path());
+}
+
+// The program file calls from a thread that holds neither lock, beside the editor's tick, which
+// takes the graphics lock and then the plug lock: both orders the same, no deadlock.
+TEST_F(PresetRaceTest, ProgramFilesTakeTheLocksInTheEditorsOrder) {
+  const std::string fxp = (braidtest::SettingsRoot() / "order.fxp").string();
+  AudioThread audio([this](Stereo& b) { Process64(b.inL, b.inR, b.outL, b.outR); });
+  std::thread files([&] {
+    for (int round = 0; round < 8; ++round) {
+      EXPECT_EQ(BraidPresets::SaveFxp(*plug, fxp), "Saved to FXP");
+      EXPECT_EQ(BraidPresets::LoadFxp(*plug, fxp), "Loaded from FXP");
+    }
+  });
+  for (int tick = 0; tick < 40; ++tick) plug->EditorTick();
+  files.join();
+  audio.Stop();
+  std::filesystem::remove(fxp);
+}
+
+// The browser's work as the user starts it, answered by the responder, while blocks run: new
+// presets, loads by double-click, stored states, merges, exports, program files and the clipboard.
+TEST_F(BrowserRaceTest, BlocksRunWhileTheBrowserWorks) {
+  using os::TextEntryAnswer;
+  using os::TextEntryEnding;
+  Make({});
+  const std::string zip = (path / "race.zip").string();
+  AudioThread audio([this](Stereo& b) { Process64(b.inL, b.inR, b.outL, b.outR); });
+  for (int round = 0; round < 4; ++round) {
+    if (round % 2 == 0) Append("Lucid EQ");
+    User().QueueTextEntry(TextEntryAnswer{"p" + std::to_string(round), TextEntryEnding::Enter});
+    Button(Braid::kSave);
+    Tick();
+    EXPECT_EQ(status.Last(), "p" + std::to_string(round) + " preset saved");
+    const auto [x, y] = RowPoint(0);
+    DoubleClick(x, y);
+    EXPECT_EQ(status.Last(), "p0 preset loaded");
+    User().QueueMessageBoxAnswer(os::IDOK);
+    User().QueueTextEntry(TextEntryAnswer{"", TextEntryEnding::Escape});
+    Button(Braid::kSave);  // the double-click selected p0: stored into it
+    EXPECT_EQ(status.Last(), "p0 preset saved");
+    Tick();  // the offered rename closes
+    User().QueueFile(Db().Path());
+    Button(Braid::kImportDb);
+    EXPECT_EQ(status.Last(), "Imported all unique presets");
+    User().QueueFile(zip);
+    Button(Braid::kExportDb);
+    EXPECT_EQ(status.Last(), "File saved");
+    const std::string fxp = (path / ("race" + std::to_string(round) + ".fxp")).string();
+    User().QueueFile(fxp);
+    Menu("Save setting to FXP");
+    User().QueueFile(fxp);
+    Menu("Load setting from FXP");
+    EXPECT_EQ(status.Last(), "Loaded from FXP");
+    Edit(Braid::kPresetView, 1.0);
+    Menu("Save setting to clipboard");
+    Menu("Load setting from clipboard");
+    EXPECT_EQ(status.Last(), "Loaded Preset");
+    // A press below the rows: no selection for the next new preset.
+    const Quill_ScrollText& list = *Browser().List();
+    Click(list.drawRect.left + 20, list.drawRect.bottom - 5);
+  }
+  audio.Stop();
+  EXPECT_EQ(Browser().Rows().size(), 4u);
 }
