@@ -1,7 +1,4 @@
 // What the AAX module's description knows of the product: its row and its instance factory.
-#include <mutex>
-#include <new>
-
 #include "bindings/aax/AaxDescription.h"
 #include "products/braid/Braid.h"
 
@@ -17,8 +14,4 @@ const AaxEffectInfo& AaxProductEffect() {
   return kEffect;
 }
 
-IPlugAAX* CreatePlugInstance() {
-  static std::mutex creation;
-  std::lock_guard<std::mutex> lock(creation);
-  return new (std::nothrow) Braid;
-}
+IPlugAAX* CreatePlugInstance() { return CreateAaxInstance<Braid>(); }

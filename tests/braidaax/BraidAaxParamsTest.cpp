@@ -57,7 +57,9 @@ TEST_F(BraidAaxTest, EachKindGetsItsStepsTaperAndTexts) {
     EXPECT_EQ(p->GetType(), row.type);
     EXPECT_EQ(p->Automatable(), row.automatable);
     EXPECT_NEAR(p->GetNormalizedDefaultValue(), row.defaultPosition, 1e-12);
-    if (row.text) EXPECT_EQ(TextAt(*p, row.position), row.text);
+    if (row.text) {
+      EXPECT_EQ(TextAt(*p, row.position), row.text);
+    }
   }
 }
 
