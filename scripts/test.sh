@@ -22,11 +22,25 @@ configure() { # <folder> [cmake args...]
   cmake -S . -B "$dir" -G Ninja -DQUILL_BENCH=OFF "${launcher[@]}" "$@" >/dev/null
 }
 
+# Fails when a loadable object (the NoExports fixtures aside) exports other symbols than the
+# sorted entry list.
+exports_only() { # <entries> <objects...>
+  local entries=$1 so exported; shift
+  for so in "$@"; do
+    case $so in */NoExports.*) continue ;; esac
+    exported=$(nm -D --defined-only --format=posix "$so" | cut -d' ' -f1 | sort)
+    [ "$exported" = "$entries" ] || { echo "$so exports more or less than its entries:"; echo "$exported"; exit 1; }
+  done
+}
+
 echo "== build"
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_BENCH=ON
 cmake --build build/release -j "$jobs"
 echo "== tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600
+# Every AAX module exports the seven ACF entries and nothing else.
+exports_only $'ACFCanUnloadNow\nACFGetClassFactory\nACFGetSDKVersion\nACFRegisterComponent\nACFRegisterPlugin\nACFShutdown\nACFStartup' \
+  build/release/aax/*.aaxplugin
 
 echo "== tests under address and undefined-behaviour sanitizers"
 # -O1 keeps the sanitizers' reports exact while running the suites several times faster than -O0.
@@ -53,12 +67,8 @@ else
     -DQUILL_DEMO_CHAIN="$PWD/build/release/demo/braid-chain.state"
   cmake --build build/i386 -j "$jobs" --target vst3_bundles quill-host test_vst3_i386 test_controls_i386
   # Every bundle object, of either architecture, exports the module entries and nothing else.
-  entries=$'ExitDll\nGetPluginFactory\nInitDll\nModuleEntry\nModuleExit'
-  for so in build/release/vst3/*.vst3/Contents/*-linux/*.so; do
-    case $so in */NoExports.so) continue ;; esac
-    exported=$(nm -D --defined-only --format=posix "$so" | cut -d' ' -f1 | sort)
-    [ "$exported" = "$entries" ] || { echo "$so exports more or less than the module entries:"; echo "$exported"; exit 1; }
-  done
+  exports_only $'ExitDll\nGetPluginFactory\nInitDll\nModuleEntry\nModuleExit' \
+    build/release/vst3/*.vst3/Contents/*-linux/*.so
   ctest --test-dir build/i386 -j "$jobs" --output-on-failure --timeout 600 -R '^(vst3|controls)_i386\.'
 fi
 

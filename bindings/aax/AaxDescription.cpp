@@ -116,6 +116,11 @@ void AlgorithmProcessCallback(void* const* begin, void* const* end) {
   }
 }
 
+std::mutex& AaxCreationLock() {
+  static std::mutex creation;
+  return creation;
+}
+
 void* CreateEffectParameters() {
   IPlugAAX* plug = CreatePlugInstance();
   return plug ? static_cast<AAX_CEffectParameters*>(plug) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
+#include <new>
 
 #include "sdk/aax/Descriptors.h"
 
@@ -21,6 +23,16 @@ struct AaxEffectInfo {
 // Served by the product: its row and its instance factory (null when none was made).
 const AaxEffectInfo& AaxProductEffect();
 IPlugAAX* CreatePlugInstance();
+
+// The module's lock around instance creation: hosts may create instances from several threads.
+std::mutex& AaxCreationLock();
+// A product's CreatePlugInstance in one line: a new Plug under the creation lock; null when the
+// allocation fails.
+template <class Plug>
+IPlugAAX* CreateAaxInstance() {
+  std::lock_guard<std::mutex> lock(AaxCreationLock());
+  return new (std::nothrow) Plug;
+}
 
 // One algorithm component, built afresh per channel configuration.
 struct AaxComponentSetup {

@@ -58,8 +58,8 @@ public:
   // Restores the state, sends every parameter's value to the host, moves the editor, counts one
   // change. A chunk the reader refuses answers AAX_ERROR_PLUGIN_CHUNK_REJECTED and changes nothing.
   AAX_Result SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk) override;
-  // A foreign chunk counts as equal; otherwise the data (no further than its size) against the
-  // state.
+  // A foreign chunk counts as equal; otherwise the data (no further than its size, a partial last
+  // float64 zero-padded) against the state.
   AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) override;
   // One block under the plug lock: channels from the stem formats, the transport copied, then
   // rendered or (master bypass on) passed through with the latency. A missing or negative length

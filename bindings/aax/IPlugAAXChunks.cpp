@@ -60,10 +60,12 @@ AAX_Result IPlugAAX::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isE
     *isEqual = true;
     return AAX_SUCCESS;
   }
-  // Whole values only, copied out so the record's alignment does not matter.
-  const int count = chunk->fSize > 0 ? chunk->fSize / static_cast<int>(sizeof(double)) : 0;
-  std::vector<double> values(static_cast<size_t>(count));
-  if (count > 0) std::memcpy(values.data(), chunk->fData, values.size() * sizeof(double));
+  // Copied out so the record's alignment does not matter; a last partial value is zero-padded
+  // (a state's length need not be a multiple of 8), and nothing past the data is read.
+  const size_t bytes = chunk->fSize > 0 ? static_cast<size_t>(chunk->fSize) : 0;
+  const int count = static_cast<int>((bytes + sizeof(double) - 1) / sizeof(double));
+  std::vector<double> values(static_cast<size_t>(count), 0.0);
+  if (bytes > 0) std::memcpy(values.data(), chunk->fData, bytes);
   *isEqual = MatchesState(values.data(), count, 0);
   return AAX_SUCCESS;
 }

@@ -1,53 +1,12 @@
 #pragma once
-#include <memory>
-#include <vector>
-
-#include "bindings/aax/AaxDescription.h"
-#include "sdk/aax/host/AaxTestHost.h"
+#include "tests/aax/AaxHostFixture.h"
 #include "tests/aaxplugin/AaxTestPlugin.h"
 
-// The test plug-in described and created in this process through the same host classes that
-// drive the loaded module, so tests can also look inside the instance.
-class InProcessHost {
-public:
-  InProcessHost() {
-    DescribeEffect(&collection, AaxProductEffect());
-    effect = collection.Effect(AaxProductEffect().effectId);
-  }
-
-  std::unique_ptr<aaxhost::Instance> Make(int channels = 2) {
-    auto instance = std::make_unique<aaxhost::Instance>(*effect, *aaxhost::ComponentFor(*effect, channels));
-    if (!instance->Create()) return nullptr;
-    return instance;
-  }
-
-  static AaxTestPlugin& Plug(aaxhost::Instance& instance) {
-    return static_cast<AaxTestPlugin&>(*static_cast<AAX_CIPlugParameters*>(instance.Effect()));
-  }
-
-  AAX_CCollection collection;
-  const AAX_CEffectDescriptor* effect = nullptr;
-};
+using InProcessHost = InProcessEffect<AaxTestPlugin>;
 
 #ifdef QUILL_TEST_AAX_MODULE
 // The test module loaded, started and registered; effect stays null when any step failed.
-struct LoadedTestModule {
-  LoadedTestModule() {
-    if (module.Load(QUILL_TEST_AAX_MODULE) && module.Startup() == AAX_SUCCESS && module.Register() == AAX_SUCCESS)
-      effect = module.Collection().Effect(AaxProductEffect().effectId);
-  }
-  aaxhost::Module module;
-  const AAX_CEffectDescriptor* effect = nullptr;
+struct LoadedTestModule : LoadedAaxModule {
+  LoadedTestModule() : LoadedAaxModule(QUILL_TEST_AAX_MODULE, AaxProductEffect().effectId) {}
 };
 #endif
-
-// Host float blocks of a channel count and length.
-struct FloatBlocks {
-  FloatBlocks(int channels, int frames, float fill = 0.f)
-      : data(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames), fill)) {
-    for (auto& channel : data) pointers.push_back(channel.data());
-  }
-  float* const* Pointers() { return pointers.data(); }
-  std::vector<std::vector<float>> data;
-  std::vector<float*> pointers;
-};

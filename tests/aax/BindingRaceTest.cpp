@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "framework/graphics/IGraphicsWin.h"
-#include "sdk/vst3/HeadlessCanvas.h"
+#include "platform/os/HeadlessCanvas.h"
 #include "tests/aax/AaxFixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ TEST(AaxBindingRace, AutomationRenderAndEditorTogether) {
   aaxhost::Editor editor(*host.effect, *instance);
   ASSERT_TRUE(editor.Create());
   std::vector<uint32_t> pixels(AaxTestPlugin::kEditorWidth * AaxTestPlugin::kEditorHeight);
-  vst3::HeadlessCanvas canvas{AaxTestPlugin::kEditorWidth, AaxTestPlugin::kEditorHeight, pixels.data(), 0};
+  os::HeadlessCanvas canvas{AaxTestPlugin::kEditorWidth, AaxTestPlugin::kEditorHeight, pixels.data(), 0};
   aaxhost::ViewContainer container;
   container.parent = &canvas;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "framework/graphics/IGraphicsWin.h"
-#include "sdk/vst3/HeadlessCanvas.h"
+#include "platform/os/HeadlessCanvas.h"
 #include "tests/aax/AaxFixture.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct OpenView {
   std::unique_ptr<aaxhost::Instance> instance;
   aaxhost::Editor editor;
   std::vector<uint32_t> pixels;
-  vst3::HeadlessCanvas canvas;
+  os::HeadlessCanvas canvas;
   aaxhost::ViewContainer container;
 };
 

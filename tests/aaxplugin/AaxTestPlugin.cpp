@@ -2,8 +2,6 @@
 
 #include <cstring>
 #include <iterator>
-#include <mutex>
-#include <new>
 
 #include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
@@ -147,8 +145,4 @@ const AaxEffectInfo& AaxProductEffect() {
   return kEffect;
 }
 
-IPlugAAX* CreatePlugInstance() {
-  static std::mutex creation;
-  std::lock_guard<std::mutex> lock(creation);
-  return new (std::nothrow) AaxTestPlugin;
-}
+IPlugAAX* CreatePlugInstance() { return CreateAaxInstance<AaxTestPlugin>(); }
