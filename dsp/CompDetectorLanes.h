@@ -6,8 +6,8 @@
 
 // A stereo pair of CompDetector records run in the two lanes of one register (the first record
 // in the low lane): the arithmetic of CompDetector::ProcessPair operation for operation, so both
-// records end each sample bit for bit as ProcessPair leaves them, in about half the
-// instructions and without a branch on the signal. The running state stays in the records.
+// records end each sample bit for bit as ProcessPair leaves them, without a call or a branch on
+// the signal (the compressors' own curves inline). The running state stays in the records.
 // The settings are copied by Take; softenAmount and saturationMix, which owners move every
 // sample, are read from the records each time.
 class CompDetectorLanes {

@@ -136,7 +136,8 @@ void Quill_PlugModule_Lumina::UpdateDetector() {
   const VU_Envelope::Times times{.attackMs = q0 + (o - q0) * (100.0 - k) / 100.0, .releaseMs = 1.0 + 0.49 * k,
                                  .holdMs = 1.0, .rate = rate};
   grEnvelopeFirst.SetTimes(plug, times);
-  grEnvelopeSecond.SetTimes(plug, times);  TakeDetectorSettings();
+  grEnvelopeSecond.SetTimes(plug, times);
+  TakeDetectorSettings();
 }
 
 void Quill_PlugModule_Lumina::UpdatePreEmphasis() {

@@ -192,6 +192,30 @@ TEST(VoltraDetection, TruePeakBelowFiftyKilohertzAndTheFilteredSampleFromThere) 
   }
 }
 
+// Both lanes are what a fixed 4x interpolator run alone on that channel hands out, also across
+// a new design (the histories are kept).
+TEST(VoltraDetection, TruePeakLanesAreTwoInterpolatorsBitForBit) {
+  VoltraTruePeak lanes;
+  FirInterpolator fir[2];
+  lanes.SetFixed4x(44100.0);
+  for (FirInterpolator& f : fir) f.SetFixed4x(4, 4.0 * 44100.0);
+  for (int i = 0; i < 2000; ++i) {
+    if (i == 1000) {
+      lanes.SetFixed4x(48000.0);
+      for (FirInterpolator& f : fir) f.SetFixed4x(4, 4.0 * 48000.0);
+    }
+    const double v[2] = {std::sin(0.37 * i) * 0.8, i % 5 == 0 ? -0.9 : std::cos(0.11 * i) * 0.3};
+    const Lanes peaks = lanes.Process(StereoLanes::Pair(v[0], v[1]));
+    for (int c = 0; c < 2; ++c) {
+      fir[c].Process(v[c]);
+      double peak = std::abs(v[c]);
+      for (int k = 0; k < 4; ++k) peak = std::max(peak, std::abs(fir[c].NextOutput()));
+      const double expected = (v[c] > 0.0 ? 1.0 : v[c] < 0.0 ? -1.0 : 0.0) * peak;
+      ASSERT_EQ(c ? StereoLanes::Right(peaks) : StereoLanes::Left(peaks), expected) << i << " channel " << c;
+    }
+  }
+}
+
 // Mid/side, analog and program-dependent flags off, far below threshold, once the start-up
 // reduction has faded: the module is a gain of G x Go in every channel mode.
 TEST(VoltraChannels, FarBelowThresholdTheOutputIsTheInputTimesBothGains) {
