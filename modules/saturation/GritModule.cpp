@@ -108,12 +108,3 @@ void Quill_PlugModule_Grit::LayoutPanel() {
   IControl* const slots[] = {background_, knob_, typeSwitch_};
   LayoutPanelRows(*this, slots, kGritPanel);
 }
-
-void Quill_PlugModule_Grit::ProcessBody(double& inL, double& inR, double& outL, double& outR) {
-  using namespace StereoLanes;
-  inL = FiniteOrZero(inL);
-  inR = FiniteOrZero(inR);
-  const Lanes out = body_(*this, Pair(inL, inR));
-  outL = Left(out);
-  outR = Right(out);
-}

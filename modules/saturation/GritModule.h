@@ -27,7 +27,13 @@ public:
   void LayoutPanel() override;
 
   // One stereo sample on the scaled inputs (a non-finite input is taken as 0, also as dry).
-  void ProcessBody(double& inL, double& inR, double& outL, double& outR);
+  void ProcessBody(double& inL, double& inR, double& outL, double& outR) {
+    inL = FiniteOrZero(inL);
+    inR = FiniteOrZero(inR);
+    const Lanes out = body_(*this, StereoLanes::Pair(inL, inR));
+    outL = StereoLanes::Left(out);
+    outR = StereoLanes::Right(out);
+  }
 
   double Amount() const { return amount_; }
   double Drive() const { return drive_; }

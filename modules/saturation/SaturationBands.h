@@ -76,13 +76,12 @@ private:
 template <CurveKind kKind>
 inline Lanes SaturationBands::Shape(BandState& s, Lanes x, Lanes amounts, double weight, double pull) const {
   using namespace StereoLanes;
-  const Lanes floor = floor_;
   const Lanes m = Abs(x);
-  const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, StereoLanes::Load(s.level)), _mm_cmpge_pd(m, floor));
+  const Lanes rising = _mm_and_pd(_mm_cmpge_pd(m, StereoLanes::Load(s.level)), _mm_cmpge_pd(m, floor_));
   const Lanes target = _mm_and_pd(rising, Both(1.0));
   const Lanes coefficient = Select(rising, rise_, fall_);
   Lanes envelope = (StereoLanes::Load(s.envelope) - target) * coefficient + target;
-  envelope = _mm_andnot_pd(_mm_cmplt_pd(envelope, floor), envelope);
+  envelope = _mm_andnot_pd(_mm_cmplt_pd(envelope, floor_), envelope);
   Store(envelope, s.envelope);
   const Lanes valid =
       _mm_and_pd(_mm_cmpge_pd(m, Both(0x1p-54)), _mm_cmple_pd(m, Both(std::numeric_limits<double>::max())));

@@ -19,6 +19,16 @@ using lone::Make;
 using lone::Step;
 inline void Set(Quill_PlugModule& m, int offset, double value) { lone::SetParam(m, offset, value); }
 
+using G = Quill_PlugModule_Grit;
+using P = Quill_PlugModule_Peakform;
+using S = Quill_PlugModule_SurgeGrit;
+
+// A parameter offset and the value a case sets it to.
+struct Setting {
+  int offset;
+  double value;
+};
+
 // The last left output of n samples of a constant pair.
 inline double RunDc(Quill_PlugModule& m, double x, int n) {
   double last = 0.0;

@@ -8,14 +8,6 @@
 namespace saturationtest {
 namespace {
 
-using G = Quill_PlugModule_Grit;
-using P = Quill_PlugModule_Peakform;
-using S = Quill_PlugModule_SurgeGrit;
-
-struct Setting {
-  int offset;
-  double value;
-};
 struct ModuleCase {
   const char* name;
   std::vector<Setting> settings;
