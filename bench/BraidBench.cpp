@@ -1,8 +1,10 @@
 // The first product's whole block process, through the binding as a host calls it: 512-sample
 // 32-bit blocks at 48 kHz, meters and the analyzer feed on. The full chain (a preamp, Lucid EQ,
 // Vexa, Grit and Peakform inside a x4 up/down pair, FIR and half-band IIR), each of those
-// modules alone so a miss points at its module, and the empty chain as the floor. Reports
-// seconds per stereo sample and the real-time factor at 48 kHz.
+// modules alone so a miss points at its module, and the empty chain as the floor; beside a
+// plain stereo low-pass biquad loop as the anchor. Reports seconds per stereo sample and the
+// real-time factor at 48 kHz.
+#include "FilterAnchors.h"
 #include "PerSample.h"
 #include "controls/FFTWaveSwitcher.h"
 #include "modules/core/OversampleModules.h"
@@ -86,6 +88,16 @@ private:
   vst3::HostApplication* host_ = nullptr;
   std::vector<float> inL_ = std::vector<float>(kBenchBlock), inR_ = inL_, outL_ = inL_, outR_ = inL_;
 };
+
+// The anchor: one plain low-pass biquad per channel.
+void BM_PlainStereoBiquadAnchor(benchmark::State& state) {
+  PlainBiquad left = PlainLowPass(2000.0, 48000.0, 0.7071), right = left;
+  RunStereo(state, BenchInput::Sine, [&](double& l, double& r) {
+    l = left.Tick(l);
+    r = right.Tick(r);
+  });
+}
+BENCHMARK(BM_PlainStereoBiquadAnchor);
 
 void BM_BraidEmptyChain(benchmark::State& state) {
   Rig rig;

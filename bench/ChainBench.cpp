@@ -1,7 +1,7 @@
-// The module chain's per-sample run: an empty chain, eight pass-through modules, a split
+// The module chain's run over a block, as the product hands it: an empty chain, eight pass-through modules, a split
 // with two modules on each path, and an oversampled section around four pass-through modules
 // (FIR and IIR, x2 to x16); beside a plain loop doing the eight modules' gain and mix work
-// inline, as the floor the chain's one virtual call per module is measured against. Reports
+// inline, as the floor the chain's frame around each module is measured against. Reports
 // seconds per stereo sample and the real-time factor at 48 kHz.
 #include "PerSample.h"
 #include "framework/plug/IPlugBase.h"
@@ -37,7 +37,7 @@ struct Rig {
   void Run(benchmark::State& state) {
     chain->SetSampleRate(48000.0);
     for (auto _ : state) {
-      for (int i = 0; i < kBenchBlock; ++i) chain->ProcessChain(&inL[i], &inR[i], &outL[i], &outR[i]);
+      chain->ProcessBlock(inL.data(), inR.data(), outL.data(), outR.data(), kBenchBlock);
       benchmark::DoNotOptimize(outL.data());
       benchmark::ClobberMemory();
     }

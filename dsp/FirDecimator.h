@@ -16,6 +16,8 @@ public:
     accumulated += PhaseDot(phase, x);
     if (++phase >= factor) phase = 0;
   }
+  // count Push calls in order, two phases side by side.
+  void Push(const double* x, int count);
   // The low-rate output of the pushes so far; restarts the accumulation and phase count.
   double Output();
   // Clears the history, the phase count and the accumulated output.

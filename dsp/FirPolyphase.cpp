@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "dsp/FastMath.h"
 
@@ -183,6 +184,14 @@ void FirPolyphase::ClearHistory() {
 
 void FirPolyphase::ClearTable() { std::memset(table, 0, sizeof(table)); }
 
+inline void FirPolyphase::Advance(int p, double x) {
+  const int R = tapsPerPhase - 2;
+  double* r = ring + 2 * p * R;
+  int32_t& index = ringIndex[p];
+  r[index] = r[index + R] = x;
+  if (++index == R) index = 0;
+}
+
 inline double FirPolyphase::Dot(int p, double x) {
   const int R = tapsPerPhase - 2;
   // The terms in the order the sum has always taken: tap L-1 first, then j = L-2 down to 1
@@ -191,9 +200,7 @@ inline double FirPolyphase::Dot(int p, double x) {
   double s0 = R < 0 ? table[p][0] * x : firstTerm[p], s1 = 0.0, s2 = 0.0, s3 = 0.0;
   if (R > 0) {
     const double* t = loopTaps + p * R;
-    double* r = ring + 2 * p * R;
-    int32_t& index = ringIndex[p];
-    const double* v = r + index;
+    const double* v = RingAt(p);
     int i = 0;
     for (; i + 4 <= R; i += 4) {
       s0 += t[i] * v[i];
@@ -202,15 +209,48 @@ inline double FirPolyphase::Dot(int p, double x) {
       s3 += t[i + 3] * v[i + 3];
     }
     for (; i < R; ++i) s0 += t[i] * v[i];
-    // x replaces the oldest sample and becomes the newest.
-    r[index] = r[index + R] = x;
-    if (++index == R) index = 0;
+    Advance(p, x);
   }
   return (s0 + s1) + (s2 + s3);
 }
 
 double FirPolyphase::PhaseDot(int p, double x) { return Dot(p, x); }
 
+void FirPolyphase::PhaseDotPair(int p, double x, int q, double y, double& outP, double& outQ) {
+  const int R = tapsPerPhase - 2;
+  if (R < 4) {
+    outP = Dot(p, x);
+    outQ = Dot(q, y);
+    return;
+  }
+  // Dot's sums exactly: partial sums 0 and 1 in one register's lanes, 2 and 3 in another's.
+  const double* tp = loopTaps + p * R;
+  const double* tq = loopTaps + q * R;
+  const double* vp = RingAt(p);
+  const double* vq = RingAt(q);
+  __m128d p01 = _mm_set_sd(firstTerm[p]), p23 = _mm_setzero_pd();
+  __m128d q01 = _mm_set_sd(firstTerm[q]), q23 = _mm_setzero_pd();
+  int i = 0;
+  for (; i + 4 <= R; i += 4) {
+    p01 = _mm_add_pd(p01, _mm_mul_pd(_mm_loadu_pd(tp + i), _mm_loadu_pd(vp + i)));
+    q01 = _mm_add_pd(q01, _mm_mul_pd(_mm_loadu_pd(tq + i), _mm_loadu_pd(vq + i)));
+    p23 = _mm_add_pd(p23, _mm_mul_pd(_mm_loadu_pd(tp + i + 2), _mm_loadu_pd(vp + i + 2)));
+    q23 = _mm_add_pd(q23, _mm_mul_pd(_mm_loadu_pd(tq + i + 2), _mm_loadu_pd(vq + i + 2)));
+  }
+  const auto finish = [&](__m128d s01, __m128d s23, const double* t, const double* v) {
+    double s0 = _mm_cvtsd_f64(s01);
+    for (int j = i; j < R; ++j) s0 += t[j] * v[j];
+    const double s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(s01, s01));
+    return (s0 + s1) + (_mm_cvtsd_f64(s23) + _mm_cvtsd_f64(_mm_unpackhi_pd(s23, s23)));
+  };
+  outP = finish(p01, p23, tp, vp);
+  outQ = finish(q01, q23, tq, vq);
+  Advance(p, x);
+  Advance(q, y);
+}
+
 void FirPolyphase::AllPhaseDots(double x, double* out) {
-  for (int p = 0; p < factor; ++p) out[p] = Dot(p, x);
+  int p = 0;
+  for (; p + 1 < factor; p += 2) PhaseDotPair(p, x, p + 1, x, out[p], out[p + 1]);
+  if (p < factor) out[p] = Dot(p, x);
 }

@@ -57,6 +57,9 @@ protected:
   double PhaseDot(int phase, double x);
   // PhaseDot of every phase 0 .. F-1 for the same x into out.
   void AllPhaseDots(double x, double* out);
+  // PhaseDot of phase p with x and of phase q with y, p != q, run side by side: the two sums
+  // do not wait on each other.
+  void PhaseDotPair(int p, double x, int q, double y, double& outP, double& outQ);
 
   int32_t taps = 0;
   int32_t tapsPerPhase = 0;
@@ -67,6 +70,10 @@ private:
   void StoreRings();
   void LoadRings();
   double Dot(int phase, double x);
+  // The ring of phase p, where the loop reads its R samples, and the next write position.
+  double* RingAt(int p) { return ring + 2 * p * (tapsPerPhase - 2) + ringIndex[p]; }
+  // x replaces phase p's oldest sample and becomes its newest.
+  void Advance(int p, double x);
   void ClearTable();
 
   double table[kMaxPhases][kMaxTapsPerPhase] = {};

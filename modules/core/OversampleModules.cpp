@@ -264,10 +264,8 @@ void Quill_PlugModule_DownSample::ProcessDown(double* inL, double* inR, int* cou
   if (settings_.mode == static_cast<int>(OversampleMode::Iir)) {
     iir_.Downsample(inL, inR, *outL, *outR);
   } else {
-    for (int i = 0; i < F; ++i) {
-      firL_.Push(inL[i]);
-      firR_.Push(inR[i]);
-    }
+    firL_.Push(inL, F);
+    firR_.Push(inR, F);
     *outL = firL_.Output();
     *outR = firR_.Output();
   }

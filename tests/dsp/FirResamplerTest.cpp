@@ -251,12 +251,14 @@ TEST(FirResampler, DecimatorMatchesTheShiftingHistoryBitForBit) {
     }
     const int F = d.Factor();
     for (int n = 0; n < kSamplesPerChange; ++n) {
-      double expected = 0.0;
+      // Every other block goes in with one call, two phases side by side.
+      double expected = 0.0, block[FirPolyphase::kMaxPhases];
       for (int p = 0; p < F; ++p) {
-        const double x = noise(gen);
-        d.Push(x);
-        expected += reference.Dot(d, p, x);
+        block[p] = noise(gen);
+        if (n % 2 == 0) d.Push(block[p]);
+        expected += reference.Dot(d, p, block[p]);
       }
+      if (n % 2 != 0) d.Push(block, F);
       ASSERT_EQ(d.Output(), expected) << "change " << change << " sample " << n;
     }
     ++change;
