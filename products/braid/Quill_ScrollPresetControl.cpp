@@ -52,6 +52,12 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The row's index, -1 when the list holds no row with the id.
+int IndexOf(const std::vector<PresetRow>& rows, int32_t id) {
+  const auto at = std::find_if(rows.begin(), rows.end(), [id](const PresetRow& r) { return r.id == id; });
+  return id >= 0 && at != rows.end() ? static_cast<int>(at - rows.begin()) : -1;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t cut = path.find_last_of("/\\");
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -183,7 +189,8 @@ bool Quill_ScrollPresetControl::EnsureDatabase() {
   if (Ask(PresetText::kCreateQuestion, PresetText::kCreateCaption) != os::IDOK) return false;
   const std::string status = database_.Create();
   if (status == PresetText::kFolderFailed) {
-    if (IGraphics* g = Graphics()) g->ShowMessageBox(PresetText::kFolderBoxText, PresetText::kFolderBoxCaption, os::MB_OK);
+    if (IGraphics* g = Graphics())
+      g->ShowMessageBox(PresetText::kFolderBoxText, PresetText::kFolderBoxCaption, os::MB_OK);
   }
   ShowStatus(status);
   return database_.Exists();
@@ -294,8 +301,7 @@ void Quill_ScrollPresetControl::TakeRows(std::vector<PresetRow>&& rows) {
     ScopedLock lock(braid_->PlugLock());
     rows_.swap(rows);
   }
-  const auto at = std::find_if(rows_.begin(), rows_.end(), [selectedId](const PresetRow& r) { return r.id == selectedId; });
-  list_->selectedRow = selectedId >= 0 && at != rows_.end() ? static_cast<int32_t>(at - rows_.begin()) : -1;
+  list_->selectedRow = IndexOf(rows_, selectedId);
   list_->UpdateRowCount();
   list_->MarkDirty(false);
 }
@@ -350,8 +356,8 @@ void Quill_ScrollPresetControl::UpdatePreset(PresetDatabase::Update mode, int32_
   // The message names the row written, in its new name when renamed.
   std::string name = mode == PresetDatabase::Update::Rename ? entered : std::string();
   if (name.empty()) {
-    const auto at = std::find_if(rows_.begin(), rows_.end(), [id](const PresetRow& r) { return r.id == id; });
-    name = at != rows_.end() ? at->name : id == currentId_ ? currentName_ : std::string();
+    const int row = IndexOf(rows_, id);
+    name = row >= 0 ? rows_[static_cast<size_t>(row)].name : id == currentId_ ? currentName_ : std::string();
   }
   const std::string status = database_.UpdatePreset(mode, true, id, entered, stateText, modules, name);
   if (EndsWith(status, PresetText::kSaved) && (mode == PresetDatabase::Update::State || id == currentId_)) {

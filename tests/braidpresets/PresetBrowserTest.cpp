@@ -300,7 +300,8 @@ TEST_F(BrowserTest, MenuSaveAsksForANameOnlyWithoutACurrentPreset) {
   Menu("Save");
   ASSERT_EQ(User().textEntries.size(), 1u);
   const PixelRect control = Browser().drawRect;
-  EXPECT_EQ(User().textEntries[0].request.rect, (os::Rect{control.left, control.top, control.right + 1, control.bottom + 1}));
+  EXPECT_EQ(User().textEntries[0].request.rect,
+            (os::Rect{control.left, control.top, control.right + 1, control.bottom + 1}));
   ASSERT_EQ(Names(), (std::vector<std::string>{"new one"}));
   const int32_t id = Browser().CurrentId();
   EXPECT_EQ(id, Browser().Rows()[0].id);
