@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 
 #include "framework/graphics/ChoiceMenu.h"
 #include "framework/graphics/IGraphics.h"
@@ -149,7 +148,7 @@ PixelRect Quill_ScrollPresetControl::RowEntryRect() const {
 
 void Quill_ScrollPresetControl::AcceptEnteredText(const char* entered) {
   std::string s = entered ? entered : "";
-  if (s.size() > kMaxSearch) s.resize(kMaxSearch);
+  if (s.size() > kMaxEnteredText) s.resize(kMaxEnteredText);
   switch (entry_) {
     case Entry::SaveNew: SavePreset(s); break;
     case Entry::SaveCopyAs: CopyPreset(s, entryId_); break;

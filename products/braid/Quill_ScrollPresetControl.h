@@ -37,7 +37,7 @@ struct PresetBrowserSetup {
 class Quill_ScrollPresetControl : public IControl, public ZeroObject {
 public:
   static constexpr int kEntryLength = 100;
-  static constexpr size_t kMaxSearch = 256;
+  static constexpr size_t kMaxEnteredText = 256;
   // Names longer than this are cut to 12 characters and "..." in the menu.
   static constexpr size_t kMenuNameLength = 15;
 
