@@ -363,16 +363,14 @@ void Quill_ScrollPresetControl::UpdatePreset(PresetDatabase::Update mode, int32_
     currentId_ = id;
     currentName_ = name;
   }
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 
 void Quill_ScrollPresetControl::CopyPreset(const std::string& newName, int32_t id) {
   if (newName.empty() || id < 0) return;
   const std::string status = database_.CopyPreset(newName, id);
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 
@@ -384,16 +382,14 @@ void Quill_ScrollPresetControl::DeletePreset(int32_t id) {
     currentId_ = -1;
     currentName_.clear();
   }
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 
 void Quill_ScrollPresetControl::MergeDatabase() {
   if (!database_.Exists()) return;
   const std::string status = database_.MergeFrom(AskForFile(false, "db", false));
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 

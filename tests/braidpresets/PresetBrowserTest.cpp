@@ -211,6 +211,16 @@ TEST_F(BrowserTest, TheSearchBoxFiltersByNameTagsAndModules) {
     EXPECT_EQ(Browser().SearchText(), c.typed == "\b" ? "" : c.typed);
   }
   EXPECT_EQ(User().textEntries[1].request.initialText, "comp") << "the box opens on the shown search";
+
+  // After an operation the list still matches the search shown.
+  User().QueueTextEntry(TextEntryAnswer{"comp", TextEntryEnding::Enter});
+  Click(box.left + 5, box.top + 5);
+  Tick();
+  ClickRow(0);
+  User().QueueTextEntry(TextEntryAnswer{"bright", TextEntryEnding::Enter});
+  Menu("Edit tags");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Air", "Comp bus", "Vocal"}));
+  EXPECT_EQ(Browser().Rows()[0].tags, "bright");
 }
 
 TEST_F(BrowserTest, LoadInTheNarrowLayoutOpensTheBrowserAndLoadsNothing) {
