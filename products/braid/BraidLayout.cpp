@@ -316,8 +316,8 @@ void Braid::MoveControls(const LayoutGeometry& geo) {
 
 void Braid::ShowControls(int layout) {
   const Visibility& v = kShown[layout - 1];
-  for (IControl* c : {static_cast<IControl*>(placed_.presetBrowser), static_cast<IControl*>(moduleBrowser_), placed_.viewButtons[0],
-                      placed_.viewButtons[1]})
+  for (IControl* c : {static_cast<IControl*>(placed_.presetBrowser), static_cast<IControl*>(moduleBrowser_),
+                      placed_.viewButtons[0], placed_.viewButtons[1]})
     c->SetHidden(!v.browsers);
   for (IControl* c : {static_cast<IControl*>(analyzer_), placed_.analyzerOverlay, static_cast<IControl*>(scale_),
                       placed_.historyFader, placed_.dbScaleFader})

@@ -27,8 +27,8 @@ bool CopyStateToClipboard(IPlugBase& plug);
 // Restores the state from the clipboard's text: "Loaded Preset" or "Error Loading Preset".
 std::string LoadStateFromClipboard(IPlugBase& plug);
 
-// The program file calls hold the plug lock around the state calls, which take the graphics lock:
-// both take the graphics lock first here.
+// The plug's program file calls hold the plug lock around state calls that take the graphics
+// lock, so these two take the graphics lock first.
 // The current program written to the chosen path (nullopt or empty: cancelled, nothing written):
 // "Saved to FXP", "Error saving file" or "Cancelled".
 std::string SaveFxp(IPlugBase& plug, const std::optional<std::string>& path);

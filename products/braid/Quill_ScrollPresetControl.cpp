@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 
 #include "framework/graphics/ChoiceMenu.h"
 #include "framework/graphics/IGraphics.h"
@@ -50,6 +49,12 @@ std::string MenuName(const std::string& name) {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The row's index, -1 when the list holds no row with the id.
+int IndexOf(const std::vector<PresetRow>& rows, int32_t id) {
+  const auto at = std::find_if(rows.begin(), rows.end(), [id](const PresetRow& r) { return r.id == id; });
+  return id >= 0 && at != rows.end() ? static_cast<int>(at - rows.begin()) : -1;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -143,7 +148,7 @@ PixelRect Quill_ScrollPresetControl::RowEntryRect() const {
 
 void Quill_ScrollPresetControl::AcceptEnteredText(const char* entered) {
   std::string s = entered ? entered : "";
-  if (s.size() > kMaxSearch) s.resize(kMaxSearch);
+  if (s.size() > kMaxEnteredText) s.resize(kMaxEnteredText);
   switch (entry_) {
     case Entry::SaveNew: SavePreset(s); break;
     case Entry::SaveCopyAs: CopyPreset(s, entryId_); break;
@@ -183,7 +188,8 @@ bool Quill_ScrollPresetControl::EnsureDatabase() {
   if (Ask(PresetText::kCreateQuestion, PresetText::kCreateCaption) != os::IDOK) return false;
   const std::string status = database_.Create();
   if (status == PresetText::kFolderFailed) {
-    if (IGraphics* g = Graphics()) g->ShowMessageBox(PresetText::kFolderBoxText, PresetText::kFolderBoxCaption, os::MB_OK);
+    if (IGraphics* g = Graphics())
+      g->ShowMessageBox(PresetText::kFolderBoxText, PresetText::kFolderBoxCaption, os::MB_OK);
   }
   ShowStatus(status);
   return database_.Exists();
@@ -294,8 +300,7 @@ void Quill_ScrollPresetControl::TakeRows(std::vector<PresetRow>&& rows) {
     ScopedLock lock(braid_->PlugLock());
     rows_.swap(rows);
   }
-  const auto at = std::find_if(rows_.begin(), rows_.end(), [selectedId](const PresetRow& r) { return r.id == selectedId; });
-  list_->selectedRow = selectedId >= 0 && at != rows_.end() ? static_cast<int32_t>(at - rows_.begin()) : -1;
+  list_->selectedRow = IndexOf(rows_, selectedId);
   list_->UpdateRowCount();
   list_->MarkDirty(false);
 }
@@ -350,24 +355,22 @@ void Quill_ScrollPresetControl::UpdatePreset(PresetDatabase::Update mode, int32_
   // The message names the row written, in its new name when renamed.
   std::string name = mode == PresetDatabase::Update::Rename ? entered : std::string();
   if (name.empty()) {
-    const auto at = std::find_if(rows_.begin(), rows_.end(), [id](const PresetRow& r) { return r.id == id; });
-    name = at != rows_.end() ? at->name : id == currentId_ ? currentName_ : std::string();
+    const int row = IndexOf(rows_, id);
+    name = row >= 0 ? rows_[static_cast<size_t>(row)].name : id == currentId_ ? currentName_ : std::string();
   }
   const std::string status = database_.UpdatePreset(mode, true, id, entered, stateText, modules, name);
   if (EndsWith(status, PresetText::kSaved) && (mode == PresetDatabase::Update::State || id == currentId_)) {
     currentId_ = id;
     currentName_ = name;
   }
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 
 void Quill_ScrollPresetControl::CopyPreset(const std::string& newName, int32_t id) {
   if (newName.empty() || id < 0) return;
   const std::string status = database_.CopyPreset(newName, id);
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 
@@ -379,16 +382,14 @@ void Quill_ScrollPresetControl::DeletePreset(int32_t id) {
     currentId_ = -1;
     currentName_.clear();
   }
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 
 void Quill_ScrollPresetControl::MergeDatabase() {
   if (!database_.Exists()) return;
   const std::string status = database_.MergeFrom(AskForFile(false, "db", false));
-  searchText_.clear();
-  ListPresets("*");
+  ListPresets(searchText_);
   ShowStatus(status);
 }
 

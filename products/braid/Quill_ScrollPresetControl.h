@@ -37,7 +37,7 @@ struct PresetBrowserSetup {
 class Quill_ScrollPresetControl : public IControl, public ZeroObject {
 public:
   static constexpr int kEntryLength = 100;
-  static constexpr size_t kMaxSearch = 256;
+  static constexpr size_t kMaxEnteredText = 256;
   // Names longer than this are cut to 12 characters and "..." in the menu.
   static constexpr size_t kMenuNameLength = 15;
 
@@ -89,7 +89,8 @@ public:
   // The right-click menu, anchored on the selected row, else at the point.
   void ShowPresetMenu(int x, int y);
 
-  // Database operations; each reports in the message line and lists the file again.
+  // Database operations; each reports in the message line and lists the file again for the
+  // search shown, so the list always matches the search box.
   // Asks to create a missing file when `ask`; lists the rows for the filter ("*" or "": all).
   void ListPresets(const std::string& filter, bool ask = true);
   void LoadPreset(int32_t id);

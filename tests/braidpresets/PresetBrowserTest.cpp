@@ -211,6 +211,16 @@ TEST_F(BrowserTest, TheSearchBoxFiltersByNameTagsAndModules) {
     EXPECT_EQ(Browser().SearchText(), c.typed == "\b" ? "" : c.typed);
   }
   EXPECT_EQ(User().textEntries[1].request.initialText, "comp") << "the box opens on the shown search";
+
+  // After an operation the list still matches the search shown.
+  User().QueueTextEntry(TextEntryAnswer{"comp", TextEntryEnding::Enter});
+  Click(box.left + 5, box.top + 5);
+  Tick();
+  ClickRow(0);
+  User().QueueTextEntry(TextEntryAnswer{"bright", TextEntryEnding::Enter});
+  Menu("Edit tags");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Air", "Comp bus", "Vocal"}));
+  EXPECT_EQ(Browser().Rows()[0].tags, "bright");
 }
 
 TEST_F(BrowserTest, LoadInTheNarrowLayoutOpensTheBrowserAndLoadsNothing) {
@@ -300,7 +310,8 @@ TEST_F(BrowserTest, MenuSaveAsksForANameOnlyWithoutACurrentPreset) {
   Menu("Save");
   ASSERT_EQ(User().textEntries.size(), 1u);
   const PixelRect control = Browser().drawRect;
-  EXPECT_EQ(User().textEntries[0].request.rect, (os::Rect{control.left, control.top, control.right + 1, control.bottom + 1}));
+  EXPECT_EQ(User().textEntries[0].request.rect,
+            (os::Rect{control.left, control.top, control.right + 1, control.bottom + 1}));
   ASSERT_EQ(Names(), (std::vector<std::string>{"new one"}));
   const int32_t id = Browser().CurrentId();
   EXPECT_EQ(id, Browser().Rows()[0].id);
