@@ -92,8 +92,8 @@ public:
   // excepted), every handler 0..100 but Layout, a 0.35 s fade-in, the layout again. Returns the
   // position after the ninth value; a negative position comes back unchanged.
   int LoadState(const ByteBuffer& chunk, int position) override;
-  // The data against a state saved now: header and module section bytes equal, parameters 0,
-  // 1 and 3..8 within the base's tolerance.
+  // The data against a state saved now (its length, or cut to whole float64 values): header and
+  // module section bytes equal, the parameters 0, 1 and 3..8 it holds within the base's tolerance.
   bool MatchesState(const double* values, int valueCount, int first) override;
   // Every handler 0..100 after the lock was free once, then the current A/B side stored.
   void OnPresetActivated() override;

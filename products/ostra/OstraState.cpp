@@ -107,22 +107,23 @@ int Ostra::LoadState(const ByteBuffer& chunk, int position) {
 
 bool Ostra::MatchesState(const double* values, int valueCount, int first) {
   if (!values || first < 0 || valueCount <= first) return false;
-  ByteBuffer data;
-  if (!data.PutBytes(values + first, (valueCount - first) * static_cast<int>(sizeof(double)))) return false;
+  const auto* data = reinterpret_cast<const uint8_t*>(values + first);
+  const int size = (valueCount - first) * static_cast<int>(sizeof(double));
   ByteBuffer mine;
   SaveState(mine);
-  StateShape ours, theirs;
-  if (CheckState(mine, 0, ours) < 0 || CheckState(data, 0, theirs) < 0) return false;
-  if (std::memcmp(data.Data(), mine.Data(), kStateHeaderSize) != 0) return false;
-  const int moduleBytes = ours.params - ours.module;
-  if (theirs.params - theirs.module != moduleBytes ||
-      std::memcmp(data.Data() + theirs.module, mine.Data() + ours.module, moduleBytes) != 0)
+  StateShape ours;
+  if (CheckState(mine, 0, ours) < 0) return false;
+  // A host hands whole float64 values: the state's last bytes may be cut off.
+  if (size != mine.Size() && size != mine.Size() / 8 * 8) return false;
+  if (std::memcmp(data, mine.Data(), kStateHeaderSize) != 0 ||
+      std::memcmp(data + ours.module, mine.Data() + ours.module, ours.params - ours.module) != 0)
     return false;
   for (int i = 0; i < kStateParams; ++i) {
-    if (i == kLayout) continue;
+    const int at = ours.params + 8 * i;
+    if (i == kLayout || at + 8 > size) continue;
     double a = 0.0, b = 0.0;
-    data.GetValue(a, theirs.params + 8 * i);
-    mine.GetValue(b, ours.params + 8 * i);
+    std::memcpy(&a, data + at, 8);
+    mine.GetValue(b, at);
     if (!(std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<float>(b)) < 1e-5)) return false;
   }
   return true;
