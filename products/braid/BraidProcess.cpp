@@ -97,15 +97,7 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
 }
 
 void Braid::FeedMeters() {
-  if (!GetGraphics()) return;
-  constexpr int kPeakMeters[] = {kInPeakL, kInPeakR, kOutPeakL, kOutPeakR, kOutBarL, kOutBarR};
-  for (int i = 0; i < 6; ++i) meters_[i]->ApplyPlugValue(*followers_[kPeakMeters[i]].ClampedLevel());
-  constexpr int kHolds[] = {kOutHoldL, kOutHoldR, kInHoldL, kInHoldR};
-  constexpr int kRms[] = {kOutRmsL, kOutRmsR, kInRmsL, kInRmsR};
-  for (int i = 0; i < 4; ++i) {
-    rangeValues_[2 * i] = *followers_[kHolds[i]].ClampedLevel();
-    rangeValues_[2 * i + 1] = *followers_[kRms[i]].ClampedRms();
-  }
+  if (GetGraphics()) HandOverStripMeters(followers_.data(), meters_.data(), rangeValues_.data());
 }
 
 void Braid::Reset() {
@@ -120,10 +112,5 @@ void Braid::Reset() {
   editor_->ApplyUserValueToParam(kLayout, ParameterAt(kLayout)->NormalizedValue());
   ReportLatency();
 
-  char name[kHostNameBufferSize] = {};
-  hub.SendToAny(ZeroMsg::HostName, nullptr, name);
-  if (name[0] == 0 || std::strstr("Unknown", name)) {
-    const char* shown = HostDisplayName(GetHostId());
-    hub.Broadcast(ZeroMsg::HostName, shown, nullptr);
-  }
+  BroadcastHostName(hub, *this);
 }

@@ -91,15 +91,7 @@ void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
 }
 
 void Ostra::FeedMeters() {
-  if (!GetGraphics()) return;
-  constexpr int kPeakMeters[] = {kInPeakL, kInPeakR, kOutPeakL, kOutPeakR, kOutBarL, kOutBarR};
-  for (int i = 0; i < 6; ++i) meters_[i]->ApplyPlugValue(*followers_[kPeakMeters[i]].ClampedLevel());
-  constexpr int kHolds[] = {kOutHoldL, kOutHoldR, kInHoldL, kInHoldR};
-  constexpr int kRms[] = {kOutRmsL, kOutRmsR, kInRmsL, kInRmsR};
-  for (int i = 0; i < 4; ++i) {
-    rangeValues_[2 * i] = *followers_[kHolds[i]].ClampedLevel();
-    rangeValues_[2 * i + 1] = *followers_[kRms[i]].ClampedRms();
-  }
+  if (GetGraphics()) HandOverStripMeters(followers_.data(), meters_.data(), rangeValues_.data());
 }
 
 void Ostra::Reset() {
@@ -115,7 +107,5 @@ void Ostra::Reset() {
   editor_->ApplyUserValueToParam(kLayout, ParameterAt(kLayout)->NormalizedValue());
   ReportLatency();
 
-  char name[kHostNameBufferSize] = {};
-  hub.SendToAny(ZeroMsg::HostName, nullptr, name);
-  if (name[0] == 0 || std::strstr("Unknown", name)) hub.Broadcast(ZeroMsg::HostName, HostDisplayName(GetHostId()), nullptr);
+  BroadcastHostName(hub, *this);
 }

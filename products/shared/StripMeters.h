@@ -1,11 +1,17 @@
 #pragma once
 // What both strips share around their processing: the fourteen meter followers (roles,
-// ballistics, the per-sample update) and the 20-byte head of their state chunks.
+// ballistics, the per-sample update, the hand-over to the meters), the host name a reset
+// broadcasts, and the 20-byte head of their state chunks.
+#include "controls/Relaxed.h"
 #include "dsp/VU_Envelope.h"
+#include "framework/graphics/IControl.h"
 #include "framework/plug/ByteBuffer.h"
+#include "framework/plug/IPlugBase.h"
+#include "framework/plug/ZeroObject.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // The followers, in the order of their roles.
 enum StripFollower : int {
@@ -54,6 +60,28 @@ inline void FeedStripFollowers(VU_Envelope* f, double inL, double inR, double ou
   f[kInRmsR].ProcessMeanSquare(inR);
   f[kInHoldL].Process(inL);
   f[kInHoldR].Process(inR);
+}
+
+// The end of a block: the six peak meters (in L, in R, out L, out R, the two output bars) through
+// their controls; hold and RMS of output L, output R, input L, input R into the eight values the
+// range meters read.
+inline void HandOverStripMeters(VU_Envelope* f, IControl* const* peakMeters, Relaxed<double>* rangeValues) {
+  constexpr int kPeakMeters[] = {kInPeakL, kInPeakR, kOutPeakL, kOutPeakR, kOutBarL, kOutBarR};
+  for (int i = 0; i < 6; ++i) peakMeters[i]->ApplyPlugValue(*f[kPeakMeters[i]].ClampedLevel());
+  constexpr int kHolds[] = {kOutHoldL, kOutHoldR, kInHoldL, kInHoldR};
+  constexpr int kRms[] = {kOutRmsL, kOutRmsR, kInRmsL, kInRmsR};
+  for (int i = 0; i < 4; ++i) {
+    rangeValues[2 * i] = *f[kHolds[i]].ClampedLevel();
+    rangeValues[2 * i + 1] = *f[kRms[i]].ClampedRms();
+  }
+}
+
+// A reset's last step: while the hub knows no host name (or only "Unknown"), the plug's host's
+// display name is broadcast.
+inline void BroadcastHostName(ZeroHub& hub, IPlugBase& plug) {
+  char name[kHostNameBufferSize] = {};
+  hub.SendToAny(ZeroMsg::HostName, nullptr, name);
+  if (name[0] == 0 || std::strstr("Unknown", name)) hub.Broadcast(ZeroMsg::HostName, HostDisplayName(plug.GetHostId()), nullptr);
 }
 
 inline constexpr int32_t kStateMarker = -8675309;

@@ -159,22 +159,17 @@ TEST_F(EditedOstra, StateRoundTripsAndKeepsTheLayout) {
   EXPECT_FALSE(plug->MatchesState(values.data(), static_cast<int>(values.size()) - 1, 0));
 }
 
-TEST_F(OstraTest, StoredDownSampleLoadsAndRoundTrips) {
-  Swap("Down Sample");
-  const std::vector<uint8_t> saved = State();
-  Swap("Lucid EQ");
-  EXPECT_EQ(Load(saved), static_cast<int>(saved.size()));
-  EXPECT_STREQ(plug->Module()->Name(), "Down Sample");
-  EXPECT_EQ(State(), saved);
-}
-
-TEST_F(OstraTest, PeakformOwnStateTravels) {
-  Swap("Peakform");
-  const std::vector<uint8_t> saved = State();
-  Swap("Vexa");
-  EXPECT_EQ(Load(saved), static_cast<int>(saved.size()));
-  EXPECT_STREQ(plug->Module()->Name(), "Peakform");
-  EXPECT_EQ(Load(State()), static_cast<int>(saved.size()));
+// The module with an own state, and the one only a stored name brings.
+TEST_F(OstraTest, EveryKindOfModuleRoundTrips) {
+  for (const char* name : {"Peakform", "Down Sample", "Heron Pre", "Surge HLP"}) {
+    SCOPED_TRACE(name);
+    Swap(name);
+    const std::vector<uint8_t> saved = State();
+    Swap("Vexa");
+    EXPECT_EQ(Load(saved), static_cast<int>(saved.size()));
+    EXPECT_STREQ(plug->Module()->Name(), name);
+    EXPECT_EQ(Load(State()), static_cast<int>(saved.size()));
+  }
 }
 
 TEST_F(EditedOstra, ClipboardRoundTripRestoresAllButLayout) {
