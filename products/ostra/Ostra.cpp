@@ -115,10 +115,10 @@ Ostra::Ostra()
 }
 
 Ostra::~Ostra() {
-  // The module's controls and hub membership go while the graphics and the hub still live.
-  selector_->DeleteModule();
   SetEditorWindow(nullptr);
   editorWindow_.reset();
+  // The module's controls and hub membership go while the graphics and the hub still live.
+  selector_->DeleteModule();
 }
 
 CriticalSection& Ostra::GraphicsLock() { return editor_->Lock(); }

@@ -94,25 +94,31 @@ void Ostra::ApplyOversampling() {
   // With oversampling off the stored factor is 1, so every application sets up again.
   if (mode != static_cast<int>(path_.Mode()) || wanted != path_.Factor()) {
     SetupOversampling();
-    if (InAudioBlock()) {
-      // The filters were redesigned in place; what allocates waits for the tick.
+    if (!InAudioBlock() && GraphicsLock().TryEnter()) {
+      Reset();
+      GraphicsLock().Leave();
+    } else {
+      // The filters were redesigned in place; what allocates or needs the editor waits for the tick.
       Module()->SetSampleRate(path_.ModuleRate(GetSampleRate()));
       SetupMeterBallistics(true);
+      fadeActive_ = false;
       pendingEditor_.fetch_or(kResetBit, std::memory_order_relaxed);
-    } else {
-      Reset();
+      if (!InAudioBlock()) ReportLatency();
     }
   }
   EditorPart(kOversampleRate);
 }
 
 void Ostra::EditorPart(int paramIndex) {
-  // A layout change from the host's threads moves controls on the editor thread only.
-  if (InAudioBlock() || (paramIndex == kLayout && !ChangeFromEditor())) {
+  // A layout change from the host's threads moves controls on the editor thread only. The
+  // graphics lock comes before the plug lock everywhere: a caller that may hold the plug lock
+  // never waits for it, the tick applies the change instead.
+  if (InAudioBlock() || (paramIndex == kLayout && !ChangeFromEditor()) || !GraphicsLock().TryEnter()) {
     pendingEditor_.fetch_or(PendingBit(paramIndex), std::memory_order_relaxed);
     return;
   }
   ApplyEditorPart(paramIndex);
+  GraphicsLock().Leave();
 }
 
 void Ostra::ApplyEditorPart(int paramIndex) {
