@@ -135,6 +135,4 @@ void Ostra::SetupParameters() {
   }
 }
 
-std::string Ostra::DefaultModuleName() { return DefaultModule(); }
-
 void Ostra::ForgetDefaultModuleName() { DefaultModule().clear(); }

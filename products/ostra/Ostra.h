@@ -126,9 +126,8 @@ public:
   // module's actions, a pending latency report and the host's parameter records after a swap.
   void EditorTick();
 
-  // The module name a new instance starts with: read once per process from the settings.
-  static std::string DefaultModuleName();
-  // Forgets it, as unloading the module does (tests).
+  // Forgets the module name new instances start with (read once per process from the
+  // settings), as unloading the module does (tests).
   static void ForgetDefaultModuleName();
 
   // Inspection.
@@ -140,13 +139,11 @@ public:
   bool FadeActive() const { return fadeActive_; }
   const OstraOversampling& Oversampling() const { return path_; }
   const VU_Envelope& FollowerAt(int i) const { return followers_[i]; }
-  double RangeValueAt(int i) const { return rangeValues_[i].Load(); }
   Quill_OstraSelector* Selector() const { return selector_; }
   Quill_PlugModule* Module() const;
   IGraphicsWin* Editor() const { return editor_; }
   FFTWaveSwitcher* Analyzer() const { return analyzer_; }
   Quill_GlobalSettings* SettingsPanel() const { return settingsPanel_; }
-  Quill_Config& Settings() { return *settings; }
   ABCompare& AB() { return ab_; }
   ZeroHub& Hub() { return hub; }
   PixelRect AnalyzerArea() const { return analyzerArea_; }
