@@ -1,17 +1,29 @@
 #pragma once
-// A plug laid out as the single-module strip's: 109 parameters, the module's block from 9, a
-// headless editor of 595 x 518 and the selector on it.
+// Two fixtures: a stub plug laid out as the single-module strip's with the selector on its
+// editor, and a whole Ostra instance as a host holds it.
 #include "framework/graphics/IGraphicsHeadless.h"
+#include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/ITextControl.h"
+#include "framework/plug/ByteBuffer.h"
 #include "graphics/StubHostPlug.h"
+#include "products/ostra/Ostra.h"
 #include "products/ostra/Quill_OstraSelector.h"
+#include "sdk/vst3/HostApplication.h"
+#include "sdk/vst3/ParameterChanges.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace ostratest {
 
+// A plug laid out as the single-module strip's: 109 parameters, the module's block from 9, a
+// headless editor of 595 x 518 and the selector on it.
 class SelectorPlug : public StubHostPlug {
 public:
   SelectorPlug() : StubHostPlug({.params = 109, .channelIO = "1-1 2-2", .effectName = "OstraTest"}) {}
@@ -53,24 +65,6 @@ protected:
   IGraphicsHeadless* editor = new IGraphicsHeadless(&plug, 595, 518);
 };
 
-} // namespace ostratest
-
-// An Ostra instance as a host holds it: initialized, stereo, 48 kHz, blocks of up to 512; the
-// settings file in a folder of the test program's own. Helpers run blocks through the binding
-// and straight through the block process.
-#include "framework/graphics/IGraphicsWin.h"
-#include "framework/plug/ByteBuffer.h"
-#include "products/ostra/Ostra.h"
-#include "sdk/vst3/HostApplication.h"
-#include "sdk/vst3/ParameterChanges.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-#include <utility>
-#include <vector>
-
-namespace ostratest {
 
 // The per-user folder of the whole test program: made once, before any instance reads settings.
 inline const std::filesystem::path& SettingsRoot() {
@@ -97,6 +91,9 @@ inline ByteBuffer Buffer(const std::vector<uint8_t>& bytes) {
   return b;
 }
 
+// An Ostra instance as a host holds it: initialized, stereo, 48 kHz, blocks of up to 512; the
+// settings file in a folder of the test program's own. Helpers run blocks through the binding
+// and straight through the block process. Public, so tables of cases can act on it.
 class OstraTest : public ::testing::Test {
 public:
   static constexpr double kRate = 48000.0;
