@@ -31,7 +31,7 @@ constexpr uint32_t kRebuildBit = 1u << 21;
 constexpr int kEditorSides[] = {Ostra::kLayout,         Ostra::kHistory,    Ostra::kDbScale, Ostra::kMeterView,
                                 Ostra::kOversampleRate, Ostra::kABCompare, Ostra::kABCopy};
 
-constexpr int kModulePaste = Ostra::kModuleStart + kParamPaste;
+constexpr int kModulePaste = static_cast<int>(Ostra::kModuleStart) + kParamPaste;
 
 // The clipboard's text decoded into as many bytes as it decodes to.
 std::vector<uint8_t> ClipboardBytes() {

@@ -17,9 +17,11 @@ namespace {
 TEST_F(OstraTest, FreshInstanceHasItsParametersAndLucidEq) {
   ASSERT_EQ(plug->NParams(), 109);
   const std::set<int> hostless = {2, 5, 101, 102, 103, 107, 108};
-  for (int i = 0; i < plug->NParams(); ++i)
-    if (i < Ostra::kModuleStart || i >= Ostra::kModuleEnd)
+  for (int i = 0; i < plug->NParams(); ++i) {
+    if (i < Ostra::kModuleStart || i >= Ostra::kModuleEnd) {
       EXPECT_EQ(plug->ParameterAt(i)->CanAutomate(), !hostless.count(i)) << i;
+    }
+  }
   char text[PlugParam::kValueTextSize];
   const PlugParam& mix = *plug->ParameterAt(Ostra::kModuleMix);
   mix.FormatValueText(mix.Value(), false, text, true);

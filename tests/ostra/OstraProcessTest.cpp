@@ -127,7 +127,9 @@ TEST_F(OstraTest, AutomatedOversamplingInABlockAllocatesNothing) {
         {
           AllocationCount count;
           Process64(inL, inR, outL, outR, changes);
-          if (round) EXPECT_EQ(count.Value(), 0);
+          if (round) {
+            EXPECT_EQ(count.Value(), 0);
+          }
         }
         changes->release();
         EXPECT_EQ(plug->Oversampling().Factor(), s.mode ? 2 << s.rate : 1);

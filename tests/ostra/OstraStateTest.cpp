@@ -18,11 +18,11 @@ std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
 
 template <class T>
 std::vector<uint8_t> Raw(std::initializer_list<T> values) {
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out(values.size() * sizeof(T));
+  size_t at = 0;
   for (T v : values) {
-    uint8_t b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    out.insert(out.end(), b, b + sizeof(T));
+    std::memcpy(out.data() + at, &v, sizeof(T));
+    at += sizeof(T);
   }
   return out;
 }
