@@ -3,6 +3,7 @@
 #include "resources/ColourDynamicsImages.h"
 #include "resources/DynamicsImages.h"
 #include "resources/EqImages.h"
+#include "resources/OstraImages.h"
 #include "resources/ImageSpec.h"
 #include "resources/PreampImages.h"
 #include "resources/SaturationImages.h"
@@ -89,6 +90,8 @@ constexpr ImageTable kImageTables[] = {
     {"Module", kImages.data(), static_cast<int>(kImages.size()), kPanelDecor.data(), static_cast<int>(kPanelDecor.size())},
     {"Braid", kBraidImages.data(), static_cast<int>(kBraidImages.size()), kBraidDecor.data(),
      static_cast<int>(kBraidDecor.size())},
+    {"Ostra", kOstraImages.data(), static_cast<int>(kOstraImages.size()), kOstraDecor.data(),
+     static_cast<int>(kOstraDecor.size())},
 };
 
 } // namespace resources

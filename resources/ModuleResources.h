@@ -11,5 +11,7 @@ bool InstallModuleResources();
 
 // The first product's own images (library resources_braid), embedded next to the shared ones.
 const kit::Resource* BraidResources(int& count);
+// The second product's own images (library resources_ostra).
+const kit::Resource* OstraResources(int& count);
 
 } // namespace resources

@@ -10,35 +10,19 @@
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/plug/BlockFloatMode.h"
 #include "modules/core/Quill_PlugModSelector.h"
+#include "products/shared/StripMeters.h"
 
 namespace {
 
 constexpr double kTiny = 2.22045e-15;
 
-struct PeakBallistics {
-  int follower;
-  double attackMs, releaseMs, scale;
-};
-constexpr PeakBallistics kPeakFollowers[] = {
-    {Braid::kOutPeakL, 1e-7, 300.0, VU_Envelope::kMeterScale}, {Braid::kOutPeakR, 1e-7, 300.0, VU_Envelope::kMeterScale},
-    {Braid::kOutBarL, 5.0, 5000.0, VU_Envelope::kMeterScale},  {Braid::kOutBarR, 5.0, 5000.0, VU_Envelope::kMeterScale},
-    {Braid::kOutHoldL, 1e-6, 5000.0, -2.0},                    {Braid::kOutHoldR, 1e-6, 5000.0, -2.0},
-    {Braid::kInPeakL, 1e-7, 300.0, VU_Envelope::kMeterScale},  {Braid::kInPeakR, 1e-7, 300.0, VU_Envelope::kMeterScale},
-    {Braid::kInHoldL, 1e-6, 5000.0, -2.0},                     {Braid::kInHoldR, 1e-6, 5000.0, -2.0},
-};
-constexpr int kRmsFollowers[] = {Braid::kOutRmsL, Braid::kOutRmsR, Braid::kInRmsL, Braid::kInRmsR};
-constexpr double kRmsWindowMs = 500.0;
+// The followers are the strip's fourteen, in the shared order.
+static_assert(Braid::kOutPeakL == kOutPeakL && Braid::kInHoldR == kInHoldR && Braid::kFollowers == kStripFollowers);
 
 } // namespace
 
 void Braid::SetupMeterBallistics(bool clear) {
-  const double rate = GetSampleRate();
-  for (int f : kRmsFollowers) followers_[f].SetWindow(this, kRmsWindowMs, rate);
-  for (const PeakBallistics& p : kPeakFollowers)
-    followers_[p.follower].SetTimes(
-        this, {.attackMs = p.attackMs, .releaseMs = p.releaseMs, .holdMs = 1.0, .rate = rate, .scale = p.scale});
-  if (clear)
-    for (VU_Envelope& f : followers_) f.Reset();
+  SetupStripBallistics(this, followers_.data(), kFollowers, GetSampleRate(), clear);
 }
 
 void Braid::ReportLatency() {
@@ -120,35 +104,14 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
         if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(tapOutL), std::abs(tapOutR)));
       }
 
-      f[kOutPeakL].Process(tapOutL);
-      f[kOutPeakR].Process(tapOutR);
-      f[kOutBarL].Process(tapOutL);
-      f[kOutBarR].Process(tapOutR);
-      f[kOutRmsL].ProcessMeanSquare(tapOutL);
-      f[kOutRmsR].ProcessMeanSquare(tapOutR);
-      f[kOutHoldL].Process(tapOutL);
-      f[kOutHoldR].Process(tapOutR);
-      f[kInPeakL].Process(tapInL);
-      f[kInPeakR].Process(tapInR);
-      f[kInRmsL].ProcessMeanSquare(tapInL);
-      f[kInRmsR].ProcessMeanSquare(tapInR);
-      f[kInHoldL].Process(tapInL);
-      f[kInHoldR].Process(tapInR);
+      FeedStripFollowers(f, tapInL, tapInR, tapOutL, tapOutR);
     }
   }
   FeedMeters();
 }
 
 void Braid::FeedMeters() {
-  if (!GetGraphics()) return;
-  constexpr int kPeakMeters[] = {kInPeakL, kInPeakR, kOutPeakL, kOutPeakR, kOutBarL, kOutBarR};
-  for (int i = 0; i < 6; ++i) meters_[i]->ApplyPlugValue(*followers_[kPeakMeters[i]].ClampedLevel());
-  constexpr int kHolds[] = {kOutHoldL, kOutHoldR, kInHoldL, kInHoldR};
-  constexpr int kRms[] = {kOutRmsL, kOutRmsR, kInRmsL, kInRmsR};
-  for (int i = 0; i < 4; ++i) {
-    rangeValues_[2 * i] = *followers_[kHolds[i]].ClampedLevel();
-    rangeValues_[2 * i + 1] = *followers_[kRms[i]].ClampedRms();
-  }
+  if (GetGraphics()) HandOverStripMeters(followers_.data(), meters_.data(), rangeValues_.data());
 }
 
 void Braid::Reset() {
@@ -163,10 +126,5 @@ void Braid::Reset() {
   editor_->ApplyUserValueToParam(kLayout, ParameterAt(kLayout)->NormalizedValue());
   ReportLatency();
 
-  char name[kHostNameBufferSize] = {};
-  hub.SendToAny(ZeroMsg::HostName, nullptr, name);
-  if (name[0] == 0 || std::strstr("Unknown", name)) {
-    const char* shown = HostDisplayName(GetHostId());
-    hub.Broadcast(ZeroMsg::HostName, shown, nullptr);
-  }
+  BroadcastHostName(hub, *this);
 }

@@ -108,6 +108,18 @@ int Quill_OstraSelector::SetModuleByName(std::string_view name) {
   return result;
 }
 
+std::optional<ModuleClass> Quill_OstraSelector::ClassOf(std::string_view name) {
+  if (const ModuleIdentity* id = FindByName(name)) return id->cls;
+  return std::nullopt;
+}
+
+void Quill_OstraSelector::DeleteModule() {
+  IGraphics* g = Graphics();
+  ScopedLock paint(g ? &g->Lock() : nullptr);
+  ScopedLock lock(plug->PlugLock());
+  module_.reset();
+}
+
 bool Quill_OstraSelector::HasModule(std::string_view name) {
   return std::any_of(kOstraMenuModules.begin(), kOstraMenuModules.end(),
                      [&](ModuleClass cls) { return name == IdentityOf(cls).name; });

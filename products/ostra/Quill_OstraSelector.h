@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,10 +52,15 @@ public:
   // area, meter view and output rate (the plug's rate when there was none), the stored dB scale
   // and scale offset, history 0 seconds, and the panel origin. Not for the audio thread.
   int SetModuleByName(std::string_view name);
+  // The class a name makes (the 20 menu names and "Down Sample"), or nothing.
+  static std::optional<ModuleClass> ClassOf(std::string_view name);
   // Whether a menu entry has this exact name ("Down Sample" has none).
   static bool HasModule(std::string_view name);
   // The menu text of entry i: category "->" name.
   static std::string MenuText(int index);
+  // Deletes the module while the graphics and the hub still live (the plug's destructor); no
+  // module is held afterwards.
+  void DeleteModule();
   // Moves the click area and the label; the module area is replaced (the module itself is
   // placed by the caller).
   void SetRects(PixelRect click, PixelRect module);

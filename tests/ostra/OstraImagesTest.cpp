@@ -22,7 +22,10 @@ constexpr Row kRows[] = {
     {104, "bypass_button.png", 2, 54, 13},    {109, "layout.png", 2, 24, 16},
     {110, "mix_slider.png", 60, 100, 13},     {470, "oversample_button.png", 5, 80, 13},
     {471, "orate_button.png", 4, 40, 13},     {136, "000-Main-Interface-1.png", 1, 595, 256},
-    {137, "000-Main-Interface-2.png", 1, 595, 518},
+    {137, "000-Main-Interface-2.png", 1, 595, 518}, {113, "13-faderV.png", 60, 28, 199},
+    {114, "14-faderH.png", 60, 524, 25},          {115, "15-vol-in.png", 60, 48, 44},
+    {116, "16-vol-out.png", 60, 48, 44},          {119, "19-Analyzer-ol.png", 1, 553, 230},
+    {123, "23-Meter-OL.png", 1, 28, 164},         {134, "globalsetting_blankbuttonRECT.png", 2, 130, 22},
 };
 
 TEST(OstraImages, TableIsWholeOnItsOwn) {
@@ -40,8 +43,9 @@ TEST(OstraImages, TableIsWholeOnItsOwn) {
     EXPECT_EQ(it->frameHeight, row.height);
     EXPECT_EQ(it->product, resources::Product::Ostra);
   }
-  // Decor belongs to the two backgrounds only.
-  for (const auto& decor : resources::kOstraDecor) EXPECT_TRUE(decor.imageId == 136 || decor.imageId == 137);
+  // Decor belongs to the two backgrounds and the two overlays.
+  for (const auto& decor : resources::kOstraDecor)
+    EXPECT_TRUE(decor.imageId == 136 || decor.imageId == 137 || decor.imageId == 119 || decor.imageId == 123);
 }
 
 // Every frame of a strip differs from the next, so the switch, slider and pop-up show their value.

@@ -1,0 +1,111 @@
+// The block process, the oversampling set-up, the meter followers and the reset.
+#include "products/ostra/Ostra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "controls/FFTWaveSwitcher.h"
+#include "framework/graphics/IGraphicsWin.h"
+#include "framework/plug/BlockFloatMode.h"
+#include "products/ostra/Quill_OstraSelector.h"
+
+namespace {
+
+constexpr double kTiny = 2.22045e-15;
+
+} // namespace
+
+void Ostra::SetupMeterBallistics(bool clear) {
+  SetupStripBallistics(this, followers_.data(), kFollowers, GetSampleRate(), clear);
+}
+
+void Ostra::SetupOversampling() {
+  ScopedLock lock(PlugLock());
+  path_.Setup(static_cast<int>(ParameterAt(kOversampleMode)->Value()),
+              static_cast<int>(ParameterAt(kOversampleRate)->Value()));
+  latencyPending_ = true;
+}
+
+void Ostra::ReportLatency() {
+  const int moduleLatency = Module()->Latency();
+  if (moduleLatency != lastModuleLatency_) latencyPending_ = true;
+  if (!latencyPending_) return;
+  lastModuleLatency_ = moduleLatency;
+  const int total = path_.FilterDelay() + moduleLatency;
+  ChangeLatency(total);
+  if (GetLatency() == total) latencyPending_ = false;
+}
+
+void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
+  BlockFloatMode mode;
+  // A new latency resizes the delay line and asks the host to restart: never inside a host's
+  // audio call, where the editor's tick or the next reset reports it instead.
+  if (!InAudioBlock()) ReportLatency();
+  const double* inL = inputs[0];
+  const double* inR = inputs[1];
+  double* outL = outputs[0];
+  double* outR = outputs[1];
+  const double rate = GetSampleRate();
+  double fadeLength = rate * fadeSeconds_;
+  Quill_PlugModule& module = *Module();
+  const bool passThrough = bypass_ || !module.ProcessingEnabled();
+  const bool feedAnalyzer = !analyzer_->hidden;
+  const bool spectrum = analyzer_->displayOn && analyzer_->spectrumMode;
+  const bool inputWave = analyzer_->inputWaveOn, outputWave = analyzer_->outputWaveOn;
+
+  for (int i = 0; i < frames; ++i) {
+    // Both inputs are read before an output is written: a host may hand one buffer as both.
+    StereoSample in{inL[i], inR[i]}, out;
+    if (passThrough) {
+      StereoSample x = in, ignored;
+      module.ProcessSample(&x.l, &x.r, &ignored.l, &ignored.r, nullptr, nullptr);
+      out = in;
+    } else {
+      out = path_.Process(module, in);  // `in` becomes the gained input
+    }
+
+    if (fadeActive_) {
+      fadeLength = std::clamp(fadeLength, 1.0, rate);
+      const double last = std::trunc(fadeLength);
+      fadeCounter_ = static_cast<int32_t>(std::clamp(static_cast<double>(fadeCounter_), 0.0, last + 100.0));
+      const double g = std::clamp((fadeCounter_ + 1) / (fadeLength + kTiny), 0.0, 1.0);
+      out.l *= g;
+      out.r *= g;
+      if (++fadeCounter_ > last) {
+        fadeActive_ = false;
+        fadeCounter_ = 0;
+      }
+    }
+    outL[i] = out.l;
+    outR[i] = out.r;
+
+    if (feedAnalyzer) {
+      if (spectrum) analyzer_->engine->Feed((out.l + out.r) * 0.5);
+      if (inputWave) analyzer_->inputView->ApplyPlugValue(std::max(std::abs(in.l), std::abs(in.r)));
+      if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(out.l), std::abs(out.r)));
+    }
+    FeedStripFollowers(followers_.data(), in.l, in.r, out.l, out.r);
+  }
+  FeedMeters();
+}
+
+void Ostra::FeedMeters() {
+  if (GetGraphics()) HandOverStripMeters(followers_.data(), meters_.data(), rangeValues_.data());
+}
+
+void Ostra::Reset() {
+  ScopedLock paint(GraphicsLock());
+  ScopedLock lock(PlugLock());
+  fadeActive_ = false;
+  SetupMeterBallistics(true);
+  path_.Reset();
+  Module()->SetSampleRate(path_.ModuleRate(GetSampleRate()));
+  analyzer_->SetSampleRate(GetSampleRate(), 15.0, 21000.0);
+  HandleParamChange(kMeterView);
+  ab_.StoreSide(ABCompare::kCurrentSide, -1);
+  editor_->ApplyUserValueToParam(kLayout, ParameterAt(kLayout)->NormalizedValue());
+  ReportLatency();
+
+  BroadcastHostName(hub, *this);
+}

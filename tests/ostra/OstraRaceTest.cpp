@@ -1,0 +1,59 @@
+// Audio blocks on one thread while another edits, automates the oversampling, swaps modules,
+// loads states and switches A/B as the editor and the host's state thread do. Run under
+// ThreadSanitizer too.
+#include "OstraFixture.h"
+
+#include "tests/support/AllocationCount.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace ostratest {
+namespace {
+
+TEST_F(OstraTest, BlocksRaceEditsSwapsLoadsAndABSwitches) {
+  const std::vector<uint8_t> stateA = State();
+  Swap("Vexa");
+  Edit(Ostra::kOversampleMode, 3);
+  Edit(Ostra::kOversampleRate, 1);
+  Edit(Ostra::kOutGain, -4.0);
+  const std::vector<uint8_t> stateB = State();
+  const char* modules[] = {"Grit", "Lucid Comp", "Vexa", "Heron Pre"};
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0}, blockAllocations{0};
+  std::thread audio([&] {
+    std::vector<double> inL(256), inR(256), outL(256), outR(256);
+    for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
+    AllocationCount count;  // nothing else on this thread allocates
+    while (!stop.load()) {
+      Process64(inL, inR, outL, outR);
+      ++blocks;
+    }
+    blockAllocations = count.Value();
+  });
+
+  for (int round = 0; round < 32; ++round) {
+    Edit(Ostra::kInGain, (round % 7) - 3.0);
+    Edit(Ostra::kModuleMix, 10.0 * (round % 11));
+    Edit(Ostra::kDbScale, -10.0 - round);
+    Edit(Ostra::kBypass, round % 3 == 0);
+    Edit(Ostra::kMeterView, round % 2);
+    HostSet(Ostra::kOversampleMode, round % 5);
+    HostSet(Ostra::kOversampleRate, round % 4);
+    Edit(Ostra::kABCopy, round % 2);
+    Edit(Ostra::kABCompare, 1);
+    EXPECT_GT(Load(round % 2 ? stateA : stateB), 0);
+    if (round % 4 == 0) Swap(modules[(round / 4) % 4]);
+    if (round % 8 == 0) Edit(Ostra::kLayout, 1 + (round / 8) % 2);
+    plug->EditorTick();
+  }
+  while (blocks.load() < 20) std::this_thread::yield();
+  stop = true;
+  audio.join();
+  EXPECT_EQ(blockAllocations.load(), 0);
+}
+
+} // namespace
+} // namespace ostratest
