@@ -33,6 +33,7 @@ echo "== a Braid chain (Heron Pre, Lucid EQ, Vexa, Grit, Peakform inside x4 up/d
   --editor "$out/editor.png" "$out/in.wav" "$out/out.wav"
 
 echo "== Ostra holding Vexa, oversampled x4: $out/ostra-out.wav"
-"$host" --quiet --plugin "$vst3/Ostra.vst3" OSTRA_SETTINGS "$out/in.wav" "$out/ostra-out.wav"
+"$host" --quiet --plugin "$vst3/Ostra.vst3" --load-state build/release/demo/ostra-vexa.state \
+  "$out/in.wav" "$out/ostra-out.wav"
 
 echo "== left in $out: in.wav, out.wav, editor.png, ostra-out.wav"

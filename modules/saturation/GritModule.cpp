@@ -6,6 +6,7 @@
 #include "modules/saturation/SaturationPanel.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -84,7 +85,8 @@ void Quill_PlugModule_Grit::ApplyType() {
   const SaturationType& row = SaturationTypeOf(type_);
   bands_.Load(row, kSelector3Curve, sampleRate, std::pow(row.timeBase * 0.01, 1.8),
               std::pow(row.timeBase * 0.02, 1.8));
-  static constexpr auto kBodies = Bodies(std::make_index_sequence<kSaturationTypeCount>());
+  static constexpr BodyFunction kBodies[] = {&Body<0>, &Body<1>, &Body<2>, &Body<3>, &Body<4>, &Body<5>, &Body<6>};
+  static_assert(std::size(kBodies) == kSaturationTypeCount);
   body_ = kBodies[static_cast<size_t>(&row - kSaturationTypes)];
   UpdateAmounts();
 }

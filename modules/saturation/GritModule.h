@@ -2,7 +2,6 @@
 #include "modules/core/Quill_PlugModule.h"
 #include "modules/saturation/SaturationBands.h"
 
-#include <array>
 #include <utility>
 
 // The two-band saturator: a first-order split into low and high band, a shaper per band and
@@ -49,10 +48,6 @@ private:
   // The bands and the clipper of type row kRow, inlined into one function.
   template <size_t kRow>
   static Lanes Body(Quill_PlugModule_Grit& m, Lanes in);
-  template <size_t... kRow>
-  static constexpr std::array<BodyFunction, sizeof...(kRow)> Bodies(std::index_sequence<kRow...>) {
-    return {&Body<kRow>...};
-  }
 
   // Loads the current type's row: times, gains, clipper order, curve and pulls; picks its body.
   void ApplyType();

@@ -17,7 +17,8 @@ namespace {
 constexpr double kTiny = 2.22045e-15;
 
 // The followers are the strip's fourteen, in the shared order.
-static_assert(Braid::kOutPeakL == kOutPeakL && Braid::kInHoldR == kInHoldR && Braid::kFollowers == kStripFollowers);
+static_assert(int{Braid::kOutPeakL} == int{kOutPeakL} && int{Braid::kInHoldR} == int{kInHoldR} &&
+              int{Braid::kFollowers} == int{kStripFollowers});
 
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include "controls/FFTWaveSwitcher.h"
 #include "framework/plug/Utilities.h"
+#include "sdk/vst3/MemoryStream.h"
+#include "tools/host/PluginInstance.h"
 
 #include <cstring>
 #include <limits>
@@ -214,6 +216,24 @@ TEST_F(OstraTest, ModulePasteOfAnotherModuleAsksForIt) {
   Press(9 + kParamPaste);
   plug->EditorTick();
   EXPECT_EQ(plug->ParameterAt(9 + 12)->Value(), 4.0);
+}
+
+// The demo's Ostra state, written at build time by the product's own classes, still loads whole:
+// Vexa, FIR oversampling at x4, and it saves back the same bytes.
+TEST_F(OstraTest, DemoStateFileLoadsWhole) {
+  std::vector<uint8_t> processor, controller;
+  ASSERT_TRUE(ReadStateFile(QUILL_OSTRA_DEMO_STATE, processor, controller));
+  auto* stream = new vst3::MemoryStream(processor);
+  ASSERT_EQ(static_cast<vst3::IComponent*>(plug)->setState(stream), vst3::kResultOk);
+  stream->release();
+  ASSERT_NE(plug->Module(), nullptr);
+  EXPECT_STREQ(plug->Module()->Name(), "Vexa");
+  EXPECT_EQ(plug->Oversampling().Mode(), OstraOversampleMode::FirLight);
+  EXPECT_EQ(plug->Oversampling().Factor(), 4);
+  auto* saved = new vst3::MemoryStream;
+  static_cast<vst3::IComponent*>(plug)->getState(saved);
+  EXPECT_EQ(saved->Bytes(), processor);
+  saved->release();
 }
 
 } // namespace

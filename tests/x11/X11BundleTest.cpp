@@ -32,6 +32,7 @@ struct Bundle {
 const Bundle kBundles[] = {
     {"Test", QUILL_TEST_BUNDLE, 100, testeditor::kKnobX + 32, testeditor::kKnobY + 32},
     {"Braid", QUILL_BRAID_BUNDLE, 100, 400, 300},
+    {"Ostra", QUILL_OSTRA_BUNDLE, 100, 150, 150},  // over the module panel's knobs
 };
 
 class X11Bundle : public ::testing::TestWithParam<Bundle>, protected HostWindow {
