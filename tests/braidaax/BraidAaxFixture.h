@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -53,14 +52,7 @@ inline AAX_SPlugInChunk& Header(std::vector<uint8_t>& record) {
   return *reinterpret_cast<AAX_SPlugInChunk*>(record.data());
 }
 
-inline FloatBlocks Noise(int channels, int frames, unsigned seed) {
-  FloatBlocks blocks(channels, frames);
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-0.5f, 0.5f);
-  for (auto& channel : blocks.data)
-    for (float& sample : channel) sample = value(random);
-  return blocks;
-}
+inline FloatBlocks Noise(int channels, int frames, unsigned seed) { return ::Noise(channels, frames, seed, 0.5f); }
 
 // Renders frames in host blocks of the given length; the outputs.
 inline FloatBlocks RenderInBlocks(aaxhost::Instance& instance, FloatBlocks& in, int block) {
