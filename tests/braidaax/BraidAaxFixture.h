@@ -41,11 +41,11 @@ inline std::vector<uint8_t> ChunkData(const std::vector<uint8_t>& record) {
   return {record.begin() + AAX_CHUNK_HEADER_SIZE, record.end()};
 }
 // The processor state Braid.vst3 keeps for the same data: int32 length, the data, int32 bypass.
-inline std::vector<uint8_t> Vst3State(const std::vector<uint8_t>& data, bool bypassed = false) {
+inline std::vector<uint8_t> Vst3State(const std::vector<uint8_t>& data) {
   ByteBuffer framed;
   framed.PutValue(static_cast<int32_t>(data.size()));
   framed.PutBytes(data.data(), static_cast<int>(data.size()));
-  framed.PutValue(static_cast<int32_t>(bypassed));
+  framed.PutValue(int32_t{0});
   return {framed.Data(), framed.Data() + framed.Size()};
 }
 inline AAX_SPlugInChunk& Header(std::vector<uint8_t>& record) {
@@ -72,7 +72,7 @@ inline FloatBlocks RenderInBlocks(aaxhost::Instance& instance, FloatBlocks& in, 
 
 class BraidAaxTest : public ::testing::Test {
 protected:
-  BraidAaxTest() : instance((SettingsRoot(), host.Make())) {}
+  BraidAaxTest() : instance((SettingsRoot(), host.Make())) {}  // the settings folder first
 
   Braid& Plug() { return BraidHost::Plug(*instance); }
   // Appends a module at the end of the chain by its name, as a drop in the editor does: its
