@@ -85,7 +85,6 @@ TEST_F(BraidAaxTest, RenderAllocatesNothing) {
   instance->transport.playing = true;
   void* contexts[] = {instance->Context()};
   const AAX_CProcessProc process = aaxhost::ComponentFor(*host.effect, 2)->process;
-  process(contexts, contexts + 1);
   AllocationCount count;
   for (int block = 0; block < 4; ++block) {
     process(contexts, contexts + 1);
