@@ -24,7 +24,8 @@ void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
   void* parent = GetViewContainerPtr();
   EditorWindowLink* editor = plug_ ? plug_->GetEditorWindow() : nullptr;
   if (!parent || !editor) return;
-  // Host parameter changes move the editor's controls under the plug lock; opening marks them all.
+  // Host parameter changes move the editor's controls under these locks; opening marks them all.
+  ScopedLock paint(plug_->EditorLock());
   ScopedLock lock(plug_->PlugLock());
   plug_->AttachViewContainer(GetViewContainer());
   open_ = editor->CreateEditorWindow(parent);
@@ -33,6 +34,7 @@ void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
 
 void AAX_CEffectGUI_IPLUG::DeleteViewContainer() {
   if (!plug_) return;
+  ScopedLock paint(plug_->EditorLock());
   ScopedLock lock(plug_->PlugLock());
   if (EditorWindowLink* editor = plug_->GetEditorWindow(); editor && open_) editor->DestroyEditorWindow();
   plug_->AttachViewContainer(nullptr);

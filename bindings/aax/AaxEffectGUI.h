@@ -14,7 +14,7 @@ public:
 protected:
   void CreateViewContents() override;
   // With a parent window and an editor: the container goes to the editor, then its window opens.
-  // Opening and closing hold the plug lock, as host changes to the editor's controls do.
+  // Opening and closing hold the editor's and the plug lock, as host changes to its controls do.
   void CreateViewContainer() override;
   // Closes the window and forgets the container.
   void DeleteViewContainer() override;

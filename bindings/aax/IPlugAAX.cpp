@@ -81,6 +81,11 @@ IPlugAAX::~IPlugAAX() {
     graphics->hostViewContainer = nullptr;
 }
 
+CriticalSection* IPlugAAX::EditorLock() {
+  auto* graphics = dynamic_cast<IGraphics*>(GetGraphics());
+  return graphics ? &graphics->Lock() : nullptr;
+}
+
 const char* IPlugAAX::ParamId(int index) const {
   return index >= 0 && index < static_cast<int>(ids_.size()) ? ids_[static_cast<size_t>(index)].c_str() : "";
 }
@@ -156,6 +161,8 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID id, double valu
   parameter->UpdateNormalizedValue(value);
   const int index = IndexOfId(id);
   if (index >= 0 && index < NParams()) {
+    // The handler may apply its editor side at once (outside a block), and the controls move.
+    ScopedLock paint(EditorLock());
     ScopedLock lock(PlugLock());
     PlugParam* p = ParameterAt(index);
     p->SetFromNormalized(value);

@@ -41,13 +41,16 @@ public:
   void AttachViewContainer(AAX_IViewContainer* container);
   // The host id of the parameter index ("" outside the list).
   const char* ParamId(int index) const;
+  // The editor's graphics lock, or null without an editor. Whatever moves the editor's controls
+  // from a host thread takes it before the plug lock (the order everywhere: graphics, then plug).
+  CriticalSection* EditorLock();
 
   // AAX_CEffectParameters.
   // Creates the master bypass and one host parameter per plug-in parameter, reads the rate, resets.
   AAX_Result EffectInit() override;
-  // Stores the value, then (for a plug-in parameter) under the plug lock sets it, runs its change
-  // handler and moves its editor controls; marks the packet and counts a change. -20001 and
-  // nothing changed for an unknown id.
+  // Stores the value, then (for a plug-in parameter) under the editor's and the plug lock sets it,
+  // runs its change handler and moves its editor controls; marks the packet and counts a change.
+  // -20001 and nothing changed for an unknown id.
   AAX_Result UpdateParameterNormalizedValue(AAX_CParamID id, double value, AAX_EUpdateSource source) override;
   AAX_Result GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkId) const override;
   // Size of a fresh state; -20007 for a foreign id or a state that cannot be saved.

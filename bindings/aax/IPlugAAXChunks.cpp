@@ -47,6 +47,7 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk
   for (int i = 0; i < NParams() && i < static_cast<int>(ids_.size()); ++i)
     SetParameterNormalizedValue(ParamId(i), ParameterAt(i)->NormalizedValue());
   {
+    ScopedLock paint(EditorLock());
     ScopedLock lock(PlugLock());
     PushParamsToEditor();
   }

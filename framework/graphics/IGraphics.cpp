@@ -106,6 +106,8 @@ void IGraphics::HeldPosition::OnRemoved(int removed) {
 // ---- paint cycle
 
 bool IGraphics::CollectDirtyRect(PixelRect& rect) {
+  // A host thread may mark controls meanwhile (AAX parameter updates hold this lock).
+  ScopedLock lock(lock_);
   bool any = false;
   for (int i = 0; i < controls_.Count(); ++i) {
     IControl* c = controls_[i];

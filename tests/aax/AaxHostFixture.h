@@ -1,5 +1,9 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "bindings/aax/AaxDescription.h"
@@ -50,3 +54,54 @@ struct FloatBlocks {
   std::vector<std::vector<float>> data;
   std::vector<float*> pointers;
 };
+
+// Channels of uniform noise in [-amplitude, amplitude), the same for a seed.
+inline FloatBlocks Noise(int channels, int frames, unsigned seed, float amplitude = 1.f) {
+  FloatBlocks blocks(channels, frames);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-amplitude, amplitude);
+  for (auto& channel : blocks.data)
+    for (float& sample : channel) sample = value(random);
+  return blocks;
+}
+
+// The text a host parameter shows at a normalized position.
+inline std::string TextAt(const AAX_IParameter& p, double x) {
+  std::string text;
+  p.GetNormalizedValueString(x, &text);
+  return text;
+}
+
+// What the host should see of one parameter; a null text is not checked.
+struct HostParamRow {
+  const char* id;
+  const char* name;
+  int32_t steps;
+  AAX_EParameterType type;
+  bool automatable;
+  double defaultPosition;
+  double position;
+  const char* text;
+};
+
+inline void ExpectHostParameter(const AAX_CEffectParameters& effect, const HostParamRow& row) {
+  SCOPED_TRACE(row.id);
+  const AAX_IParameter* p = effect.GetParameterByID(row.id);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Name(), row.name);
+  EXPECT_EQ(p->GetNumberOfSteps(), row.steps);
+  EXPECT_EQ(p->GetType(), row.type);
+  EXPECT_EQ(p->Automatable(), row.automatable);
+  EXPECT_NEAR(p->GetNormalizedDefaultValue(), row.defaultPosition, 1e-12);
+  if (row.text) {
+    EXPECT_EQ(TextAt(*p, row.position), row.text);
+  }
+}
+
+// With every object released: the module may unload, shuts down and is unloaded.
+inline void ExpectUnloads(aaxhost::Module& module) {
+  EXPECT_EQ(module.CanUnloadNow(), AAX_SUCCESS);
+  EXPECT_EQ(module.Shutdown(), AAX_SUCCESS);
+  module.Unload();
+  EXPECT_FALSE(module.Loaded());
+}

@@ -126,10 +126,7 @@ TEST_F(LoadedModule, UnloadsOnlyWhenEveryObjectIsReleased) {
     ASSERT_TRUE(editor.Create());
     EXPECT_NE(module.CanUnloadNow(), AAX_SUCCESS);
   }
-  EXPECT_EQ(module.CanUnloadNow(), AAX_SUCCESS);
-  EXPECT_EQ(module.Shutdown(), AAX_SUCCESS);
-  module.Unload();
-  EXPECT_FALSE(module.Loaded());
+  ExpectUnloads(module);
 }
 
 } // namespace

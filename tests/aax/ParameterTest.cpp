@@ -13,12 +13,6 @@ namespace {
 using Event = aaxhost::AutomationEvent;
 using EventKind = aaxhost::AutomationEvent::Kind;
 
-std::string TextAt(const AAX_IParameter& p, double x) {
-  std::string text;
-  p.GetNormalizedValueString(x, &text);
-  return text;
-}
-
 TEST(AaxParameters, MasterBypassFirstThenOneIdPerIndex) {
   InProcessHost host;
   auto instance = host.Make();
@@ -38,17 +32,7 @@ TEST(AaxParameters, MasterBypassFirstThenOneIdPerIndex) {
 }
 
 TEST(AaxParameters, EachTypeGetsItsStepsTaperAndTexts) {
-  struct Row {
-    const char* id;
-    const char* name;
-    int32_t steps;
-    AAX_EParameterType type;
-    bool automatable;
-    double defaultPosition;
-    double position;
-    const char* text;
-  };
-  const Row rows[] = {
+  const HostParamRow rows[] = {
       {"1", "Gain", 128, AAX_EParameterType::Continuous, true, 0.5, 0.75, "12.00dB"},
       {"2", "Mode", 128, AAX_EParameterType::Continuous, false, 0.0, 1.0, "4"},
       {"3", "Invert", 2, AAX_EParameterType::Discrete, true, 0.0, 1.0, "on"},
@@ -57,19 +41,7 @@ TEST(AaxParameters, EachTypeGetsItsStepsTaperAndTexts) {
   };
   InProcessHost host;
   auto instance = host.Make();
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.id);
-    const AAX_IParameter* p = instance->Effect()->GetParameterByID(row.id);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->Name(), row.name);
-    EXPECT_EQ(p->GetNumberOfSteps(), row.steps);
-    EXPECT_EQ(p->GetType(), row.type);
-    EXPECT_EQ(p->Automatable(), row.automatable);
-    EXPECT_NEAR(p->GetNormalizedDefaultValue(), row.defaultPosition, 1e-12);
-    if (row.text) {
-      EXPECT_EQ(TextAt(*p, row.position), row.text);
-    }
-  }
+  for (const HostParamRow& row : rows) ExpectHostParameter(*instance->Effect(), row);
   EXPECT_EQ(TextAt(*instance->Effect()->GetParameterByID("3"), 0.0), "off");
 }
 

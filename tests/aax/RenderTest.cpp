@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 #include "tests/aax/AaxFixture.h"
 
@@ -9,15 +8,6 @@ namespace {
 
 constexpr int kLatency = AaxTestPlugin::kLatency;
 constexpr float kUntouched = 7.f;  // what the host's output holds before a block
-
-FloatBlocks Noise(int channels, int frames, unsigned seed) {
-  FloatBlocks blocks(channels, frames);
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-1.f, 1.f);
-  for (auto& channel : blocks.data)
-    for (float& sample : channel) sample = value(random);
-  return blocks;
-}
 
 // out = in delayed by the latency, times the gain.
 void ExpectDelayed(const std::vector<float>& in, const std::vector<float>& out, double gain, int delay) {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -42,25 +41,18 @@ inline std::vector<uint8_t> ChunkData(const std::vector<uint8_t>& record) {
   return {record.begin() + AAX_CHUNK_HEADER_SIZE, record.end()};
 }
 // The processor state Braid.vst3 keeps for the same data: int32 length, the data, int32 bypass.
-inline std::vector<uint8_t> Vst3State(const std::vector<uint8_t>& data, bool bypassed = false) {
+inline std::vector<uint8_t> Vst3State(const std::vector<uint8_t>& data) {
   ByteBuffer framed;
   framed.PutValue(static_cast<int32_t>(data.size()));
   framed.PutBytes(data.data(), static_cast<int>(data.size()));
-  framed.PutValue(static_cast<int32_t>(bypassed));
+  framed.PutValue(int32_t{0});
   return {framed.Data(), framed.Data() + framed.Size()};
 }
 inline AAX_SPlugInChunk& Header(std::vector<uint8_t>& record) {
   return *reinterpret_cast<AAX_SPlugInChunk*>(record.data());
 }
 
-inline FloatBlocks Noise(int channels, int frames, unsigned seed) {
-  FloatBlocks blocks(channels, frames);
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-0.5f, 0.5f);
-  for (auto& channel : blocks.data)
-    for (float& sample : channel) sample = value(random);
-  return blocks;
-}
+inline FloatBlocks Noise(int channels, int frames, unsigned seed) { return ::Noise(channels, frames, seed, 0.5f); }
 
 // Renders frames in host blocks of the given length; the outputs.
 inline FloatBlocks RenderInBlocks(aaxhost::Instance& instance, FloatBlocks& in, int block) {
@@ -80,7 +72,7 @@ inline FloatBlocks RenderInBlocks(aaxhost::Instance& instance, FloatBlocks& in, 
 
 class BraidAaxTest : public ::testing::Test {
 protected:
-  BraidAaxTest() : instance((SettingsRoot(), host.Make())) {}
+  BraidAaxTest() : instance((SettingsRoot(), host.Make())) {}  // the settings folder first
 
   Braid& Plug() { return BraidHost::Plug(*instance); }
   // Appends a module at the end of the chain by its name, as a drop in the editor does: its

@@ -69,10 +69,7 @@ TEST_F(BraidModule, InstanceAndEditorComeAndGo) {
     EXPECT_EQ(editor.Size().horz, 800.f);
     EXPECT_NE(module.CanUnloadNow(), AAX_SUCCESS);
   }
-  EXPECT_EQ(module.CanUnloadNow(), AAX_SUCCESS);
-  EXPECT_EQ(module.Shutdown(), AAX_SUCCESS);
-  module.Unload();
-  EXPECT_FALSE(module.Loaded());
+  ExpectUnloads(module);
 }
 
 } // namespace

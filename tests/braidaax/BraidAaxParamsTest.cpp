@@ -8,12 +8,6 @@ namespace {
 using braidaax::BraidAaxTest;
 using braidaax::BraidHost;
 
-std::string TextAt(const AAX_IParameter& p, double x) {
-  std::string text;
-  p.GetNormalizedValueString(x, &text);
-  return text;
-}
-
 TEST_F(BraidAaxTest, MasterBypassThenIdsOneTo514) {
   AAX_CEffectParameters& e = *instance->Effect();
   ASSERT_EQ(e.GetNumberOfParameters(), 1 + 514);
@@ -29,17 +23,7 @@ TEST_F(BraidAaxTest, MasterBypassThenIdsOneTo514) {
 
 // One row per kind: a double (curve 1 and curved), an int, a bool, an empty pool place.
 TEST_F(BraidAaxTest, EachKindGetsItsStepsTaperAndTexts) {
-  struct Row {
-    const char* id;
-    const char* name;
-    int32_t steps;
-    AAX_EParameterType type;
-    bool automatable;
-    double defaultPosition;
-    double position;
-    const char* text;
-  };
-  const Row rows[] = {
+  const HostParamRow rows[] = {
       {"1", "In Gain", 128, AAX_EParameterType::Continuous, true, 0.5, 0.5, "0.00dB"},
       {"2", "Out Gain", 128, AAX_EParameterType::Continuous, true, 0.5, 1.0, "24.00dB"},
       {"3", "Layout", 128, AAX_EParameterType::Continuous, false, 1.0, 0.0, "1"},
@@ -48,19 +32,7 @@ TEST_F(BraidAaxTest, EachKindGetsItsStepsTaperAndTexts) {
       {"7", "Preset View", 2, AAX_EParameterType::Discrete, false, 0.0, 0.0, "off"},
       {"10", "", 128, AAX_EParameterType::Continuous, true, 0.0, 0.0, nullptr},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.id);
-    const AAX_IParameter* p = instance->Effect()->GetParameterByID(row.id);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->Name(), row.name);
-    EXPECT_EQ(p->GetNumberOfSteps(), row.steps);
-    EXPECT_EQ(p->GetType(), row.type);
-    EXPECT_EQ(p->Automatable(), row.automatable);
-    EXPECT_NEAR(p->GetNormalizedDefaultValue(), row.defaultPosition, 1e-12);
-    if (row.text) {
-      EXPECT_EQ(TextAt(*p, row.position), row.text);
-    }
-  }
+  for (const HostParamRow& row : rows) ExpectHostParameter(*instance->Effect(), row);
 }
 
 // The host's Layout value: its handler runs once, the editor side waits for the editor's tick.

@@ -85,7 +85,6 @@ TEST_F(BraidAaxTest, RenderAllocatesNothing) {
   instance->transport.playing = true;
   void* contexts[] = {instance->Context()};
   const AAX_CProcessProc process = aaxhost::ComponentFor(*host.effect, 2)->process;
-  process(contexts, contexts + 1);
   AllocationCount count;
   for (int block = 0; block < 4; ++block) {
     process(contexts, contexts + 1);
@@ -96,18 +95,8 @@ TEST_F(BraidAaxTest, RenderAllocatesNothing) {
 
 // The loaded Braid.aaxplugin and Braid.vst3, given the same chunk and input in blocks of 512,
 // give the same output.
-TEST(BraidAaxModule, RendersAsTheVst3Bundle) {
-  braidaax::SettingsRoot();
-  std::vector<uint8_t> record;
-  {
-    braidaax::BraidHost here;
-    auto source = here.Make();
-    ScopedLock paint(braidaax::BraidHost::Plug(*source).Editor()->Lock());
-    for (const char* name : {"Up Sample", "Grit", "Peakform"})
-      braidaax::BraidHost::Plug(*source).Chain()->DropModule(779, 553, name);
-    ASSERT_EQ(source->Automate("1", 0.6), AAX_SUCCESS);
-    record = source->SaveChunk();
-  }
+TEST_F(BraidAaxTest, LoadedModuleRendersAsTheVst3Bundle) {
+  const std::vector<uint8_t> record = ChainChunk();
   const std::vector<uint8_t> state = braidaax::ChunkData(record);
   ASSERT_FALSE(state.empty());
   constexpr int kFrames = 24000, kBlock = 512;
