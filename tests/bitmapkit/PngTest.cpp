@@ -226,7 +226,9 @@ TEST(Resources, FindsByIdTypeAndPathAndDecodes) {
       {7, "PNG", "resources/img/a.png", bytes.data(), static_cast<int>(bytes.size())},
       {8, "PNG", "resources/img/b.png", bytes.data(), 10},
   };
-  static const Resource product[] = {{7, "PNG", "resources/img/c.png", otherBytes.data(), static_cast<int>(otherBytes.size())}};
+  static const Resource product[] = {
+      {7, "PNG", "resources/img/c.png", otherBytes.data(), static_cast<int>(otherBytes.size())},
+  };
   ClearResources();
   EXPECT_TRUE(RegisterResources(shared, 2));
   EXPECT_TRUE(RegisterResources(shared, 2));

@@ -60,7 +60,9 @@ TEST(KnobAutomation, MovesTheKnobAndReportsNothingBack) {
       ASSERT_EQ(plug->process(block.data), kResultOk);
       changes->release();
 
-      EXPECT_EQ(knob->value, v);
+      // The editor's tick: controls follow the parameter's value there, not in the block.
+      plug->ApplyDeferredHostChanges();
+      EXPECT_NEAR(knob->value, v, 1e-12);
       for (int frame = 0; frame < 3; ++frame) editor.DrawAll();
       EXPECT_EQ(FrameAt(editor, 30, 30), StripFrame(v, 60));
       EXPECT_NEAR(plug->ParameterAt(0)->NormalizedValue(), v, 1e-12);

@@ -269,8 +269,9 @@ TEST_F(Binding, QueuesBypassAndPresets) {
     EXPECT_EQ(plug->IsBypassed(), c.bypassed) << c.value;
   }
 
-  // Four slots: 0.5 asks for slot 2, 1.0 is past the last slot and asks for nothing. The block
-  // only asks: the load runs at the editor's tick or the next host call outside blocks.
+  // Four slots: n / 4 asks for slot n; 1.0 (past the last slot) and a negative value ask for
+  // nothing. The block only asks: the load runs at the editor's tick or the next host call
+  // outside blocks.
   struct PresetCase {
     const char* then;
     std::function<void()> call;
