@@ -1,7 +1,4 @@
 // What the AAX module exports know of the product: its description row and its instance factory.
-#include <mutex>
-#include <new>
-
 #include "bindings/aax/AaxDescription.h"
 #include "products/ostra/Ostra.h"
 
@@ -18,8 +15,4 @@ const AaxEffectInfo& AaxProductEffect() {
   return kEffect;
 }
 
-IPlugAAX* CreatePlugInstance() {
-  static std::mutex creation;
-  std::lock_guard<std::mutex> lock(creation);
-  return new (std::nothrow) Ostra;
-}
+IPlugAAX* CreatePlugInstance() { return CreateAaxInstance<Ostra>(); }
