@@ -26,6 +26,7 @@
 #include "modules/core/Quill_PlugModSelector.h"
 #include "modules/core/Quill_ScrollBrowser.h"
 #include "products/braid/Quill_ScrollPresetControl.h"
+#include "products/shared/EditorTicker.h"
 
 namespace {
 
@@ -141,20 +142,6 @@ constexpr PanelButton kPanelButtons[] = {
 };
 constexpr const char* kUpdatesUrl = "https://www.quill-audio.com/plugins/braid";
 
-// Hands the editor's redraw tick to the plug-in: the graphics asks every control each frame
-// whether it needs drawing, on the editor's thread.
-class EditorTicker : public IControl {
-public:
-  explicit EditorTicker(Braid* braid) : IControl(braid, {}), braid_(braid) { hidden = true; }
-  bool NeedsRedraw() override {
-    braid_->EditorTick();
-    return false;
-  }
-  bool Draw(IGraphics&) override { return true; }
-
-private:
-  Braid* braid_;
-};
 
 } // namespace
 
@@ -174,7 +161,7 @@ void Braid::CreateChainHost() {
                                       .textStyle = TextClassic12, .poolStart = kPoolStart, .poolEnd = kPoolEnd,
                                       .historyParam = kHistory, .undoHistory = &undo_, .hub = &hub});
   editor_->AddControl(chain_);
-  editor_->AddControl(new EditorTicker(this));
+  editor_->AddControl(new EditorTicker<Braid>(this));
   chain_->BuildCatalogue();
 }
 

@@ -23,6 +23,7 @@
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/ISwitchControl.h"
 #include "products/ostra/Quill_OstraSelector.h"
+#include "products/shared/EditorTicker.h"
 
 namespace {
 
@@ -100,20 +101,6 @@ constexpr PanelButton kPanelButtons[] = {
 constexpr const char* kUpdatesUrl = "https://www.quill-audio.com/plugins/braid";
 constexpr const char* kCredit = "Quill-Audio single-module strip";
 
-// Hands the editor's redraw tick to the plug-in: the graphics asks every control each frame
-// whether it needs drawing, on the editor's thread.
-class EditorTicker : public IControl {
-public:
-  explicit EditorTicker(Ostra* ostra) : IControl(ostra, {}), ostra_(ostra) { hidden = true; }
-  bool NeedsRedraw() override {
-    ostra_->EditorTick();
-    return false;
-  }
-  bool Draw(IGraphics&) override { return true; }
-
-private:
-  Ostra* ostra_;
-};
 
 } // namespace
 
@@ -177,7 +164,7 @@ void Ostra::CreateControls() {
       add(new Quill_SwitchShowAll(this, 520, 15, kOversampleRate, strip({471, "resources/img/orate_button.png", 4})));
   placed_.layoutSwitch = add(new ISwitchControl(this, 565, 11, kLayout, strip({109, "resources/img/layout.png", 2})));
   CreateSettingsPanel();
-  add(new EditorTicker(this));
+  add(new EditorTicker<Ostra>(this));
 }
 
 void Ostra::CreateSettingsPanel() {

@@ -1,85 +1,23 @@
 #pragma once
-// A Braid instance as a host holds it: initialized, stereo, 48 kHz, blocks of up to 512; the
-// settings file in a folder of the test's own. Helpers run blocks through the binding and
-// straight through the block process.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+// A Braid instance as a host holds it (the shared hosted-instance fixture), with the chain's own
+// helpers.
+#include <algorithm>
 #include <filesystem>
-#include <string>
-#include <vector>
 
-#include "framework/graphics/IGraphicsWin.h"
-#include "framework/plug/ByteBuffer.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "products/braid/Braid.h"
-#include "sdk/vst3/HostApplication.h"
-#include "sdk/vst3/ParameterChanges.h"
+#include "tests/support/HostedPlugTest.h"
 
 namespace braidtest {
 
-// The per-user folder of the whole test program: made once, before any instance reads settings.
-inline const std::filesystem::path& SettingsRoot() {
-  static const std::filesystem::path root = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / ("braid-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    ::setenv("APPDATA", p.c_str(), 1);
-    std::atexit([] { std::error_code ignored; std::filesystem::remove_all(SettingsRoot(), ignored); });
-    return p;
-  }();
-  return root;
-}
+using quilltest::Buffer;
+using quilltest::Bytes;
+using quilltest::SettingsRoot;
 
 inline std::filesystem::path SettingsFile() { return SettingsRoot() / "Quill-Audio" / "Braid_CONFIG.xml"; }
 
-inline std::vector<uint8_t> Bytes(const ByteBuffer& b) { return {b.Data(), b.Data() + b.Size()}; }
-
-inline ByteBuffer Buffer(const std::vector<uint8_t>& bytes) {
-  ByteBuffer b;
-  b.PutBytes(bytes.data(), static_cast<int>(bytes.size()));
-  return b;
-}
-
-class BraidTest : public ::testing::Test {
+class BraidTest : public quilltest::HostedPlugTest<Braid> {
 protected:
-  static constexpr double kRate = 48000.0;
-  static constexpr int kMaxBlock = 512;
-
-  BraidTest() {
-    SettingsRoot();
-    plug = new Braid;
-    host = new vst3::HostApplication("quill-test");
-    plug->initialize(static_cast<vst3::IHostApplication*>(host));
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample64, kMaxBlock, kRate};
-    plug->setupProcessing(setup);
-    plug->setActive(true);
-  }
-  ~BraidTest() override {
-    plug->setActive(false);
-    plug->terminate();
-    static_cast<vst3::IComponent*>(plug)->release();
-    host->release();
-  }
-
-  std::vector<uint8_t> State() {
-    ByteBuffer b;
-    plug->SaveState(b);
-    return Bytes(b);
-  }
-  int Load(const std::vector<uint8_t>& bytes) { return plug->LoadState(Buffer(bytes), 0); }
-
-  // Sets a parameter as an editor edit does: under the graphics lock, which the editor's
-  // dispatch holds.
-  void Edit(int index, double value) {
-    ScopedLock paint(plug->Editor()->Lock());
-    plug->SetParameterFromGUI(index, plug->ParameterAt(index)->NormalizeValue(value));
-  }
-  // Sets a parameter as a host's automation outside a block does: value, then the handler.
-  void HostSet(int index, double value) {
-    ScopedLock lock(plug->PlugLock());
-    plug->ParameterAt(index)->Set(value);
-    plug->HandleParamChange(index);
-  }
   // A host's Layout value: the editor applies it at its next tick.
   void HostLayout(int layout) {
     HostSet(Braid::kLayout, layout);
@@ -96,43 +34,6 @@ protected:
       if (chain.EntryAt(i)->name == name) key = std::max(key, chain.EntryAt(i)->key);
     return key;
   }
-
-  // One 64-bit block through the binding: separate input and output buffers, optional changes.
-  void Process64(std::vector<double>& inL, std::vector<double>& inR, std::vector<double>& outL,
-                 std::vector<double>& outR, vst3::IParameterChanges* changes = nullptr) {
-    double* ins[2] = {inL.data(), inR.data()};
-    double* outs[2] = {outL.data(), outR.data()};
-    vst3::AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers64 = ins;
-    out.channelBuffers64 = outs;
-    vst3::ProcessData data{};
-    data.processMode = vst3::kRealtime;
-    data.symbolicSampleSize = vst3::kSample64;
-    data.numSamples = static_cast<vst3::int32>(outL.size());
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = changes;
-    plug->process(data);
-  }
-
-  // Frames straight through Braid::ProcessBlock (in the block's floating-point mode, under the
-  // plug lock as the binding runs it), input in place of nothing: the outputs.
-  std::pair<std::vector<double>, std::vector<double>> Run(const std::vector<double>& l, const std::vector<double>& r) {
-    std::vector<double> inL = l, inR = r, outL(l.size()), outR(l.size());
-    for (size_t at = 0; at < l.size(); at += kMaxBlock) {
-      const int n = static_cast<int>(std::min<size_t>(kMaxBlock, l.size() - at));
-      double* ins[2] = {inL.data() + at, inR.data() + at};
-      double* outs[2] = {outL.data() + at, outR.data() + at};
-      ScopedLock lock(plug->PlugLock());
-      plug->ProcessBlock(ins, outs, n);
-    }
-    return {outL, outR};
-  }
-
-  Braid* plug = nullptr;
-  vst3::HostApplication* host = nullptr;
 };
 
 } // namespace braidtest
