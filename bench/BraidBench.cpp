@@ -5,12 +5,10 @@
 // plain stereo low-pass biquad loop as the anchor. Reports seconds per stereo sample and the
 // real-time factor at 48 kHz.
 #include "FilterAnchors.h"
-#include "PerSample.h"
-#include "controls/FFTWaveSwitcher.h"
+#include "HostedRig.h"
 #include "modules/core/OversampleModules.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "products/braid/Braid.h"
-#include "sdk/vst3/HostApplication.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -24,69 +22,19 @@ namespace {
 constexpr int kStripRight = 779, kMiddleY = 553;
 constexpr const char* kModules[] = {"Heron Pre", "Lucid EQ", "Vexa", "Grit", "Peakform"};
 
-class Rig {
+class Rig : public HostedRig<Braid> {
 public:
-  Rig() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "braid-bench";
-    std::filesystem::create_directories(folder);
-    ::setenv("APPDATA", folder.c_str(), 1);
-    plug_ = new Braid;
-    host_ = new vst3::HostApplication("bench");
-    plug_->initialize(static_cast<vst3::IHostApplication*>(host_));
-    for (int i = 0; i < kBenchBlock; ++i) {
-      inL_[i] = static_cast<float>(0.3 * std::sin(i * 0.0575));
-      inR_[i] = static_cast<float>(0.3 * std::sin(i * 0.0861));
-    }
-  }
-  ~Rig() {
-    plug_->setActive(false);
-    plug_->terminate();
-    static_cast<vst3::IComponent*>(plug_)->release();
-    host_->release();
-  }
+  Rig() : HostedRig<Braid>("braid-bench") {}
 
-  void Append(const char* name) { plug_->Chain()->DropModule(kStripRight, kMiddleY, name); }
+  void Append(const char* name) { Instance().Chain()->DropModule(kStripRight, kMiddleY, name); }
   // Before the last entry: inside the section it closes.
   void Inside(const char* name) {
-    Quill_PlugModSelector& chain = *plug_->Chain();
+    Quill_PlugModSelector& chain = *Instance().Chain();
     chain.DropModule(chain.EntryAt(chain.EntryCount() - 1)->tileX - 1, kMiddleY, name);
   }
   void SetModuleParam(int entry, int offset, double value) {
-    const int index = plug_->Chain()->EntryAt(entry)->module->firstParam + offset;
-    plug_->ParameterAt(index)->Set(value);
-    plug_->HandleParamChange(index);
+    Set(Instance().Chain()->EntryAt(entry)->module->firstParam + offset, value);
   }
-
-  void Run(benchmark::State& state) {
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, kBenchBlock, 48000.0};
-    plug_->setupProcessing(setup);
-    plug_->setActive(true);
-    plug_->Analyzer()->spectrumMode = true;  // the spectrum feed on, the output wave view too
-    float* ins[2] = {inL_.data(), inR_.data()};
-    float* outs[2] = {outL_.data(), outR_.data()};
-    vst3::AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers32 = ins;
-    out.channelBuffers32 = outs;
-    vst3::ProcessData data{};
-    data.symbolicSampleSize = vst3::kSample32;
-    data.numSamples = kBenchBlock;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    for (int i = 0; i < 200; ++i) plug_->process(data);  // past the fade-in and the latency report
-    for (auto _ : state) {
-      plug_->process(data);
-      benchmark::DoNotOptimize(outL_.data());
-      benchmark::ClobberMemory();
-    }
-    ReportPerStereoSample(state, kBenchBlock);
-  }
-
-private:
-  Braid* plug_ = nullptr;
-  vst3::HostApplication* host_ = nullptr;
-  std::vector<float> inL_ = std::vector<float>(kBenchBlock), inR_ = inL_, outL_ = inL_, outR_ = inL_;
 };
 
 // The anchor: one plain low-pass biquad per channel.

@@ -12,7 +12,7 @@ for b in build/bench/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   extra=()
-  [ "$(basename "$b")" = bench_braid ] && extra=(--benchmark_out="$chain_csv" --benchmark_out_format=csv)
+  [ "$(basename "$b")" = bench_BraidBench ] && extra=(--benchmark_out="$chain_csv" --benchmark_out_format=csv)
   "$b" "${extra[@]}" "$@"
 done
 
@@ -20,11 +20,11 @@ done
 # inside a x4 up/down pair, 512-sample blocks of 32-bit floats at 48 kHz.
 if [ -f "$chain_csv" ]; then
   echo "== Braid chain, ns per stereo sample at 48 kHz"
-  awk -F, '$1 ~ /BM_BraidFullChainX4/ {
-      ns = $3; unit = $5
-      if (unit == "us") ns *= 1e3; else if (unit == "ms") ns *= 1e6; else if (unit == "s") ns *= 1e9
-      ns /= 512
-      label = ($1 ~ /\/0"?$/) ? "FIR x4" : "IIR x4"
-      printf "%s: %.0f ns per stereo sample, %.1f x real time\n", label, ns, 1e9 / 48000 / ns
+  awk -F, '
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+    $1 ~ /BM_BraidFullChainX4/ {
+      label = $column["label"]; gsub(/"/, "", label)
+      printf "%s: %.0f ns per stereo sample, %.1f x real time\n", label,
+        $column["s_per_stereo_sample"] * 1e9, $column["realtime_factor_48k"]
     }' "$chain_csv"
 fi
