@@ -28,9 +28,10 @@ std::vector<Entry> ReadZip(const fs::path& path) {
     unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
     Entry e{name, info.compression_method, std::vector<char>(info.uncompressed_size)};
     EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
-    if (!e.bytes.empty())
+    if (!e.bytes.empty()) {
       EXPECT_EQ(unzReadCurrentFile(zip, e.bytes.data(), static_cast<unsigned>(e.bytes.size())),
                 static_cast<int>(e.bytes.size()));
+    }
     EXPECT_EQ(unzCloseCurrentFile(zip), UNZ_OK) << "the entry's checksum holds";
     entries.push_back(std::move(e));
   }

@@ -78,8 +78,9 @@ TEST_F(PreampTest, PanelImagesFitTheirControls) {
     ASSERT_NE(s, nullptr) << where;
     EXPECT_EQ(std::string(resources::kImageFolder) + s->path, image.path) << where;
     EXPECT_EQ(s->frames, image.frames) << where;
-    if (size)
+    if (size) {
       EXPECT_EQ(std::make_pair(s->frameWidth, s->frameHeight), std::make_pair(size->Width(), size->Height())) << where;
+    }
   };
   for (ModuleClass cls : {ModuleClass::HERON, ModuleClass::EMBER, ModuleClass::Kiln, ModuleClass::PLOVER,
                           ModuleClass::TERN, ModuleClass::FINCH, ModuleClass::LARK}) {
@@ -134,7 +135,9 @@ TEST_F(PreampTest, HighPassButtonsWalkThroughTheirPositions) {
       editor->DispatchMousePress(x, y, left);
       editor->DispatchMouseRelease(x, y, left);
       EXPECT_EQ(core.highPass.Enabled(), hz > 0.0) << name << " " << hz;
-      if (hz > 0.0) EXPECT_EQ(core.highPass.Frequency(), hz) << name;
+      if (hz > 0.0) {
+        EXPECT_EQ(core.highPass.Frequency(), hz) << name;
+      }
     }
     m.HideGui();
   }

@@ -122,7 +122,9 @@ TEST_F(PreampTest, MetersAreFedOnlyWhileThePanelShows) {
     m.HideGui();
     for (int i = 0; i < 200; ++i) Run(m, 0.9, 0.9);
     for (Quill_BitmapMeter* meter : core.meters)
-      if (meter) EXPECT_EQ(meter->Level(), 0.0) << name;
+      if (meter) {
+        EXPECT_EQ(meter->Level(), 0.0) << name;
+      }
     m.ShowGui();
     Run(m, 0.9, 0.9);
     for (size_t i = 0; i < core.meters.size(); ++i) {

@@ -146,7 +146,9 @@ TEST_F(PreampTest, PresenceDesignsReadBack) {
     EXPECT_NEAR(bank.Frequency(), c.hz, 1e-9) << c.name << " " << c.dB;
     EXPECT_NEAR(bank.Q(), c.q, 1e-12) << c.name << " " << c.dB;
     EXPECT_NEAR(bank.GetGain(true), c.gainDb, 1e-12) << c.name << " " << c.dB;
-    if (c.type != FilterType::Bell) EXPECT_EQ(bank.Factor(), 2) << c.name;
+    if (c.type != FilterType::Bell) {
+      EXPECT_EQ(bank.Factor(), 2) << c.name;
+    }
   }
 }
 
