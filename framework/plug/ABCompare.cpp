@@ -19,7 +19,9 @@ int ABCompare::LoadSide(int side) {
   side = Resolve(side);
   if (!plug_ || (side != 0 && side != 1) || sides_[side].Size() == 0) return -1;
   ScopedLock lock(plug_->PlugLock());
-  return plug_->LoadState(sides_[side], 0);
+  // The load reads a copy: a handler it runs may reset the plug, which stores a side again.
+  const ByteBuffer chunk(sides_[side]);
+  return plug_->LoadState(chunk, 0);
 }
 
 int ABCompare::CopySide(int direction) {

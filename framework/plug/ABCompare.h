@@ -21,7 +21,7 @@ public:
   // side keeps its old bytes when the save fails. Returns the save's result; false for a bad
   // side or no plug.
   bool StoreSide(int side, int tag = -1);
-  // Loads `side` (or -1 for the current one) into the plug from position 0; returns the
+  // Loads a copy of `side` (or -1 for the current one) into the plug from position 0; returns the
   // reader's next position, or -1 (nothing loaded) for an empty side, a bad side or no plug.
   int LoadSide(int side);
   // A direction above 0 makes side A an exact copy of side B (bytes and tag), else B of A.

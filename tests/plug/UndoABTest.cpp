@@ -180,6 +180,29 @@ TEST(ABCompareTest, EmptyOrBadSidesAndFailedSavesChangeNothing) {
   EXPECT_EQ(ab.CurrentSide(), 0);
 }
 
+// A plug whose load stores the current side first, as a reset run by a handler during the load
+// does (a product's oversampling change resets and stores its A/B side).
+class StoringPlug : public TestPlug {
+public:
+  int LoadState(const ByteBuffer& chunk, int position) override {
+    if (ab) ab->StoreSide(ABCompare::kCurrentSide, -1);
+    return TestPlug::LoadState(chunk, position);
+  }
+  ABCompare* ab = nullptr;
+};
+
+TEST(ABCompareTest, ALoadThatStoresTheSideStillReadsTheSideAsStored) {
+  StoringPlug plug;
+  SetupThree(plug);
+  ABCompare ab;
+  ab.Bind(&plug);
+  ASSERT_TRUE(ab.StoreSide(0, -1));
+  plug.ParameterAt(0)->Set(10.0);
+  plug.ab = &ab;
+  EXPECT_EQ(ab.LoadSide(0), 28);
+  EXPECT_EQ(plug.ParameterAt(0)->Value(), 1.5);
+}
+
 } // namespace
 
 namespace {
