@@ -3,7 +3,7 @@
 #include "products/ostra/Ostra.h"
 
 const AaxEffectInfo& AaxProductEffect() {
-  // The long name is the first product's, as the description has it.
+  // The long name is the first product's: hosts have always listed it so.
   static constexpr AaxEffectInfo kEffect{.names = "Braid-Uno\nOstra",
                                          .effectId = "com.Quill-Audio.aax.Ostra",
                                          .manufacturerNames = "Quill-Audio\nQuill-Audio\nQnlb",
