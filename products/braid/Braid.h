@@ -105,8 +105,6 @@ public:
   // here); the editor's tick or the state load tells the host.
   void ReportPresetChange() override;
 
-  // Appends the 20-byte header: float64 version, int32 1, the knob list's pairs (none), two markers.
-  void SaveStateHeader(ByteBuffer& chunk) const;
   // The chunk's shape from the position without changing anything: the chain section's position
   // and end (-1 for an empty chain) and the parameter values' position; -1 when it is not whole.
   struct StateShape {

@@ -6,9 +6,6 @@
 #include <iterator>
 
 #include "controls/FFTWaveSwitcher.h"
-#include "controls/IMeter.h"
-#include "controls/IMeterBar.h"
-#include "controls/IMeterRange.h"
 #include "controls/Quill_ButtonLabel.h"
 #include "controls/Quill_Fader.h"
 #include "controls/Quill_Fader_NOBitmap.h"
@@ -27,6 +24,7 @@
 #include "modules/core/Quill_ScrollBrowser.h"
 #include "products/braid/Quill_ScrollPresetControl.h"
 #include "products/shared/EditorTicker.h"
+#include "products/shared/StripMeters.h"
 
 namespace {
 
@@ -175,16 +173,10 @@ void Braid::CreateControls() {
     return c;
   };
 
-  const PixelRect peakRects[] = {r.inMeterL, r.inMeterR, r.outMeterL, r.outMeterR};
-  for (int i = 0; i < 4; ++i)
-    meters_[i] = add(new IMeter(this, peakRects[i], kPeakColour, 0.0, 1.0, false, true, dbScale_, &hub));
-  const PixelRect rangeRects[] = {r.outMeterL, r.outMeterR, r.inMeterL, r.inMeterR};
-  for (int i = 0; i < 4; ++i)
-    meters_[6 + i] = add(new IMeterRange(this, rangeRects[i], kRangeColour, &rangeValues_[2 * i],
-                                         &rangeValues_[2 * i + 1], 0.0, 1.0, 4, true, dbScale_, &hub));
-  for (int i = 0; i < 2; ++i)
-    meters_[4 + i] = add(new IMeterBar(this, i == 0 ? r.outMeterL : r.outMeterR, 3, kBarColour, 0.0, 1.0, false,
-                                       true, dbScale_, &hub));
+  AddStripMeters(this, g,
+                 {.inL = r.inMeterL, .inR = r.inMeterR, .outL = r.outMeterL, .outR = r.outMeterR,
+                  .peak = kPeakColour, .range = kRangeColour, .bar = kBarColour, .barThickness = 3, .dbScale = dbScale_},
+                 &hub, meters_.data(), rangeValues_.data());
   const Image overlay{123, "resources/img/23-Meter-OL.png", 1};
   placed_.meterOverlays[0] = add(new IBitmapControl(this, r.inOverlay.left, r.inOverlay.top, strip(overlay)));
   placed_.meterOverlays[1] = add(new IBitmapControl(this, r.outOverlay.left, r.outOverlay.top, strip(overlay)));

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kTiny = 2.22045e-15;
-
 // The followers are the strip's fourteen, in the shared order.
 static_assert(int{Braid::kOutPeakL} == int{kOutPeakL} && int{Braid::kInHoldR} == int{kInHoldR} &&
               int{Braid::kFollowers} == int{kStripFollowers});
@@ -45,9 +43,7 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
   double* outR = outputs[1];
   const double rate = GetSampleRate();
   double fadeLength = rate * fadeSeconds_;
-  const bool feedAnalyzer = !analyzer_->hidden;
-  const bool spectrum = analyzer_->displayOn && analyzer_->spectrumMode;
-  const bool inputWave = analyzer_->inputWaveOn, outputWave = analyzer_->outputWaveOn;
+  const StripAnalyzerFeed analyzerFeed(*analyzer_);
   VU_Envelope* f = followers_.data();
 
   // The chain runs a run of samples at a time; the inputs of a run are read before any of its
@@ -77,16 +73,9 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
       }
 
       if (fadeActive_) {
-        fadeLength = std::clamp(fadeLength, 1.0, rate);
-        const double last = std::trunc(fadeLength);
-        fadeCounter_ = static_cast<int32_t>(std::clamp(static_cast<double>(fadeCounter_), 0.0, last + 100.0));
-        const double g = std::clamp((fadeCounter_ + 1) / (fadeLength + kTiny), 0.0, 1.0);
+        const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
         yL *= g;
         yR *= g;
-        if (++fadeCounter_ > last) {
-          fadeActive_ = false;
-          fadeCounter_ = 0;
-        }
       }
       outL[i] = yL;
       outR[i] = yR;
@@ -99,11 +88,7 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
         tapOutR = taps[k].outR;
       }
 
-      if (feedAnalyzer) {
-        if (spectrum) analyzer_->engine->Feed((tapOutL + tapOutR) * 0.5);
-        if (inputWave) analyzer_->inputView->ApplyPlugValue(std::max(std::abs(tapInL), std::abs(tapInR)));
-        if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(tapOutL), std::abs(tapOutR)));
-      }
+      analyzerFeed.Feed(*analyzer_, tapInL, tapInR, tapOutL, tapOutR);
 
       FeedStripFollowers(f, tapInL, tapInR, tapOutL, tapOutR);
     }

@@ -9,28 +9,23 @@
 #include "framework/graphics/IGraphicsWin.h"
 #include "modules/core/ChainState.h"
 #include "modules/core/Quill_PlugModSelector.h"
+#include "products/shared/StripMeters.h"
 
 namespace {
 
-constexpr double kVersionTolerance = 2.22045e-13;
 constexpr double kMarkerTolerance = 2.22045e-12;
+
+static_assert(Braid::kMarker == kStateMarker);
 
 bool IsMarkerValue(double x) { return std::fabs(x - Braid::kMarker) <= kMarkerTolerance; }
 
 } // namespace
 
-void Braid::SaveStateHeader(ByteBuffer& chunk) const {
-  chunk.PutValue(static_cast<double>(GetVersionNumber(true)));
-  chunk.PutValue(int32_t{1});
-  // The knob list stays empty in this product: no named-range pairs.
-  chunk.PutValue(kMarker);
-  chunk.PutValue(kMarker);
-}
-
 bool Braid::SaveState(ByteBuffer& chunk) {
   ScopedLock paint(GraphicsLock());
   ScopedLock lock(PlugLock());
-  SaveStateHeader(chunk);
+  // The knob list stays empty in this product: no named-range pairs.
+  AppendStateHeader(chunk, GetVersionNumber(true));
   analyzer_->SerializeSettings(chunk);
   chain_->WriteChainState(chunk);
   chunk.PutValue(kMarker);
@@ -39,18 +34,8 @@ bool Braid::SaveState(ByteBuffer& chunk) {
 }
 
 int Braid::CheckState(const ByteBuffer& chunk, int position, StateShape& shape) const {
-  double version = 0.0;
-  int pos = chunk.GetValue(version, position);
-  if (pos < 0 || !(std::fabs(version) > kVersionTolerance)) return -1;
-  pos += 4;  // reserved
-  // Named-range pairs up to the pair holding the marker.
-  for (;;) {
-    int32_t index = 0, range = 0;
-    pos = chunk.GetValue(index, pos);
-    pos = chunk.GetValue(range, pos);
-    if (pos < 0) return -1;
-    if (index == kMarker || range == kMarker) break;
-  }
+  int pos = SkipStateHeader(chunk, position);
+  if (pos < 0) return -1;
   shape.analyzer = pos;
   pos += FFTWaveSwitcher::kSettingsSize;
   double next = 0.0;

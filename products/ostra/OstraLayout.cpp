@@ -6,9 +6,6 @@
 #include <iterator>
 
 #include "controls/FFTWaveSwitcher.h"
-#include "controls/IMeter.h"
-#include "controls/IMeterBar.h"
-#include "controls/IMeterRange.h"
 #include "controls/ISwitchPopUpControl.h"
 #include "controls/Quill_ButtonLabel.h"
 #include "controls/Quill_Fader.h"
@@ -24,6 +21,7 @@
 #include "framework/graphics/ISwitchControl.h"
 #include "products/ostra/Quill_OstraSelector.h"
 #include "products/shared/EditorTicker.h"
+#include "products/shared/StripMeters.h"
 
 namespace {
 
@@ -113,16 +111,10 @@ void Ostra::CreateControls() {
     return c;
   };
 
-  const PixelRect peakRects[] = {r.inMeterL, r.inMeterR, r.outMeterL, r.outMeterR};
-  for (int i = 0; i < 4; ++i)
-    meters_[i] = add(new IMeter(this, peakRects[i], kAccent, 0.0, 1.0, false, true, dbScale_, &hub));
-  const PixelRect rangeRects[] = {r.outMeterL, r.outMeterR, r.inMeterL, r.inMeterR};
-  for (int i = 0; i < 4; ++i)
-    meters_[6 + i] = add(new IMeterRange(this, rangeRects[i], kYellow, &rangeValues_[2 * i], &rangeValues_[2 * i + 1],
-                                         0.0, 1.0, 4, true, dbScale_, &hub));
-  for (int i = 0; i < 2; ++i)
-    meters_[4 + i] =
-        add(new IMeterBar(this, i == 0 ? r.outMeterL : r.outMeterR, 6, kRed, 0.0, 1.0, false, true, dbScale_, &hub));
+  AddStripMeters(this, g,
+                 {.inL = r.inMeterL, .inR = r.inMeterR, .outL = r.outMeterL, .outR = r.outMeterR,
+                  .peak = kAccent, .range = kYellow, .bar = kRed, .barThickness = 6, .dbScale = dbScale_},
+                 &hub, meters_.data(), rangeValues_.data());
   const Image lamp{123, "resources/img/23-Meter-OL.png", 1};
   placed_.lamps[0] = add(new IBitmapControl(this, r.inLamp.left, r.inLamp.top, strip(lamp)));
   placed_.lamps[1] = add(new IBitmapControl(this, r.outLamp.left, r.outLamp.top, strip(lamp)));

@@ -10,12 +10,6 @@
 #include "framework/plug/BlockFloatMode.h"
 #include "products/ostra/Quill_OstraSelector.h"
 
-namespace {
-
-constexpr double kTiny = 2.22045e-15;
-
-} // namespace
-
 void Ostra::SetupMeterBallistics(bool clear) {
   SetupStripBallistics(this, followers_.data(), kFollowers, GetSampleRate(), clear);
 }
@@ -50,9 +44,7 @@ void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
   double fadeLength = rate * fadeSeconds_;
   Quill_PlugModule& module = *Module();
   const bool passThrough = bypass_ || !module.ProcessingEnabled();
-  const bool feedAnalyzer = !analyzer_->hidden;
-  const bool spectrum = analyzer_->displayOn && analyzer_->spectrumMode;
-  const bool inputWave = analyzer_->inputWaveOn, outputWave = analyzer_->outputWaveOn;
+  const StripAnalyzerFeed analyzerFeed(*analyzer_);
 
   for (int i = 0; i < frames; ++i) {
     // Both inputs are read before an output is written: a host may hand one buffer as both.
@@ -66,25 +58,14 @@ void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
     }
 
     if (fadeActive_) {
-      fadeLength = std::clamp(fadeLength, 1.0, rate);
-      const double last = std::trunc(fadeLength);
-      fadeCounter_ = static_cast<int32_t>(std::clamp(static_cast<double>(fadeCounter_), 0.0, last + 100.0));
-      const double g = std::clamp((fadeCounter_ + 1) / (fadeLength + kTiny), 0.0, 1.0);
+      const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
       out.l *= g;
       out.r *= g;
-      if (++fadeCounter_ > last) {
-        fadeActive_ = false;
-        fadeCounter_ = 0;
-      }
     }
     outL[i] = out.l;
     outR[i] = out.r;
 
-    if (feedAnalyzer) {
-      if (spectrum) analyzer_->engine->Feed((out.l + out.r) * 0.5);
-      if (inputWave) analyzer_->inputView->ApplyPlugValue(std::max(std::abs(in.l), std::abs(in.r)));
-      if (outputWave) analyzer_->outputView->ApplyPlugValue(std::max(std::abs(out.l), std::abs(out.r)));
-    }
+    analyzerFeed.Feed(*analyzer_, in.l, in.r, out.l, out.r);
     FeedStripFollowers(followers_.data(), in.l, in.r, out.l, out.r);
   }
   FeedMeters();

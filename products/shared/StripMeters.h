@@ -2,13 +2,19 @@
 // What both strips share around their processing: the fourteen meter followers (roles,
 // ballistics, the per-sample update, the hand-over to the meters), the host name a reset
 // broadcasts, and the 20-byte head of their state chunks.
+#include "controls/FFTWaveSwitcher.h"
+#include "controls/IMeter.h"
+#include "controls/IMeterBar.h"
+#include "controls/IMeterRange.h"
 #include "controls/Relaxed.h"
 #include "dsp/VU_Envelope.h"
 #include "framework/graphics/IControl.h"
+#include "framework/graphics/IGraphics.h"
 #include "framework/plug/ByteBuffer.h"
 #include "framework/plug/IPlugBase.h"
 #include "framework/plug/ZeroObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -62,6 +68,34 @@ inline void FeedStripFollowers(VU_Envelope* f, double inL, double inR, double ou
   f[kInHoldR].Process(inR);
 }
 
+// One step of the fade-in after a restore: the gain for this sample, counting up to the fade's
+// length (limited to 1 sample .. 1 second, in the block's rounding); the last step ends it.
+inline double StripFadeStep(bool& active, int32_t& counter, double& length, double rate) {
+  length = std::clamp(length, 1.0, rate);
+  const double last = std::trunc(length);
+  counter = static_cast<int32_t>(std::clamp(static_cast<double>(counter), 0.0, last + 100.0));
+  const double g = std::clamp((counter + 1) / (length + 2.22045e-15), 0.0, 1.0);
+  if (++counter > last) {
+    active = false;
+    counter = 0;
+  }
+  return g;
+}
+
+// What the analyzer takes this block, read once before the samples.
+struct StripAnalyzerFeed {
+  explicit StripAnalyzerFeed(const FFTWaveSwitcher& a)
+      : on(!a.hidden), spectrum(a.displayOn && a.spectrumMode), inputWave(a.inputWaveOn), outputWave(a.outputWaveOn) {}
+  // One sample: the spectrum takes the output's mid, the wave views the louder channel.
+  void Feed(FFTWaveSwitcher& a, double inL, double inR, double outL, double outR) const {
+    if (!on) return;
+    if (spectrum) a.engine->Feed((outL + outR) * 0.5);
+    if (inputWave) a.inputView->ApplyPlugValue(std::max(std::abs(inL), std::abs(inR)));
+    if (outputWave) a.outputView->ApplyPlugValue(std::max(std::abs(outL), std::abs(outR)));
+  }
+  bool on, spectrum, inputWave, outputWave;
+};
+
 // The end of a block: the six peak meters (in L, in R, out L, out R, the two output bars) through
 // their controls; hold and RMS of output L, output R, input L, input R into the eight values the
 // range meters read.
@@ -73,6 +107,36 @@ inline void HandOverStripMeters(VU_Envelope* f, IControl* const* peakMeters, Rel
   for (int i = 0; i < 4; ++i) {
     rangeValues[2 * i] = *f[kHolds[i]].ClampedLevel();
     rangeValues[2 * i + 1] = *f[kRms[i]].ClampedRms();
+  }
+}
+
+// Where a strip's ten main meters go and how they look.
+struct StripMeterLook {
+  PixelRect inL, inR, outL, outR;
+  ArgbColour peak, range, bar;
+  int barThickness = 3;
+  double dbScale = -24.0;
+};
+
+// Adds the ten main meters to the editor in the hand-over order: four peak meters (in L, in R,
+// out L, out R), the two output bars, four range meters over the eight range values.
+inline void AddStripMeters(IPlugBase* plug, IGraphics& g, const StripMeterLook& look, ZeroHub* hub,
+                           IControl** meters, Relaxed<double>* rangeValues) {
+  const PixelRect peakRects[] = {look.inL, look.inR, look.outL, look.outR};
+  for (int i = 0; i < 4; ++i) {
+    meters[i] = new IMeter(plug, peakRects[i], look.peak, 0.0, 1.0, false, true, look.dbScale, hub);
+    g.AddControl(meters[i]);
+  }
+  const PixelRect rangeRects[] = {look.outL, look.outR, look.inL, look.inR};
+  for (int i = 0; i < 4; ++i) {
+    meters[6 + i] = new IMeterRange(plug, rangeRects[i], look.range, &rangeValues[2 * i], &rangeValues[2 * i + 1], 0.0,
+                                    1.0, 4, true, look.dbScale, hub);
+    g.AddControl(meters[6 + i]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    meters[4 + i] = new IMeterBar(plug, i == 0 ? look.outL : look.outR, look.barThickness, look.bar, 0.0, 1.0, false,
+                                  true, look.dbScale, hub);
+    g.AddControl(meters[4 + i]);
   }
 }
 
