@@ -7,7 +7,7 @@
 #include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "modules/core/Quill_PlugModSelector.h"
-#include "platform/os/ModulePath.h"
+#include "products/shared/StripSetup.h"
 #include "resources/ModuleResources.h"
 
 namespace {
@@ -55,31 +55,14 @@ constexpr FixedParamRow kFixedParams[] = {
 BraidServices::BraidServices() : settings(std::make_unique<Quill_Config>("Braid", &hub)) {}
 
 Braid::Braid()
-    : BraidBinding({.params = kDeclaredParams,
-                    .channelIO = "1-1 2-2",
-                    .presets = 20,
-                    .effectName = "Braid",
-                    .productName = "",
-                    .makerName = "Quill-Audio",
-                    .versionWord = 0x10200,
-                    .uniqueId = MakeFourCC("Q7Br"),
-                    .makerId = MakeFourCC("Qnlb"),
-                    .latency = 4096,
-                    .stateInChunks = true}) {
+    : BraidBinding(StripPlugConfig("Braid", MakeFourCC("Q7Br"), kDeclaredParams)) {
   for (int i = 0; i < kExtraParams; ++i) AppendParam();
-  for (VU_Envelope& f : followers_) {
-    f.Reset();
-    f.JoinHub(&hub);
-  }
+  JoinFollowers(followers_, hub);
   SetupParameters();
 
   resources::InstallModuleResources();
   resources::InstallTable(resources::BraidResources);
-  editor_ = new IGraphicsWin(this, kWidth, kHeight, kFrameRate);
-  editor_->moduleInstance = os::ModuleInstance();
-  editor_->history = &undo_;
-  editor_->historyEnabled = true;
-  editor_->AddBackgroundPanel({255, 0, 0, 0});
+  editor_ = NewStripEditor(this, kWidth, kHeight, kFrameRate, &undo_);
   CreateBackgrounds();
   BindGraphics(editor_);
   editor_->SetStrictDrawing(true);
@@ -93,13 +76,7 @@ Braid::Braid()
   editorWindow_ = std::make_unique<HeadlessEditorWindow>(editor_);
   SetEditorWindow(editorWindow_.get());
 
-  ab_.Bind(this);
-  {
-    ScopedLock paint(GraphicsLock());
-    ab_.StoreSide(1);
-    ab_.StoreSide(0);
-  }
-  ab_.SetCurrentSide(0);
+  StoreBothSides(ab_, this, GraphicsLock());
   hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
 
   settings->AddDefaultNumber(kBrowserSizeKey, kDefaultBrowserHeight);

@@ -2,8 +2,8 @@
 
 #include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
-#include "platform/os/ModulePath.h"
 #include "products/ostra/Quill_OstraSelector.h"
+#include "products/shared/StripSetup.h"
 #include "resources/ModuleResources.h"
 
 namespace {
@@ -51,32 +51,15 @@ constexpr FixedParamRow kFixedParams[] = {
 OstraServices::OstraServices() : settings(std::make_unique<Quill_Config>("Ostra", &hub)) {}
 
 Ostra::Ostra()
-    : OstraBinding({.params = kDeclaredParams,
-                    .channelIO = "1-1 2-2",
-                    .presets = 20,
-                    .effectName = "Ostra",
-                    .productName = "",
-                    .makerName = "Quill-Audio",
-                    .versionWord = 0x10200,
-                    .uniqueId = MakeFourCC("Q7Os"),
-                    .makerId = MakeFourCC("Qnlb"),
-                    .latency = 4096,
-                    .stateInChunks = true}) {
+    : OstraBinding(StripPlugConfig("Ostra", MakeFourCC("Q7Os"), kDeclaredParams)) {
   for (int i = 0; i < kExtraParams; ++i) AppendParam();
-  for (VU_Envelope& f : followers_) {
-    f.Reset();
-    f.JoinHub(&hub);
-  }
+  JoinFollowers(followers_, hub);
   SetupParameters();
 
   // Ostra's own rows first: its ids repeat ids of the shared table.
   resources::InstallTable(resources::OstraResources);
   resources::InstallModuleResources();
-  editor_ = new IGraphicsWin(this, kWidth, kHeight, kFrameRate);
-  editor_->moduleInstance = os::ModuleInstance();
-  editor_->history = &undo_;
-  editor_->historyEnabled = true;
-  editor_->AddBackgroundPanel({255, 0, 0, 0});
+  editor_ = NewStripEditor(this, kWidth, kHeight, kFrameRate, &undo_);
   backgrounds_[0] = editor_->AddImageControl(-1, 136, "resources/img/000-Main-Interface-1.png", 0, 0);
   backgrounds_[1] = editor_->AddImageControl(-1, 137, "resources/img/000-Main-Interface-2.png", 0, 0);
   editor_->GetControl(backgrounds_[0])->SetHidden(true);
@@ -104,13 +87,7 @@ Ostra::Ostra()
   editorWindow_ = std::make_unique<HeadlessEditorWindow>(editor_);
   SetEditorWindow(editorWindow_.get());
 
-  ab_.Bind(this);
-  {
-    ScopedLock paint(GraphicsLock());
-    ab_.StoreSide(1);
-    ab_.StoreSide(0);
-  }
-  ab_.SetCurrentSide(0);
+  StoreBothSides(ab_, this, GraphicsLock());
   hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
 }
 
