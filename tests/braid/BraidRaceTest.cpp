@@ -19,18 +19,7 @@ TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
   Edit(Braid::kOutGain, -4.0);
   const std::vector<uint8_t> stateB = State();
 
-  std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0}, blockAllocations{0};
-  std::thread audio([&] {
-    std::vector<double> inL(256), inR(256), outL(256), outR(256);
-    for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
-    AllocationCount count;  // nothing else on this thread allocates
-    while (!stop.load()) {
-      Process64(inL, inR, outL, outR);
-      ++blocks;
-    }
-    blockAllocations = count.Value();
-  });
+  AudioThread audio(*this);
 
   for (int round = 0; round < 40; ++round) {
     Edit(Braid::kInGain, (round % 7) - 3.0);
@@ -43,10 +32,7 @@ TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
     if (round % 5 == 0) Append("Peakform");
     plug->EditorTick();
   }
-  while (blocks.load() < 20) std::this_thread::yield();
-  stop = true;
-  audio.join();
-  EXPECT_EQ(blockAllocations.load(), 0);
+  EXPECT_EQ(audio.Stop(), 0);
 }
 
 // Blocks carrying host Layout, gain and program changes, an editor painting (its tick applies

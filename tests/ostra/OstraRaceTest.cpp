@@ -21,18 +21,7 @@ TEST_F(OstraTest, BlocksRaceEditsSwapsLoadsAndABSwitches) {
   const std::vector<uint8_t> stateB = State();
   const char* modules[] = {"Grit", "Lucid Comp", "Vexa", "Heron Pre"};
 
-  std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0}, blockAllocations{0};
-  std::thread audio([&] {
-    std::vector<double> inL(256), inR(256), outL(256), outR(256);
-    for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
-    AllocationCount count;  // nothing else on this thread allocates
-    while (!stop.load()) {
-      Process64(inL, inR, outL, outR);
-      ++blocks;
-    }
-    blockAllocations = count.Value();
-  });
+  AudioThread audio(*this);
 
   for (int round = 0; round < 32; ++round) {
     Edit(Ostra::kInGain, (round % 7) - 3.0);
@@ -49,10 +38,7 @@ TEST_F(OstraTest, BlocksRaceEditsSwapsLoadsAndABSwitches) {
     if (round % 8 == 0) Edit(Ostra::kLayout, 1 + (round / 8) % 2);
     plug->EditorTick();
   }
-  while (blocks.load() < 20) std::this_thread::yield();
-  stop = true;
-  audio.join();
-  EXPECT_EQ(blockAllocations.load(), 0);
+  EXPECT_EQ(audio.Stop(), 0);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "framework/plug/ByteBuffer.h"
 #include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/ParameterChanges.h"
+#include "tests/support/AllocationCount.h"
 
 namespace quilltest {
 
@@ -120,6 +124,38 @@ public:
     EXPECT_EQ(inR, r);
     return {outL, outR};
   }
+
+  // Blocks of 256 samples of a sine through the binding on a thread of their own, as a host's
+  // audio thread runs them, until Stop(); counts what that thread allocates.
+  class AudioThread {
+  public:
+    explicit AudioThread(HostedPlugTest& test)
+        : thread_([this, &test] {
+            std::vector<double> inL(256), inR(256), outL(256), outR(256);
+            for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
+            AllocationCount count;  // nothing else on this thread allocates
+            while (!stop_.load()) {
+              test.Process64(inL, inR, outL, outR);
+              ++blocks_;
+            }
+            allocations_ = count.Value();
+          }) {}
+    ~AudioThread() { Stop(); }
+    // After at least `blocks` blocks ran: stops the thread, returns the allocations it made.
+    int Stop(int blocks = 20) {
+      if (thread_.joinable()) {
+        while (blocks_.load() < blocks) std::this_thread::yield();
+        stop_ = true;
+        thread_.join();
+      }
+      return allocations_.load();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> blocks_{0}, allocations_{0};
+    std::thread thread_;
+  };
 
   Plug* plug = nullptr;
   vst3::HostApplication* host = nullptr;
