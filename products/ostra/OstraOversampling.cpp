@@ -45,11 +45,9 @@ void OstraOversampling::Setup(int mode, int ratePosition) {
     filterDelay_ = (firDown_[0].Taps() / factor_ + firUp_[0].Taps() / factor_) / 2 - 1;
     process_ = &OstraOversampling::ProcessFir;
   } else {
-    for (int c = 0; c < 2; ++c) {
-      iirUp_[c].Setup(HalfbandCascadeDesign(quality, *factor, true));
-      iirDown_[c].Setup(HalfbandCascadeDesign(quality, *factor, false));
-      iirDryDown_[c].Setup(HalfbandCascadeDesign(quality, *factor, false));
-    }
+    iirUp_.Setup(HalfbandCascadeDesign(quality, *factor, true));
+    iirDown_.Setup(HalfbandCascadeDesign(quality, *factor, false));
+    iirDryDown_.Setup(HalfbandCascadeDesign(quality, *factor, false));
     filterDelay_ = kIirDelay[static_cast<int>(quality)];
     process_ = &OstraOversampling::ProcessIir;
   }
@@ -61,10 +59,10 @@ void OstraOversampling::Reset() {
     firUp_[c].Reset();
     firDown_[c].Reset();
     firDryDown_[c].Reset();
-    iirUp_[c].Reset();
-    iirDown_[c].Reset();
-    iirDryDown_[c].Reset();
   }
+  iirUp_.Reset();
+  iirDown_.Reset();
+  iirDryDown_.Reset();
 }
 
 StereoSample OstraOversampling::Mix(StereoSample dry, StereoSample wet) const {
@@ -97,16 +95,16 @@ StereoSample OstraOversampling::ProcessFir(Quill_PlugModule& module, StereoSampl
 
 StereoSample OstraOversampling::ProcessIir(Quill_PlugModule& module, StereoSample& in) {
   in = {in.l * gains.in, in.r * gains.in};
-  iirUp_[0].Upsample(in.l);
-  iirUp_[1].Upsample(in.r);
+  double upL[Oversampler::kMaxFactor], upR[Oversampler::kMaxFactor];
+  double outL[Oversampler::kMaxFactor], outR[Oversampler::kMaxFactor];
+  iirUp_.Upsample(in.l, in.r, upL, upR);
   for (int i = 0; i < factor_; ++i) {
-    const StereoSample up{iirUp_[0].GetSample(i), iirUp_[1].GetSample(i)};
-    const StereoSample out = RunModule(module, up);
-    iirDown_[0].Push(out.l);
-    iirDown_[1].Push(out.r);
-    iirDryDown_[0].Push(up.l);
-    iirDryDown_[1].Push(up.r);
+    const StereoSample out = RunModule(module, {upL[i], upR[i]});
+    outL[i] = out.l;
+    outR[i] = out.r;
   }
-  const StereoSample dry{iirDryDown_[0].Downsample(), iirDryDown_[1].Downsample()};
-  return Mix(dry, {iirDown_[0].Downsample() * gains.out, iirDown_[1].Downsample() * gains.out});
+  StereoSample dry, wet;
+  iirDryDown_.Downsample(upL, upR, dry.l, dry.r);
+  iirDown_.Downsample(outL, outR, wet.l, wet.r);
+  return Mix(dry, {wet.l * gains.out, wet.r * gains.out});
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "dsp/FirDecimator.h"
 #include "dsp/FirInterpolator.h"
-#include "dsp/Oversampler.h"
 #include "dsp/ResampleQuality.h"
+#include "dsp/StereoOversampler.h"
 
 #include <cstdint>
 
@@ -68,11 +68,11 @@ private:
   OstraOversampleMode mode_ = OstraOversampleMode::Off;
   int32_t factor_ = 1;
   int32_t filterDelay_ = 0;
-  // Per channel: up-sampling, down-sampling of the wet part, down-sampling of the dry part.
+  // Up-sampling, down-sampling of the wet part, down-sampling of the dry part (FIR per channel).
   FirInterpolator firUp_[2];
   FirDecimator firDown_[2];
   FirDecimator firDryDown_[2];
-  Oversampler iirUp_[2];
-  Oversampler iirDown_[2];
-  Oversampler iirDryDown_[2];
+  StereoOversampler iirUp_;
+  StereoOversampler iirDown_;
+  StereoOversampler iirDryDown_;
 };
