@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <thread>
 
 #include "framework/plug/Utilities.h"
@@ -12,43 +11,6 @@
 #include "products/braid/PresetDatabase.h"
 #include "tests/braid/BraidFixture.h"
 #include "tests/braidpresets/BrowserFixture.h"
-
-namespace {
-
-// One block's buffers: a sine in, room out.
-struct Stereo {
-  Stereo() : inL(256), inR(256), outL(256), outR(256) {
-    for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.1) * 0.3;
-  }
-  std::vector<double> inL, inR, outL, outR;
-};
-
-// Blocks on a thread of their own until stopped, at least 20 of them.
-class AudioThread {
-public:
-  explicit AudioThread(std::function<void(Stereo&)> block)
-      : thread_([this, block] {
-          Stereo buffers;
-          while (!stop_.load()) {
-            block(buffers);
-            ++blocks_;
-          }
-        }) {}
-  ~AudioThread() { Stop(); }
-  void Stop() {
-    if (!thread_.joinable()) return;
-    while (blocks_.load() < 20) std::this_thread::yield();
-    stop_ = true;
-    thread_.join();
-  }
-
-private:
-  std::atomic<bool> stop_{false};
-  std::atomic<int> blocks_{0};
-  std::thread thread_;
-};
-
-} // namespace
 
 // The fixtures under names the race run picks.
 class PresetRaceTest : public braidtest::BraidTest {};
@@ -62,7 +24,7 @@ TEST_F(PresetRaceTest, BlocksRunThroughPresetWork) {
   db.ListPresets("*");
   const std::string fxp = (braidtest::SettingsRoot() / "race.fxp").string();
 
-  AudioThread audio([this](Stereo& b) { Process64(b.inL, b.inR, b.outL, b.outR); });
+  AudioThread audio(*this);
 
   for (int round = 0; round < 12; ++round) {
     // Everything below runs as the editor's dispatch runs it: under the graphics lock, not the
@@ -92,7 +54,7 @@ TEST_F(PresetRaceTest, BlocksRunThroughPresetWork) {
 // takes the graphics lock and then the plug lock: both orders the same, no deadlock.
 TEST_F(PresetRaceTest, ProgramFilesTakeTheLocksInTheEditorsOrder) {
   const std::string fxp = (braidtest::SettingsRoot() / "order.fxp").string();
-  AudioThread audio([this](Stereo& b) { Process64(b.inL, b.inR, b.outL, b.outR); });
+  AudioThread audio(*this);
   std::thread files([&] {
     for (int round = 0; round < 8; ++round) {
       EXPECT_EQ(BraidPresets::SaveFxp(*plug, fxp), "Saved to FXP");
@@ -112,7 +74,7 @@ TEST_F(BrowserRaceTest, BlocksRunWhileTheBrowserWorks) {
   using os::TextEntryEnding;
   Make({});
   const std::string zip = (path / "race.zip").string();
-  AudioThread audio([this](Stereo& b) { Process64(b.inL, b.inR, b.outL, b.outR); });
+  AudioThread audio(*this);
   for (int round = 0; round < 4; ++round) {
     if (round % 2 == 0) Append("Lucid EQ");
     User().QueueTextEntry(TextEntryAnswer{"p" + std::to_string(round), TextEntryEnding::Enter});
