@@ -1,14 +1,16 @@
 // The seven preamp modules per stereo sample at their defaults, panel hidden and shown (the
-// shown panel's meters fed every sample), beside their engine model alone with the same
+// shown panel's meters fed once per run, as in a chain), beside their engine model alone with the same
 // settings, under the block float mode at 48 kHz; and the two in turns for their ratio.
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/graphics/IGraphicsHeadless.h"
 #include "framework/plug/BlockFloatMode.h"
 #include "modules/core/ModuleFactory.h"
+#include "modules/core/Quill_PlugModSelector.h"
 #include "modules/preamps/PreampModules.h"
 #include "tests/graphics/StubHostPlug.h"
 
+#include <array>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -31,12 +33,18 @@ struct MemberRig {
     if (shown) module->ShowGui();
     else module->HideGui();
   }
+  // As the chain calls it: runs of its chunk length, the inputs copied into the run's vectors.
   double Block(const std::vector<double>& in) {
+    constexpr int kRun = Quill_PlugModSelector::kChunk;
     double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) {
-      double l = in[2 * i], r = in[2 * i + 1], outL, outR;
-      module->ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
-      sum += outL + outR;
+    for (int at = 0; at < kBenchBlock; at += kRun) {
+      std::array<double, kRun> l, r, outL, outR;
+      for (int i = 0; i < kRun; ++i) {
+        l[i] = in[2 * (at + i)];
+        r[i] = in[2 * (at + i) + 1];
+      }
+      module->ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
+      for (int i = 0; i < kRun; ++i) sum += outL[i] + outR[i];
     }
     return sum;
   }

@@ -297,12 +297,39 @@ template <class Derived, MixOrder kOrder = MixOrder::GainThenMix>
 class ModuleBody : public ModuleClassBase<Derived> {
 public:
   void ProcessSample(double* inL, double* inR, double* outL, double* outR, double*, double*) final {
-    if (!this->ProcessingEnabled()) return;
+    if (Frame(inL, inR, outL, outR) && this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
+  }
+  // The same frame per value, the body called directly. A class whose displays show only the
+  // latest level (kFeedsOncePerRun) is fed once at the end of the run instead of every value:
+  // the editor reads the level when it draws, so what it shows is the same.
+  void ProcessValues(double* inL, double* inR, double* outL, double* outR, double*, double*, int count) final {
+    if constexpr (Derived::kFeedsOncePerRun) {
+      bool fed = false;
+      for (int i = 0; i < count; ++i) fed = Frame(inL + i, inR + i, outL + i, outR + i);
+      if (fed && this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
+    } else {
+      for (int i = 0; i < count; ++i) ModuleBody::ProcessSample(inL + i, inR + i, outL + i, outR + i, nullptr, nullptr);
+    }
+  }
+  // Displays fed every value unless the class says otherwise.
+  static constexpr bool kFeedsOncePerRun = false;
+  // A pass-through body until the class brings its own.
+  void ProcessBody(double inL, double inR, double& outL, double& outR) {
+    outL = inL;
+    outR = inR;
+  }
+  void FeedDisplays() {}
+
+private:
+  // Disabled leaves the outputs as they were, muted or solo-muted passes the input; true when
+  // the body ran (the displays have something new).
+  bool Frame(double* inL, double* inR, double* outL, double* outR) {
+    if (!this->ProcessingEnabled()) return false;
     const ModuleState s = this->State();
     if (s == ModuleState::Muted || s == ModuleState::SoloMuted) {
       *outL = *inL;
       *outR = *inR;
-      return;
+      return false;
     }
     *inL *= this->inGain;
     *inR *= this->inGain;
@@ -316,16 +343,6 @@ public:
       *outL = (dry * *inL + wet * l) * this->outGain;
       *outR = (dry * *inR + wet * r) * this->outGain;
     }
-    if (this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
+    return true;
   }
-  // The same frame per value, the body called directly.
-  void ProcessValues(double* inL, double* inR, double* outL, double* outR, double*, double*, int count) final {
-    for (int i = 0; i < count; ++i) ModuleBody::ProcessSample(inL + i, inR + i, outL + i, outR + i, nullptr, nullptr);
-  }
-  // A pass-through body until the class brings its own.
-  void ProcessBody(double inL, double inR, double& outL, double& outR) {
-    outL = inL;
-    outR = inR;
-  }
-  void FeedDisplays() {}
 };

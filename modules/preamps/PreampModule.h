@@ -47,8 +47,8 @@ public:
   // One stereo sample on the input-gain-scaled inputs; a non-finite input becomes 0 and a finite
   // one is limited to +-65536, written back (the dry path takes it too). out = the pre-mix output.
   void Process(double& inL, double& inR, double& outL, double& outR) { run_(*this, inL, inR, outL, outR); }
-  // Feeds the meter controls the envelopes' levels (panel shown, graphics present); inline, as
-  // it runs every sample while the panel shows. The meters map the levels when they draw.
+  // Feeds the meter controls the envelopes' levels (panel shown, graphics present); once per run
+  // of values in a chain. The meters map the levels when they draw.
   void FeedMeters() {
     for (int i = 0; i < EnvelopeCount(); ++i)
       if (meters[i]) meters[i]->ApplyPlugValue(envelopes[i].Level());
@@ -173,6 +173,8 @@ public:
   }
   void ProcessBody(double& inL, double& inR, double& outL, double& outR) { core.Process(inL, inR, outL, outR); }
   void FeedDisplays() { core.FeedMeters(); }
+  // The envelopes run every value in the body; the meters only need the latest level.
+  static constexpr bool kFeedsOncePerRun = true;
 
   PreampCore core;
 };

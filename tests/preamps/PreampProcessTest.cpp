@@ -3,6 +3,7 @@
 
 #include "controls/Quill_BitmapMeter.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,51 @@ TEST_F(PreampTest, MetersAreFedOnlyWhileThePanelShows) {
     const int count = core.descriptor.meter.kind == MeterKind::Bars ? 4 : 1;
     EXPECT_EQ(std::count_if(core.meters.begin(), core.meters.end(), [](auto* p) { return p != nullptr; }), count);
     m.HideGui();
+  }
+}
+
+// A chain hands runs of values: the same outputs as sample by sample, and the meters fed the
+// run's last levels once the run ends; a muted run passes its input and feeds nothing.
+TEST_F(PreampTest, RunsOfValuesMatchSamplesAndFeedTheLastLevels) {
+  constexpr int kRun = 32;
+  for (const char* name : kMemberNames) {
+    Quill_PlugModule& bySample = Make(name);
+    Quill_PlugModule& byRun = Make(name);
+    for (Quill_PlugModule* m : {&bySample, &byRun}) {
+      PreampCore& core = Core(*m);
+      core.engine.Seed(1234);
+      core.presenceAnalog.Seed(99);
+      core.UpdatePresence();  // refills the analog stages' noise lines from the seeded sources
+    }
+    byRun.ShowGui();
+    std::array<double, kRun> l, r, outL, outR;
+    for (int i = 0; i < kRun; ++i) {
+      l[i] = 0.8 * std::sin(0.05 * i);
+      r[i] = 0.5 * std::cos(0.07 * i);
+    }
+    const std::array<double, kRun> inL = l, inR = r;
+    byRun.ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
+    for (int i = 0; i < kRun; ++i) {
+      const auto [sl, sr] = Run(bySample, inL[i], inR[i]);
+      ASSERT_EQ(outL[i], sl) << name << " " << i;
+      ASSERT_EQ(outR[i], sr) << name << " " << i;
+    }
+    PreampCore& core = Core(byRun);
+    for (size_t i = 0; i < core.meters.size(); ++i)
+      if (core.meters[i]) {
+        EXPECT_GT(core.meters[i]->Level(), 0.0) << name;
+        EXPECT_EQ(core.meters[i]->Level(), core.envelopes[i].Level()) << name;
+      }
+    const double shown = core.meters[0]->Level();
+    byRun.SetState(ModuleState::Muted);
+    l.fill(0.25);
+    r.fill(-0.25);
+    byRun.ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
+    EXPECT_EQ(outL[kRun - 1], 0.25) << name;
+    EXPECT_EQ(outR[0], -0.25) << name;
+    EXPECT_EQ(core.meters[0]->Level(), shown) << name;
+    byRun.SetState(ModuleState::Normal);
+    byRun.HideGui();
   }
 }
 
