@@ -1,15 +1,18 @@
 // The optical and FET compressors per stereo sample at 48 kHz on noise crossing their
-// thresholds, with the analog engine engaged and not, under the block float mode, beside the
-// knee compressor on the same input as the anchor (their goal without the engine: at most twice
-// its figure). The engine with models 39 and 40 alone is in AnalogEngineBench.
+// thresholds, in runs of the chain's length, with the analog engine engaged and not, under the
+// block float mode, beside the knee compressor on the same input as the anchor (their goal
+// without the engine: at most twice its figure). The engine with models 39 and 40 alone is in
+// AnalogEngineBench.
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/plug/BlockFloatMode.h"
+#include "modules/core/Quill_PlugModSelector.h"
 #include "modules/dynamics/LuminaModule.h"
 #include "modules/dynamics/Vexa.h"
 #include "modules/dynamics/VoltraModule.h"
 #include "tests/graphics/StubHostPlug.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -31,10 +34,20 @@ void RunModule(benchmark::State& state, Module& m) {
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
   std::vector<double> out(2 * kBenchBlock);
   BlockFloatMode mode;
+  // As the chain calls them: runs of its chunk length on the run's own vectors.
+  constexpr int kRun = Quill_PlugModSelector::kChunk;
+  std::array<double, kRun> l, r, outL, outR;
   for (auto _ : state) {
-    for (int i = 0; i < kBenchBlock; ++i) {
-      double l = in[2 * i], r = in[2 * i + 1];
-      m.ProcessSample(&l, &r, &out[2 * i], &out[2 * i + 1], nullptr, nullptr);
+    for (int at = 0; at < kBenchBlock; at += kRun) {
+      for (int i = 0; i < kRun; ++i) {
+        l[i] = in[2 * (at + i)];
+        r[i] = in[2 * (at + i) + 1];
+      }
+      m.ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
+      for (int i = 0; i < kRun; ++i) {
+        out[2 * (at + i)] = outL[i];
+        out[2 * (at + i) + 1] = outR[i];
+      }
     }
     benchmark::DoNotOptimize(out.data());
   }

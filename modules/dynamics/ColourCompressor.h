@@ -77,38 +77,41 @@ struct DetectorSetup {
 };
 void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
 
-// The frame and the shared state. Derived provides:
-//   void ProcessBody(double l, double r, double& outL, double& outR)  // wet, before out gain
+// The frame and the shared state. A run of values goes through in three passes, so that the
+// detectors' sample-to-sample recurrence runs on its own, without the work around it that does
+// not wait for it; each value's arithmetic is the same as one value at a time. Derived provides:
+//   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain)
+//       value k of the run (gained inputs): what the detectors take (first channel low)
+//   void Weigh(int k)  // after the detectors ran on value k: their curve weights for the next
+//   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR)
+//       the wet value from the detectors' scaled outputs and gains, before out gain
 //   double NeedleInput(double l, double r)  // the needle's input-level source
 //   void UpdateForRate()  // its coefficients and filters at the new rate
 //   static constexpr int kEngineModel
 template <class Derived>
 class ColourCompressor : public ModuleClassBase<Derived> {
 public:
+  // A run of one.
+  void ProcessSample(double* inL, double* inR, double* outL, double* outR, double*, double*) final {
+    ColourCompressor::ProcessValues(inL, inR, outL, outR, nullptr, nullptr, 1);
+  }
   // Processing flag, mute and solo, in gain in place, the body, out gain and mix (outputs
   // written once, from locals, so one buffer may be input and output), then the meters.
   // A non-finite input sample goes in as 0.
-  void ProcessSample(double* inL, double* inR, double* outL, double* outR, double*, double*) final {
+  void ProcessValues(double* inL, double* inR, double* outL, double* outR, double*, double*, int count) final {
     if (!this->ProcessingEnabled()) return;
     const ModuleState s = this->State();
     if (s == ModuleState::Muted || s == ModuleState::SoloMuted) {
-      *outL = *inL;
-      *outR = *inR;
-      if (this->graphics) vuEnvelope.Process(0.0);
-      if (this->FeedsDisplays()) FeedPanel(nullptr, history, vuEnvelope, 0.0);
+      for (int k = 0; k < count; ++k) {
+        outL[k] = inL[k];
+        outR[k] = inR[k];
+        if (this->graphics) vuEnvelope.Process(0.0);
+        if (this->FeedsDisplays()) FeedPanel(nullptr, history, vuEnvelope, 0.0);
+      }
       return;
     }
-    *inL *= this->inGain;
-    *inR *= this->inGain;
-    const double l = Finite(*inL), r = Finite(*inR);
-    double wl = 0.0, wr = 0.0;
-    static_cast<Derived*>(this)->ProcessBody(l, r, wl, wr);
-    const double wet = this->mix, dry = 1.0 - wet;
-    const double oL = dry * l + wet * (wl * this->outGain);
-    const double oR = dry * r + wet * (wr * this->outGain);
-    *outL = oL;
-    *outR = oR;
-    Meter(l, r, oL, oR);
+    for (int at = 0; at < count; at += kRunLength)
+      Run(inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));
   }
 
   // With processing off: the class's coefficients and filters, the detectors reset, history,
@@ -154,12 +157,14 @@ public:
   IControl* needle = nullptr;
 
 protected:
+  static constexpr int kRunLength = 64;  // values per pass
+
   // After a change to the detectors' settings (other than their per-sample curve weights).
   void TakeDetectorSettings() { detectorLanes_.Take(detectors[0], detectors[1]); }
-  // Both detectors on one sample, side by side: the first runs a with the side-chain value e,
-  // the second b with f.
-  void RunDetectors(double a, double e, double b, double f) {
-    detectorLanes_.ProcessPair(detectors[0], detectors[1], StereoLanes::Pair(a, b), StereoLanes::Pair(e, f));
+  // Both detectors on one sample, side by side: the first on the low lanes of sample and side
+  // chain, the second on the high ones.
+  void RunDetectors(Lanes sample, Lanes sideChain) {
+    detectorLanes_.ProcessPair(detectors[0], detectors[1], sample, sideChain);
   }
   // The value of the parameter at the offset (0 without a plug).
   double Value(int offset) const {
@@ -189,12 +194,42 @@ protected:
   }
 
 private:
-  CompDetectorLanes detectorLanes_;
+  // The three passes over n <= kRunLength values.
+  void Run(double* inL, double* inR, double* outL, double* outR, int n) {
+    using namespace StereoLanes;
+    Derived& d = *static_cast<Derived*>(this);
+    for (int k = 0; k < n; ++k) {
+      inL[k] *= this->inGain;
+      inR[k] *= this->inGain;
+      const double l = Finite(inL[k]), r = Finite(inR[k]);
+      dry_[k] = Pair(l, r);
+      d.Prepare(k, l, r, sample_[k], sideChain_[k]);
+    }
+    CompDetector& first = detectors[0];
+    CompDetector& second = detectors[1];
+    for (int k = 0; k < n; ++k) {
+      RunDetectors(sample_[k], sideChain_[k]);
+      detected_[k] = Pair(first.output * first.outputScale, second.output * second.outputScale);
+      gain_[k] = Pair(first.gain, second.gain);
+      d.Weigh(k);
+    }
+    const double wet = this->mix, dry = 1.0 - wet, g = this->outGain;
+    for (int k = 0; k < n; ++k) {
+      double wl = 0.0, wr = 0.0;
+      d.Finish(k, detected_[k], gain_[k], wl, wr);
+      const double l = Left(dry_[k]), r = Right(dry_[k]);
+      const double oL = dry * l + wet * (wl * g);
+      const double oR = dry * r + wet * (wr * g);
+      outL[k] = oL;
+      outR[k] = oR;
+      const Lanes reduction = Both(1.0) - gain_[k];
+      Meter(l, r, oL, oR, std::max(Left(reduction), Right(reduction)));
+    }
+  }
 
-  // The history envelope follows the reduction (signed: an expansion reads 0); the needle its
+  // The history envelope follows the reduction g (signed: an expansion reads 0); the needle its
   // source; the panel, when shown, takes both.
-  void Meter(double l, double r, double oL, double oR) {
-    const double g = Reduction();
+  void Meter(double l, double r, double oL, double oR, double g) {
     grEnvelope.ProcessSigned(g);
     if (vuMode == kVuReduction) {
       const double n = std::clamp(0.975 - g, 0.0, 1.0);
@@ -206,6 +241,10 @@ private:
     }
     if (this->FeedsDisplays()) FeedPanel(needle, history, vuEnvelope, grEnvelope.Level());
   }
+
+  CompDetectorLanes detectorLanes_;
+  // One run's values between the passes: gained inputs, the detectors' inputs and results.
+  Lanes dry_[kRunLength], sample_[kRunLength], sideChain_[kRunLength], detected_[kRunLength], gain_[kRunLength];
 };
 
 } // namespace colourcomp

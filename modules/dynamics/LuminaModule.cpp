@@ -172,18 +172,32 @@ double Quill_PlugModule_Lumina::SoftClip(double x) {
   return 1.1 * Clip19(u);
 }
 
-void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, double& outR) {
-  CompDetector& first = detectors[0];
-  CompDetector& second = detectors[1];
+void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, Lanes& sideChain) {
   double a = l, b = r;
-  const bool midSide = channelMode == 2 || channelMode == 3;
-  if (midSide) EncodeMidSide(a, b);
+  if (MidSide()) EncodeMidSide(a, b);
   const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
   double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
   if (channelMode != 0 && channelMode != 3) e = f = std::max(std::abs(e), std::abs(f));  // linked
-  RunDetectors(a, e, b, f);
-  double x = first.output * first.outputScale, y = second.output * second.outputScale;
-  if (midSide) DecodeMidSide(x, y);
+  sample = StereoLanes::Pair(a, b);
+  sideChain = StereoLanes::Pair(e, f);
+}
+
+void Quill_PlugModule_Lumina::Weigh(int) {
+  // The less the detectors compress, the more their curves soften near 0 dBFS and saturate.
+  CompDetector& first = detectors[0];
+  CompDetector& second = detectors[1];
+  grEnvelopeFirst.Process(1.0 - first.gain);
+  grEnvelopeSecond.Process(1.0 - second.gain);
+  const double w = *grEnvelopeFirst.ClampedLevel(), v = *grEnvelopeSecond.ClampedLevel();
+  first.saturationMix = 0.14 - 0.14 * w;
+  first.softenAmount = 0.5 - 0.5 * w;
+  second.softenAmount = 0.5 - 0.5 * v;
+  second.saturationMix = 0.14 - 0.14 * v;
+}
+
+void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {
+  double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
+  if (MidSide()) DecodeMidSide(x, y);
   x *= outputFactor;
   y *= outputFactor;
   if (analogEngaged) {
@@ -193,12 +207,4 @@ void Quill_PlugModule_Lumina::ProcessBody(double l, double r, double& outL, doub
   }
   outL = x;
   outR = y;
-  // The less the detectors compress, the more their curves soften near 0 dBFS and saturate.
-  grEnvelopeFirst.Process(1.0 - first.gain);
-  grEnvelopeSecond.Process(1.0 - second.gain);
-  const double w = *grEnvelopeFirst.ClampedLevel(), v = *grEnvelopeSecond.ClampedLevel();
-  first.saturationMix = 0.14 - 0.14 * w;
-  first.softenAmount = 0.5 - 0.5 * w;
-  second.softenAmount = 0.5 - 0.5 * v;
-  second.saturationMix = 0.14 - 0.14 * v;
 }

@@ -37,7 +37,11 @@ public:
   // 0 to 17 dB of treble lift at 7 kHz in the side chain.
   void UpdatePreEmphasis();
 
-  void ProcessBody(double l, double r, double& outL, double& outR);
+  // The frame's three passes: mid/side coding, pre-emphasis and link for the detectors; the
+  // curves' weights from the reduction; decoding, output factor, engine and clipper.
+  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
+  void Weigh(int k);
+  void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
 
   // The clipper after the engine: u = x / 1.1; 1.1 (u - u^19 / 19) inside |u| <= 1, else
@@ -52,6 +56,8 @@ public:
   StereoSample engineOut{};
 
 private:
+  bool MidSide() const { return channelMode == 2 || channelMode == 3; }
+
   // The shelf run on both channels at once (its oversampled passes averaged, as the bank does).
   StereoLanes::Stage emphasisLanes_;
   FilterMemory emphasisMemory_;

@@ -223,11 +223,9 @@ void Quill_PlugModule_Voltra::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
-void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, double& outR) {
-  const bool midSide = channelMode == 2 || channelMode == 3;
-  const bool linked = channelMode != 0 && channelMode != 3;
+void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain) {
   double a = inGainV * l, b = inGainV * r;
-  if (midSide) EncodeMidSide(a, b);
+  if (MidSide()) EncodeMidSide(a, b);
   if (analogEngaged) {
     const StereoSample s = engine.ProcessSample(a, b);
     a = s.left;
@@ -237,7 +235,7 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
   const Lanes filtered = lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
   double e = StereoLanes::Left(filtered), f = StereoLanes::Right(filtered);
-  if (linked) e = f = (e + f) * 0.5;
+  if (channelMode != 0 && channelMode != 3) e = f = (e + f) * 0.5;  // linked
   if (sampleRate < kTruePeakLimit) {
     const Lanes peaks = truePeak.Process(StereoLanes::Pair(e, f));
     e = StereoLanes::Left(peaks);
@@ -248,15 +246,28 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   if (programDependent) {
     a = SoftClip(a);
     b = SoftClip(b);
+    // Sustained signal above the threshold lowers the curve's saturated weight towards 0.
+    programFirst.Process(std::abs(e) >= thresholdGain ? 1.0 : 0.0);
+    programSecond.Process(std::abs(f) >= thresholdGain ? 1.0 : 0.0);
+    programLevels_[k] = StereoLanes::Pair(programFirst.Level(), programSecond.Level());
   }
-  CompDetector& first = detectors[0];
-  CompDetector& second = detectors[1];
-  RunDetectors(a, e * sideChainGain, b, f * sideChainGain);
-  double x = first.output * first.outputScale, y = second.output * second.outputScale;
-  if (midSide) DecodeMidSide(x, y);
+  sample = StereoLanes::Pair(a, b);
+  sideChain = StereoLanes::Pair(e * sideChainGain, f * sideChainGain);
+}
+
+void Quill_PlugModule_Voltra::Weigh(int k) {
+  if (!programDependent) return;
+  detectors[0].saturationMix = 0.75 - 0.75 * StereoLanes::Left(programLevels_[k]);
+  detectors[1].saturationMix = 0.75 - 0.75 * StereoLanes::Right(programLevels_[k]);
+}
+
+void Quill_PlugModule_Voltra::Finish(int, Lanes detected, Lanes gain, double& outL, double& outR) {
+  double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
+  if (MidSide()) DecodeMidSide(x, y);
   if (analogEngaged) {
     // The shelves sound only in proportion to the reduction.
-    const double t1 = std::clamp(1.0 - first.gain, 0.0, 1.0), t2 = std::clamp(1.0 - second.gain, 0.0, 1.0);
+    const double t1 = std::clamp(1.0 - StereoLanes::Left(gain), 0.0, 1.0);
+    const double t2 = std::clamp(1.0 - StereoLanes::Right(gain), 0.0, 1.0);
     const double xa = highShelf[0].Process(lowShelf[0].Process(x));
     const double ya = highShelf[1].Process(lowShelf[1].Process(y));
     x = (1.0 - t1) * x + t1 * xa;
@@ -264,11 +275,4 @@ void Quill_PlugModule_Voltra::ProcessBody(double l, double r, double& outL, doub
   }
   outL = x * outGainV;
   outR = y * outGainV;
-  if (programDependent) {
-    // Sustained signal above the threshold lowers the curve's saturated weight towards 0.
-    programFirst.Process(std::abs(e) >= thresholdGain ? 1.0 : 0.0);
-    programSecond.Process(std::abs(f) >= thresholdGain ? 1.0 : 0.0);
-    first.saturationMix = 0.75 - 0.75 * programFirst.Level();
-    second.saturationMix = 0.75 - 0.75 * programSecond.Level();
-  }
 }

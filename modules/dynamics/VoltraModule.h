@@ -41,7 +41,12 @@ public:
   // Side-chain filters, colour shelves and the true-peak interpolators for the rate.
   void SetupFixedFilters();
 
-  void ProcessBody(double l, double r, double& outL, double& outR);
+  // The frame's three passes: in gain, mid/side coding, engine, side-chain filters, link,
+  // true-peak estimate, clipper and the program envelopes for the detectors; the curves'
+  // saturated weights; decoding, the shelves blended by the reduction and out gain.
+  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
+  void Weigh(int k);
+  void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
 
   // The main path's clipper: h s(x / h) with h = 1.1 max(G, 1).
@@ -64,6 +69,9 @@ public:
 
 private:
   void SetInGain(double dB);
+  bool MidSide() const { return channelMode == 2 || channelMode == 3; }
+
+  Lanes programLevels_[kRunLength];  // the program envelopes' levels of one run, first channel low
 
   // The side-chain filters on both channels at once; the low-pass keeps the last of its two
   // passes, as its bank does.
