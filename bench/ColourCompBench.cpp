@@ -3,16 +3,15 @@
 // block float mode, beside the knee compressor on the same input as the anchor (their goal
 // without the engine: at most twice its figure). The engine with models 39 and 40 alone is in
 // AnalogEngineBench.
+#include "ModuleRuns.h"
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/plug/BlockFloatMode.h"
-#include "modules/core/Quill_PlugModSelector.h"
 #include "modules/dynamics/LuminaModule.h"
 #include "modules/dynamics/Vexa.h"
 #include "modules/dynamics/VoltraModule.h"
 #include "tests/graphics/StubHostPlug.h"
 
-#include <array>
 #include <vector>
 
 namespace {
@@ -32,25 +31,8 @@ void Set(Quill_PlugModule& m, int offset, double value) {
 template <class Module>
 void RunModule(benchmark::State& state, Module& m) {
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
-  std::vector<double> out(2 * kBenchBlock);
   BlockFloatMode mode;
-  // As the chain calls them: runs of its chunk length on the run's own vectors.
-  constexpr int kRun = Quill_PlugModSelector::kChunk;
-  std::array<double, kRun> l, r, outL, outR;
-  for (auto _ : state) {
-    for (int at = 0; at < kBenchBlock; at += kRun) {
-      for (int i = 0; i < kRun; ++i) {
-        l[i] = in[2 * (at + i)];
-        r[i] = in[2 * (at + i) + 1];
-      }
-      m.ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
-      for (int i = 0; i < kRun; ++i) {
-        out[2 * (at + i)] = outL[i];
-        out[2 * (at + i) + 1] = outR[i];
-      }
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ProcessInChainRuns(m, in));
   ReportPerStereoSample(state, kBenchBlock);
 }
 

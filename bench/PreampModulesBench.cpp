@@ -1,16 +1,16 @@
-// The seven preamp modules per stereo sample at their defaults, panel hidden and shown (the
-// shown panel's meters fed once per run, as in a chain), beside their engine model alone with the same
-// settings, under the block float mode at 48 kHz; and the two in turns for their ratio.
+// The seven preamp modules per stereo sample at their defaults, driven as the chain drives them,
+// panel hidden and shown (the shown panel's meters fed once per run), beside their engine model
+// alone with the same settings, under the block float mode at 48 kHz; and the two in turns for
+// their ratio.
+#include "ModuleRuns.h"
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/graphics/IGraphicsHeadless.h"
 #include "framework/plug/BlockFloatMode.h"
 #include "modules/core/ModuleFactory.h"
-#include "modules/core/Quill_PlugModSelector.h"
 #include "modules/preamps/PreampModules.h"
 #include "tests/graphics/StubHostPlug.h"
 
-#include <array>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -33,21 +33,7 @@ struct MemberRig {
     if (shown) module->ShowGui();
     else module->HideGui();
   }
-  // As the chain calls it: runs of its chunk length, the inputs copied into the run's vectors.
-  double Block(const std::vector<double>& in) {
-    constexpr int kRun = Quill_PlugModSelector::kChunk;
-    double sum = 0.0;
-    for (int at = 0; at < kBenchBlock; at += kRun) {
-      std::array<double, kRun> l, r, outL, outR;
-      for (int i = 0; i < kRun; ++i) {
-        l[i] = in[2 * (at + i)];
-        r[i] = in[2 * (at + i) + 1];
-      }
-      module->ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
-      for (int i = 0; i < kRun; ++i) sum += outL[i] + outR[i];
-    }
-    return sum;
-  }
+  double Block(const std::vector<double>& in) { return ProcessInChainRuns(*module, in); }
 
   StubHostPlug plug{{.params = 500, .channelIO = "2-2", .effectName = "Bench"}};
   ZeroHub hub;
