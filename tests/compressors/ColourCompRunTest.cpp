@@ -2,7 +2,8 @@
 // each of its branches (channel modes, analog on and off, program-dependent ratio, needle
 // sources, mix, the true-peak estimate on and off by rate), seeded, on a signal with bursts and
 // stray samples. The sums were taken from the plain sample-by-sample path; runs of values, as a
-// chain hands them, must give every sample, the gained inputs and the meters' levels the same.
+// chain hands them, in place or not, must give every sample, the gained inputs and the meters'
+// levels the same.
 #include "CompressorFixture.h"
 
 #include <cstdio>
@@ -77,14 +78,20 @@ void Check(const RunCase& c, int index) {
   constexpr int kRuns[] = {1, 7, 32, 64, 65, 200, 512};
   for (int at = 0, r = 0; at < kLength; ++r) {
     const int n = std::min(kRuns[r % 7], kLength - at);
-    byRun->ProcessValues(&runL[at], &runR[at], &outL[at], &outR[at], nullptr, nullptr, n);
+    // Every other run in place: one buffer for input and output, as some hosts hand them.
+    const bool inPlace = r % 2 == 1;
+    std::vector<double>& resultL = inPlace ? runL : outL;
+    std::vector<double>& resultR = inPlace ? runR : outR;
+    byRun->ProcessValues(&runL[at], &runR[at], &resultL[at], &resultR[at], nullptr, nullptr, n);
     for (int i = at; i < at + n; ++i) {
       double l = inL[i], rr = inR[i], oL = 0.0, oR = 0.0;
       bySample->ProcessSample(&l, &rr, &oL, &oR, nullptr, nullptr);
-      ASSERT_EQ(outL[i], oL) << index << " at " << i;
-      ASSERT_EQ(outR[i], oR) << index << " at " << i;
-      ASSERT_TRUE(Same(runL[i], l)) << index << " at " << i;  // in gain written back in place, NaN kept
-      ASSERT_TRUE(Same(runR[i], rr)) << index << " at " << i;
+      ASSERT_EQ(resultL[i], oL) << index << " at " << i;
+      ASSERT_EQ(resultR[i], oR) << index << " at " << i;
+      if (!inPlace) {
+        ASSERT_TRUE(Same(runL[i], l)) << index << " at " << i;  // in gain written back in place, NaN kept
+        ASSERT_TRUE(Same(runR[i], rr)) << index << " at " << i;
+      }
       d.weighted += (i % 97 + 1) * (oL - 0.5 * oR);
       d.energy += oL * oL + oR * oR;
       d.meters += bySample->vuEnvelope.Level() + 3.0 * bySample->grEnvelope.Level();
