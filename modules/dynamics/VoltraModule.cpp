@@ -195,14 +195,12 @@ void Quill_PlugModule_Voltra::SetupFixedFilters() {
   lowPass.Set(lp);
   highPassLanes_.Take(highPass, highPass);
   lowPassLanes_.Take(lowPass, lowPass);
-  for (int c = 0; c < 2; ++c) {
-    highShelf[c].Set(high);
-    highShelf[c].SetNoise(-65.0, 1.75);
-    highShelf[c].SetSaturation(0.025);
-    lowShelf[c].Set(low);
-    lowShelf[c].SetNoise(-125.0, 0.5);
-    lowShelf[c].SetSaturation(0.025);
-  }
+  highShelf.Set(high);
+  highShelf.SetNoise(-65.0, 1.75);
+  highShelf.SetSaturation(0.025);
+  lowShelf.Set(low);
+  lowShelf.SetNoise(-125.0, 0.5);
+  lowShelf.SetSaturation(0.025);
   truePeak.SetFixed4x(rate);
 }
 
@@ -268,8 +266,9 @@ void Quill_PlugModule_Voltra::Finish(int, Lanes detected, Lanes gain, double& ou
     // The shelves sound only in proportion to the reduction.
     const double t1 = std::clamp(1.0 - StereoLanes::Left(gain), 0.0, 1.0);
     const double t2 = std::clamp(1.0 - StereoLanes::Right(gain), 0.0, 1.0);
-    const double xa = highShelf[0].Process(lowShelf[0].Process(x));
-    const double ya = highShelf[1].Process(lowShelf[1].Process(y));
+    double xa = x, ya = y;
+    lowShelf.ProcessStereo(xa, ya);
+    highShelf.ProcessStereo(xa, ya);
     x = (1.0 - t1) * x + t1 * xa;
     y = (1.0 - t2) * y + t2 * ya;
   }

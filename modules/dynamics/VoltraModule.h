@@ -63,7 +63,7 @@ public:
   double detection[2] = {};  // the last detection pair, before the side-chain gain
 
   FilterBank highPass, lowPass;  // the designs of both channels' side-chain filters
-  AnalogFilterBank lowShelf[2], highShelf[2];
+  AnalogFilterBank lowShelf, highShelf;  // both channels each
   VoltraTruePeak truePeak;  // both detection channels
   VU_Envelope programFirst, programSecond;
 

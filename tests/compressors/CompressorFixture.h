@@ -23,10 +23,8 @@ using lone::Step;
 inline void Seed(Quill_PlugModule_Lumina& m, uint32_t seed) { m.engine.Seed(seed); }
 inline void Seed(Quill_PlugModule_Voltra& m, uint32_t seed) {
   m.engine.Seed(seed);
-  for (int c = 0; c < 2; ++c) {
-    m.lowShelf[c].Seed(seed + 1 + c);
-    m.highShelf[c].Seed(seed + 3 + c);
-  }
+  m.lowShelf.Seed(seed + 1);  // the right channel's stage takes seed + 2
+  m.highShelf.Seed(seed + 3);
   m.SetupFixedFilters();  // the shelves' noise lines take their lengths from the seeded cursors
 }
 

@@ -243,7 +243,7 @@ TEST(VoltraRates, LowHostRateStaysFinite) {
   auto m = Make<Voltra>(plug, 11025.0);
   SetParam(*m, Voltra::kInGain, 24.0);
   SetParam(*m, Voltra::kRatio, 3.0);
-  for (int c = 0; c < 2; ++c) EXPECT_LT(m->highShelf[c].Frequency(), 11025.0 / 2);
+  EXPECT_LT(m->highShelf.Frequency(), 11025.0 / 2);
   EXPECT_LT(m->lowPass.Frequency(), 11025.0);  // designed at twice the rate
   for (int i = 0; i < 3 * 11025; ++i) {
     const auto [l, r] = Tone(i, 1.0, 11025.0);
