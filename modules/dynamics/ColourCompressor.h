@@ -159,6 +159,10 @@ public:
 protected:
   static constexpr int kRunLength = 64;  // values per pass
 
+  // "Channel Mode": 2 and 3 code mid/side, 1 and 2 link the detectors.
+  bool MidSide() const { return channelMode == 2 || channelMode == 3; }
+  bool Linked() const { return channelMode != 0 && channelMode != 3; }
+
   // After a change to the detectors' settings (other than their per-sample curve weights).
   void TakeDetectorSettings() { detectorLanes_.Take(detectors[0], detectors[1]); }
   // Both detectors on one sample, side by side: the first on the low lanes of sample and side

@@ -177,7 +177,7 @@ void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, La
   if (MidSide()) EncodeMidSide(a, b);
   const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
   double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
-  if (channelMode != 0 && channelMode != 3) e = f = std::max(std::abs(e), std::abs(f));  // linked
+  if (Linked()) e = f = std::max(std::abs(e), std::abs(f));
   sample = StereoLanes::Pair(a, b);
   sideChain = StereoLanes::Pair(e, f);
 }

@@ -56,8 +56,6 @@ public:
   StereoSample engineOut{};
 
 private:
-  bool MidSide() const { return channelMode == 2 || channelMode == 3; }
-
   // The shelf run on both channels at once (its oversampled passes averaged, as the bank does).
   StereoLanes::Stage emphasisLanes_;
   FilterMemory emphasisMemory_;

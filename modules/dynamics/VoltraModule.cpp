@@ -233,7 +233,7 @@ void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, 
   lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
   const Lanes filtered = lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);
   double e = StereoLanes::Left(filtered), f = StereoLanes::Right(filtered);
-  if (channelMode != 0 && channelMode != 3) e = f = (e + f) * 0.5;  // linked
+  if (Linked()) e = f = (e + f) * 0.5;
   if (sampleRate < kTruePeakLimit) {
     const Lanes peaks = truePeak.Process(StereoLanes::Pair(e, f));
     e = StereoLanes::Left(peaks);

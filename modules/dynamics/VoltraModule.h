@@ -69,8 +69,6 @@ public:
 
 private:
   void SetInGain(double dB);
-  bool MidSide() const { return channelMode == 2 || channelMode == 3; }
-
   Lanes programLevels_[kRunLength];  // the program envelopes' levels of one run, first channel low
 
   // The side-chain filters on both channels at once; the low-pass keeps the last of its two
