@@ -8,6 +8,7 @@
 #include "framework/plug/PointerList.h"
 #include "platform/os/ScopedLock.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -141,6 +142,10 @@ public:
   // first + i below valueCount), narrowed to float, differ by less than 1e-5; false when the
   // values run out or are absent.
   virtual bool MatchesState(const double* values, int valueCount, int first);
+  // The value test MatchesState makes: both narrowed to float, less than 1e-5 apart.
+  static bool SameStateValue(double a, double b) {
+    return std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<float>(b)) < 1e-5;
+  }
   // 14: after the editor window took a new size; nothing.
   virtual void OnEditorResized() {}
   // 15, 16: not called.

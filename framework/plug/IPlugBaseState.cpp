@@ -95,9 +95,7 @@ bool IPlugBase::MatchesState(const double* values, int valueCount, int first) {
   ScopedLock lock(lock_);
   for (int i = 0; i < NParams(); ++i) {
     if (static_cast<int64_t>(first) + i >= valueCount) return false;
-    const double mine = static_cast<float>(params_[i]->Value());
-    const double theirs = static_cast<float>(values[first + i]);
-    if (!(std::fabs(mine - theirs) < 1e-5)) return false;
+    if (!SameStateValue(params_[i]->Value(), values[first + i])) return false;
   }
   return true;
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "products/shared/StripSetup.h"
@@ -17,11 +16,6 @@ constexpr double kDefaultBrowserHeight = 0.75;
 
 // Written by the editor and host threads, never by audio processing.
 std::atomic<double> gBrowserHeight{-1.0};
-
-struct FixedParamRow {
-  int index;
-  ParamRow row;
-};
 
 // The fixed and appended parameters in the order they are set up; 507 and 511 stay as made.
 constexpr FixedParamRow kFixedParams[] = {
@@ -68,16 +62,7 @@ Braid::Braid()
   editor_->SetStrictDrawing(true);
   CreateChainHost();
   BuildEditorLayout(4, true, false);
-  undo_.UpdateButtons();  // the history bound its buttons before they existed
-  {
-    ScopedLock lock(PlugLock());
-    PushParamsToEditor();
-  }
-  editorWindow_ = std::make_unique<HeadlessEditorWindow>(editor_);
-  SetEditorWindow(editorWindow_.get());
-
-  StoreBothSides(ab_, this, GraphicsLock());
-  hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
+  OpenStripEditor(*this, editor_, undo_, editorWindow_, ab_, GraphicsLock(), hub);
 
   settings->AddDefaultNumber(kBrowserSizeKey, kDefaultBrowserHeight);
   if (BrowserHeight() < 0.0) SetBrowserHeight(settings->GetNumber(kBrowserSizeKey));
@@ -90,21 +75,12 @@ Braid::Braid()
 Braid::~Braid() {
   settings->SetNumber(kBrowserSizeKey, BrowserHeight());
   chain_->DeleteAllModules();
-  SetEditorWindow(nullptr);
-  editorWindow_.reset();
+  CloseStripEditor(*this, editorWindow_);
 }
 
 CriticalSection& Braid::GraphicsLock() { return editor_->Lock(); }
 
-void Braid::SetupParameters() {
-  for (const FixedParamRow& p : kFixedParams) {
-    ParameterAt(p.index)->Setup(p.row);
-    if (p.index == kABCopy) {
-      undo_.Bind(this);
-      undo_.SetButtons(kUndo, kRedo);
-    }
-  }
-}
+void Braid::SetupParameters() { SetupFixedParams(*this, kFixedParams, undo_, kABCopy, kUndo, kRedo); }
 
 double Braid::BrowserHeight() { return gBrowserHeight.load(std::memory_order_relaxed); }
 

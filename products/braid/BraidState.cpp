@@ -110,7 +110,7 @@ bool Braid::MatchesState(const double* values, int valueCount, int first) {
     double a = 0.0, b = 0.0;
     data.GetValue(a, theirs.values + 8 * i);
     mine.GetValue(b, ours.values + 8 * i);
-    if (!(std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<float>(b)) < 1e-5)) return false;
+    if (!SameStateValue(a, b)) return false;
   }
   return true;
 }

@@ -1,6 +1,5 @@
 #include "products/ostra/Ostra.h"
 
-#include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "products/ostra/Quill_OstraSelector.h"
 #include "products/shared/StripSetup.h"
@@ -16,11 +15,6 @@ std::string& DefaultModule() {
   static std::string name;
   return name;
 }
-
-struct FixedParamRow {
-  int index;
-  ParamRow row;
-};
 
 // The fixed and appended parameters in the order they are set up.
 constexpr FixedParamRow kFixedParams[] = {
@@ -79,21 +73,11 @@ Ostra::Ostra()
                                        .hub = &hub});
   editor_->AddControl(selector_);
   BuildEditorLayout(2, true, false);
-  undo_.UpdateButtons();  // the history bound its buttons before they existed
-  {
-    ScopedLock lock(PlugLock());
-    PushParamsToEditor();
-  }
-  editorWindow_ = std::make_unique<HeadlessEditorWindow>(editor_);
-  SetEditorWindow(editorWindow_.get());
-
-  StoreBothSides(ab_, this, GraphicsLock());
-  hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
+  OpenStripEditor(*this, editor_, undo_, editorWindow_, ab_, GraphicsLock(), hub);
 }
 
 Ostra::~Ostra() {
-  SetEditorWindow(nullptr);
-  editorWindow_.reset();
+  CloseStripEditor(*this, editorWindow_);
   // The module's controls and hub membership go while the graphics and the hub still live.
   selector_->DeleteModule();
 }
@@ -102,14 +86,6 @@ CriticalSection& Ostra::GraphicsLock() { return editor_->Lock(); }
 
 Quill_PlugModule* Ostra::Module() const { return selector_->Module(); }
 
-void Ostra::SetupParameters() {
-  for (const FixedParamRow& p : kFixedParams) {
-    ParameterAt(p.index)->Setup(p.row);
-    if (p.index == kABCopy) {
-      undo_.Bind(this);
-      undo_.SetButtons(kUndo, kRedo);
-    }
-  }
-}
+void Ostra::SetupParameters() { SetupFixedParams(*this, kFixedParams, undo_, kABCopy, kUndo, kRedo); }
 
 void Ostra::ForgetDefaultModuleName() { DefaultModule().clear(); }

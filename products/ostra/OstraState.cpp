@@ -124,7 +124,7 @@ bool Ostra::MatchesState(const double* values, int valueCount, int first) {
     double a = 0.0, b = 0.0;
     std::memcpy(&a, data + at, 8);
     mine.GetValue(b, at);
-    if (!(std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<float>(b)) < 1e-5)) return false;
+    if (!SameStateValue(a, b)) return false;
   }
   return true;
 }

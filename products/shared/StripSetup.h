@@ -1,9 +1,12 @@
 #pragma once
-// The steps both strips take when an instance is built: the plug's configuration, the followers
-// joining the hub, the editor with its history, and both A/B sides holding the start state.
+// The steps both strips take when an instance is built: the plug's configuration, the fixed
+// parameters, the followers joining the hub, the editor with its history and window, and both
+// A/B sides holding the start state.
 #include <array>
+#include <memory>
 
 #include "dsp/VU_Envelope.h"
+#include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/plug/ABCompare.h"
 #include "framework/plug/IPlugBase.h"
@@ -24,6 +27,26 @@ inline PlugConfig StripPlugConfig(const char* name, int32_t uniqueId, int params
           .makerId = MakeFourCC("Qnlb"),
           .latency = 4096,
           .stateInChunks = true};
+}
+
+// A parameter the strip sets up itself, at its index.
+struct FixedParamRow {
+  int index;
+  ParamRow row;
+};
+
+// The rows in their order; on reaching the A/B copy parameter the history binds to the plug with
+// its undo and redo parameters.
+template <size_t N>
+void SetupFixedParams(IPlugBase& plug, const FixedParamRow (&rows)[N], UndoHistory& undo, int abCopy, int undoParam,
+                      int redoParam) {
+  for (const FixedParamRow& p : rows) {
+    plug.ParameterAt(p.index)->Setup(p.row);
+    if (p.index == abCopy) {
+      undo.Bind(&plug);
+      undo.SetButtons(undoParam, redoParam);
+    }
+  }
 }
 
 template <size_t N>
@@ -54,4 +77,28 @@ inline void StoreBothSides(ABCompare& ab, IPlugBase* plug, CriticalSection& grap
     ab.StoreSide(0);
   }
   ab.SetCurrentSide(0);
+}
+
+// After the editor's first layout: the history's buttons (bound before they existed), every
+// control showing its parameter, the headless window opened, both A/B sides holding the start
+// state and the status line cleared.
+template <class Plug>
+void OpenStripEditor(Plug& plug, IGraphicsWin* editor, UndoHistory& undo, std::unique_ptr<HeadlessEditorWindow>& window,
+                     ABCompare& ab, CriticalSection& graphicsLock, ZeroHub& hub) {
+  undo.UpdateButtons();
+  {
+    ScopedLock lock(plug.PlugLock());
+    plug.PushParamsToEditor();
+  }
+  window = std::make_unique<HeadlessEditorWindow>(editor);
+  plug.SetEditorWindow(window.get());
+  StoreBothSides(ab, &plug, graphicsLock);
+  hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
+}
+
+// The window closes before the editor or anything it shows goes.
+template <class Plug>
+void CloseStripEditor(Plug& plug, std::unique_ptr<HeadlessEditorWindow>& window) {
+  plug.SetEditorWindow(nullptr);
+  window.reset();
 }
