@@ -151,7 +151,13 @@ AAX_Result IPlugAAX::EffectInit() {
 
   AAX_CSampleRate rate = 0.f;
   if (Controller() && Controller()->GetSampleRate(&rate) == AAX_SUCCESS && rate > 0.f) StoreSampleRate(rate);
-  Reset();
+  {
+    HostEditsMuted quiet;
+    Reset();
+  }
+  // The host's latency hears the reset's figure too, later.
+  DeferWork(DeferredKind::Latency);
+  ServeWithWorker();
   return AAX_SUCCESS;
 }
 
@@ -164,6 +170,7 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID id, double valu
     // The handler may apply its editor side at once (outside a block), and the controls move.
     ScopedLock paint(EditorLock());
     ScopedLock lock(PlugLock());
+    HostEditsMuted quiet;
     PlugParam* p = ParameterAt(index);
     p->SetFromNormalized(value);
     HandleParamChange(index);
@@ -174,13 +181,21 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID id, double valu
   return result;
 }
 
-void IPlugAAX::BeginParamEdit(int paramIndex) { TouchParameter(ParamId(paramIndex)); }
-
-void IPlugAAX::ReportParamValue(int paramIndex, double normalized) {
-  SetParameterNormalizedValue(ParamId(paramIndex), normalized);
+void IPlugAAX::BeginParamEdit(int paramIndex) {
+  if (EditsReachHost()) TouchParameter(ParamId(paramIndex));
 }
 
-void IPlugAAX::EndParamEdit(int paramIndex) { ReleaseParameter(ParamId(paramIndex)); }
+void IPlugAAX::ReportParamValue(int paramIndex, double normalized) {
+  if (EditsReachHost()) {
+    SetParameterNormalizedValue(ParamId(paramIndex), normalized);
+  } else if (AAX_IParameter* parameter = GetParameterByID(ParamId(paramIndex))) {
+    parameter->UpdateNormalizedValue(normalized);  // the host's copy follows, with no request
+  }
+}
+
+void IPlugAAX::EndParamEdit(int paramIndex) {
+  if (EditsReachHost()) ReleaseParameter(ParamId(paramIndex));
+}
 
 uint32_t IPlugAAX::ContainerLink::GetModifiers() {
   uint32_t bits = 0;

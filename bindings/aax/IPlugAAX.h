@@ -58,8 +58,8 @@ public:
   // A fresh state into the record, at most its size bytes; -20007 for a foreign id or a failed
   // save, an invalid argument for a negative size or a state grown beyond it.
   AAX_Result GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk* chunk) override;
-  // Restores the state, sends every parameter's value to the host, moves the editor, counts one
-  // change. A chunk the reader refuses answers AAX_ERROR_PLUGIN_CHUNK_REJECTED and changes nothing.
+  // Restores the state, sets every host parameter's value as the state left it (no edit goes
+  // back to the host), moves the editor, counts one change. A chunk the reader refuses answers AAX_ERROR_PLUGIN_CHUNK_REJECTED and changes nothing.
   AAX_Result SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk) override;
   // A foreign chunk counts as equal; otherwise the data (no further than its size, a partial last
   // float64 zero-padded) against the state.
@@ -83,8 +83,10 @@ public:
   // With an editor: asks the open view's container for the size (vertical = height), then
   // OnEditorResized.
   void ResizeEditor(int width, int height) override;
-  // Reports the latency to the host's controller, then the base behaviour.
+  // The base behaviour; a changed latency reaches the host's controller through the deferred work.
   void ChangeLatency(int samples) override;
+  // The deferred work the binding does itself: the latency to the host's controller.
+  void RunDeferredWork(DeferredKind kind) override;
   void MarkStateChanged() override { ++mNumPlugInChanges; }
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 

@@ -75,6 +75,13 @@ void IPlugAAX::HostTransport(TransportInfo* info) {
 }
 
 void IPlugAAX::ChangeLatency(int samples) {
-  if (AAX_IController* controller = Controller()) controller->SetSignalLatency(samples);
+  const int before = GetLatency();
   IPlugBase::ChangeLatency(samples);
+  // The host hears of it later, never from inside its own call.
+  if (GetLatency() != before) DeferWork(DeferredKind::Latency);
+}
+
+void IPlugAAX::RunDeferredWork(DeferredKind kind) {
+  if (kind != DeferredKind::Latency) return;
+  if (AAX_IController* controller = Controller()) controller->SetSignalLatency(GetLatency());
 }

@@ -43,9 +43,11 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk
   if (chunk->fSize < 0) return AAX_ERROR_INVALID_ARGUMENT;
   ByteBuffer state;
   if (!state.PutBytes(chunk->fData, chunk->fSize)) return AAX_ERROR_INVALID_ARGUMENT;
+  HostEditsMuted quiet;
   if (LoadState(state, 0) < 0) return AAX_ERROR_PLUGIN_CHUNK_REJECTED;
   for (int i = 0; i < NParams() && i < static_cast<int>(ids_.size()); ++i)
-    SetParameterNormalizedValue(ParamId(i), ParameterAt(i)->NormalizedValue());
+    if (AAX_IParameter* parameter = GetParameterByID(ParamId(i)))
+      parameter->UpdateNormalizedValue(ParameterAt(i)->NormalizedValue());
   {
     ScopedLock paint(EditorLock());
     ScopedLock lock(PlugLock());

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "bindings/vst3/IPlugParameter.h"
 #include "bindings/vst3/IPlugVST3View.h"
@@ -54,12 +56,24 @@ bool ReadInt32(IBStream* stream, int32& value) {
   return true;
 }
 
-// Reads int32 length, the chunk and int32 bypass into the temporaries; false for a length of 0
-// or less or a stream that ends early.
-bool ReadFramedState(IBStream* stream, ByteBuffer& chunk, bool& bypass) {
+// Reads a processor or controller state into the temporaries. Framed: int32 length, the chunk,
+// int32 bypass. Bare (as older sessions hold it): the chunk alone, whose first four bytes are
+// zero where a frame's length never is; the bypass stays unknown. False for a negative length
+// or a stream that ends early.
+bool ReadHostState(IBStream* stream, ByteBuffer& chunk, std::optional<bool>& bypass) {
   int32 length = 0, flag = 0;
-  if (!ReadInt32(stream, length) || length <= 0) return false;
+  if (!ReadInt32(stream, length) || length < 0) return false;
   uint8 piece[kReadPiece];
+  if (length == 0) {
+    if (!chunk.PutValue(length)) return false;
+    for (;;) {
+      int32 done = 0;
+      stream->read(piece, kReadPiece, &done);
+      if (done <= 0 || done > kReadPiece) break;
+      if (!chunk.PutBytes(piece, done)) return false;
+    }
+    return true;
+  }
   while (chunk.Size() < length) {
     const int32 want = std::min(kReadPiece, length - chunk.Size());
     if (!ReadAll(stream, piece, want) || !chunk.PutBytes(piece, want)) return false;
@@ -179,8 +193,10 @@ tresult IPlugVST3::initialize(FUnknown* context) {
   OnHostKnown();
   {
     ScopedLock paint(GraphicsLockOf(*this));
+    HostEditsMuted quiet;
     ActivatePreset(0);
   }
+  if (result == kResultOk) StartDeferredWork(context);
   if (host) host->release();
   return result;
 }
@@ -204,11 +220,16 @@ ParameterInfo IPlugVST3::HostParameterInfo(int i) {
   PlugParam* p = ParameterAt(i);
   ParameterInfo info{};
   info.id = static_cast<ParamID>(i);
-  WidenCopy(info.title, 128, p->Name());
+  char title[PlugParam::kTextSize + 16];
+  const bool used = HostParamTitle(i, title, sizeof title);
+  WidenCopy(info.title, 128, title);
   WidenCopy(info.units, 128, p->Label());
   info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
   info.defaultNormalizedValue = p->NormalizeValue(p->Default());
-  info.flags = p->CanAutomate() ? ParameterInfo::kCanAutomate : ParameterInfo::kNoFlags;
+  // A slot nothing uses stays out of the host's automation lists.
+  info.flags = !used ? ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly
+               : p->CanAutomate() ? ParameterInfo::kCanAutomate
+                                  : ParameterInfo::kNoFlags;
   info.unitId = kRootUnitId;
   if (p->Group()[0]) {
     int group = AddParamGroup(p->Group());
@@ -217,11 +238,11 @@ ParameterInfo IPlugVST3::HostParameterInfo(int i) {
   return info;
 }
 
-void IPlugVST3::RefreshHostParameterInfo() {
+bool IPlugVST3::RefreshHostParameterInfo() {
   bool changed = false;
   {
     ScopedLock lock(PlugLock());
-    if (!initialized_ || InAudioBlock()) return;
+    if (!initialized_ || InAudioBlock()) return false;
     for (int i = 0; i < NParams(); ++i) {
       Parameter* host = parameters.getParameter(static_cast<ParamID>(i));
       if (!host) continue;
@@ -238,8 +259,7 @@ void IPlugVST3::RefreshHostParameterInfo() {
       }
     }
   }
-  IComponentHandler* handler = getComponentHandler();
-  if (changed && handler) handler->restartComponent(kParamTitlesChanged);
+  return changed;
 }
 
 tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
@@ -251,7 +271,48 @@ void IPlugVST3::LoadRequestedPreset() {
   const int slot = requestedPreset_.exchange(-1, std::memory_order_relaxed);
   if (slot < 0) return;
   ScopedLock paint(GraphicsLockOf(*this));
+  HostEditsMuted quiet;
   ActivatePreset(slot);
+}
+
+void IPlugVST3::StartDeferredWork(FUnknown* context) {
+  if (context) {
+    runLoop_ = QueryInterface<IRunLoop>(context);
+    if (runLoop_) {
+      timer_ = new DeferredTimer(this);
+      if (runLoop_->registerTimer(timer_, DeferredWorker::kPeriodMs) == kResultOk) return;
+      timer_->release();
+      timer_ = nullptr;
+      runLoop_->release();
+      runLoop_ = nullptr;
+    }
+  }
+  ServeWithWorker();
+}
+
+void IPlugVST3::EndDeferredWork() {
+  if (runLoop_) {
+    runLoop_->unregisterTimer(timer_);
+    timer_->Forget();
+    timer_->release();
+    timer_ = nullptr;
+    runLoop_->release();
+    runLoop_ = nullptr;
+  }
+  StopDeferredWork();
+}
+
+void IPlugVST3::RunDeferredWork(DeferredKind kind) {
+  IComponentHandler* handler = getComponentHandler();
+  switch (kind) {
+    case DeferredKind::Program: LoadRequestedPreset(); break;
+    case DeferredKind::Titles:
+      if (RefreshHostParameterInfo() && handler) handler->restartComponent(kParamTitlesChanged);
+      break;
+    case DeferredKind::Latency: if (handler) handler->restartComponent(kLatencyChanged); break;
+    case DeferredKind::Values: if (handler) handler->restartComponent(kParamValuesChanged); break;
+    default: break;
+  }
 }
 
 void IPlugVST3::MarkShownLater(int paramIndex) {
@@ -261,7 +322,6 @@ void IPlugVST3::MarkShownLater(int paramIndex) {
 }
 
 void IPlugVST3::ApplyDeferredHostChanges() {
-  LoadRequestedPreset();
   IGraphicsLink* graphics = GetGraphics();
   if (!graphics || std::none_of(shownLater_.begin(), shownLater_.end(),
                                 [](const std::atomic<uint64_t>& w) { return w.load(std::memory_order_relaxed); }))
@@ -276,6 +336,7 @@ void IPlugVST3::ApplyDeferredHostChanges() {
 }
 
 tresult IPlugVST3::terminate() {
+  EndDeferredWork();
   requestedPreset_ = -1;
   if (IPlugVST3View* view = EditorView()) view->removed();
   views_.clear();
@@ -285,6 +346,7 @@ tresult IPlugVST3::terminate() {
 
 tresult IPlugVST3::setActive(TBool state) {
   LoadRequestedPreset();
+  HostEditsMuted quiet;
   ActivationChanged(state != 0);
   return kResultOk;
 }
@@ -307,9 +369,10 @@ tresult IPlugVST3::RestoreState(IBStream* stream) {
   ScopedLock paint(GraphicsLockOf(*this));
   ScopedLock lock(PlugLock());
   ByteBuffer chunk;
-  bool bypass = false;
-  if (!ReadFramedState(stream, chunk, bypass) || LoadState(chunk, 0) < 0) return kResultFalse;
-  bypassed_ = bypass;
+  std::optional<bool> bypass;
+  HostEditsMuted quiet;
+  if (!ReadHostState(stream, chunk, bypass) || LoadState(chunk, 0) < 0) return kResultFalse;
+  if (bypass) bypassed_ = *bypass;
   PushParamsToEditor();
   return kResultOk;
 }
@@ -395,13 +458,17 @@ void IPlugVST3::ShowHostParamMenu(int paramIndex, int x, int y) {
   handler3->release();
 }
 
-void IPlugVST3::BeginParamEdit(int paramIndex) { beginEdit(static_cast<ParamID>(paramIndex)); }
-
-void IPlugVST3::ReportParamValue(int paramIndex, double normalized) {
-  performEdit(static_cast<ParamID>(paramIndex), normalized);
+void IPlugVST3::BeginParamEdit(int paramIndex) {
+  if (EditsReachHost()) beginEdit(static_cast<ParamID>(paramIndex));
 }
 
-void IPlugVST3::EndParamEdit(int paramIndex) { endEdit(static_cast<ParamID>(paramIndex)); }
+void IPlugVST3::ReportParamValue(int paramIndex, double normalized) {
+  if (EditsReachHost()) performEdit(static_cast<ParamID>(paramIndex), normalized);
+}
+
+void IPlugVST3::EndParamEdit(int paramIndex) {
+  if (EditsReachHost()) endEdit(static_cast<ParamID>(paramIndex));
+}
 
 void IPlugVST3::ResizeEditor(int width, int height) {
   if (!editorWindow_ || views_.empty()) return;
@@ -417,7 +484,7 @@ void IPlugVST3::ChangeLatency(int samples) {
   const int before = GetLatency();
   IPlugBase::ChangeLatency(samples);
   // Hosts restart the processing on this request; asking again for the same latency would
-  // make such a host restart for ever.
-  IComponentHandler* handler = getComponentHandler();
-  if (handler && GetLatency() != before) handler->restartComponent(kLatencyChanged);
+  // make such a host restart for ever. Never from inside the host's call: some hosts hold the
+  // lock there that the restart takes.
+  if (GetLatency() != before) DeferWork(DeferredKind::Latency);
 }

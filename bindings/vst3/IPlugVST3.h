@@ -6,6 +6,7 @@
 #include "framework/graphics/EditorWindowLink.h"
 #include "framework/plug/IPlugBase.h"
 #include "sdk/vst3/IComponent.h"
+#include "sdk/vst3/IPlugView.h"
 #include "sdk/vst3/SingleComponentEffect.h"
 
 class IPlugVST3View;
@@ -63,10 +64,13 @@ public:
   vst3::tresult setActive(vst3::TBool state) override;
   // The state written to the stream; kResultFalse when it cannot be saved or written.
   vst3::tresult getProcessorState(vst3::IBStream* stream) override { return WriteState(stream); }
-  // Restores chunk and bypass. The stream may hand over fewer bytes than asked per read: reading
-  // goes on until it gives nothing more. Refused (kResultFalse) for a length of 0 or less, a
-  // stream that ends before the bypass field or a chunk the plug-in rejects; the plug-in's
-  // LoadState checks a chunk whole before it changes anything, so a refusal changes nothing.
+  // Restores chunk and bypass, or a bare chunk (no frame: its first four bytes are zero, and the
+  // bypass stays). The stream may hand over fewer bytes than asked per read: reading goes on
+  // until it gives nothing more. Refused (kResultFalse) for a negative length, a stream that ends
+  // before the bypass field or a chunk the plug-in rejects; the plug-in's LoadState checks a
+  // chunk whole before it changes anything, so a refusal changes nothing. Everything the state
+  // changes is applied before it returns; the host hears of it (latency, titles) afterwards,
+  // and no edit is reported back.
   vst3::tresult setProcessorState(vst3::IBStream* stream) override { return RestoreState(stream); }
 
   // IEditController: the same state on this side; the component's state handed to the
@@ -129,14 +133,15 @@ public:
   // Under the plug lock: the last point of each parameter queue, then one block of audio
   // (processed, or passed through with the latency while bypassed). kResultOk. Nothing here
   // allocates or touches the editor: a "prst" value below 1 asks for slot trunc(slots x value),
-  // which ApplyDeferredHostChanges or the next host call outside blocks loads; a plug-in
-  // parameter's controls follow its new value at the editor's next tick.
+  // which the deferred work loads within milliseconds (or a host call outside blocks first);
+  // a plug-in parameter's controls follow its new value at the editor's next tick.
   vst3::tresult process(vst3::ProcessData& data) override;
   vst3::uint32 getTailSamples() override { return static_cast<vst3::uint32>(GetTailSize()); }
 
   // IPlugBase operations the binding provides.
   // The host's context menu of the parameter, for the view holding the editor (else the first).
   void ShowHostParamMenu(int paramIndex, int x, int y) override;
+  // Edits reach the host only from a user's gesture (EditsReachHost).
   void BeginParamEdit(int paramIndex) override;
   void ReportParamValue(int paramIndex, double normalized) override;
   void EndParamEdit(int paramIndex) override;
@@ -151,19 +156,44 @@ public:
   // The base behaviour, then the host is asked to restart when the latency changed.
   void ChangeLatency(int samples) override;
   // Off the audio thread (a chain change renames module parameters): the host records of the
-  // plug-in parameters take the live titles, units, steps, defaults and automation flags; when
-  // any differs the host is asked to read them again (restartComponent, titles changed).
-  // Nothing before initialize or inside an audio block. A host reading the records meanwhile
-  // (getParameterInfo) sees each one whole, before or after.
-  void RefreshHostParameterInfo();
-  // Off the audio thread; the editor's tick (the view's timer, and when the editor opens): the
-  // preset slot a block asked for is loaded, then the controls of the parameters blocks set take
-  // the values the parameters hold. Takes the graphics lock, then the plug lock, only when
-  // something waits.
+  // plug-in parameters take the live titles, units, steps, defaults and automation flags; true
+  // when any differed. Nothing before initialize or inside an audio block. A host reading the
+  // records meanwhile (getParameterInfo) sees each one whole, before or after. Products ask for
+  // it with DeferWork(DeferredKind::Titles), which then tells the host.
+  bool RefreshHostParameterInfo();
+  // The editor's tick (the view's timer, and when the editor opens): the controls of the
+  // parameters blocks set take the values the parameters hold. Takes the graphics lock, then the
+  // plug lock, only when something waits.
   void ApplyDeferredHostChanges();
+  // The deferred work the binding does itself: a program a block asked for is loaded; the host
+  // is told of a new latency, of new titles, of values it did not set.
+  void RunDeferredWork(DeferredKind kind) override;
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 
 private:
+  // Serves the instance's deferred work from the host's run loop: a timer of its own that stops
+  // asking the plug-in once the plug-in let it go (a host may still hold a reference).
+  class DeferredTimer : public vst3::FObject, public vst3::ITimerHandler {
+  public:
+    explicit DeferredTimer(IPlugVST3* plug) : plug_(plug) {}
+    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override {
+      if (vst3::QueryAs<vst3::ITimerHandler>(iid, static_cast<vst3::ITimerHandler*>(this), obj)) return vst3::kResultOk;
+      return FObject::queryInterface(iid, obj);
+    }
+    vst3::uint32 addRef() override { return FObject::addRef(); }
+    vst3::uint32 release() override { return FObject::release(); }
+    void onTimer() override {
+      if (plug_) plug_->ServeDeferredWork();
+    }
+    void Forget() { plug_ = nullptr; }
+
+  private:
+    IPlugVST3* plug_;
+  };
+
+  // The host's run loop from its context when it offers one, else the module's worker thread.
+  void StartDeferredWork(vst3::FUnknown* context);
+  void EndDeferredWork();
   // The view holding the editor, else the oldest view; null without views.
   IPlugVST3View* ViewForEditor() const;
   // Plug-in parameter id (an index), or null for any other id.
@@ -199,4 +229,6 @@ private:
   vst3::ProcessContext context_{};
   int sideChainChannels_ = 0;
   EditorWindowLink* editorWindow_ = nullptr;
+  vst3::IRunLoop* runLoop_ = nullptr;
+  DeferredTimer* timer_ = nullptr;
 };

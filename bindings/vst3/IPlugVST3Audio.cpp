@@ -59,6 +59,7 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize < kSample32 || setup.symbolicSampleSize > kSample64 || setup.maxSamplesPerBlock < 1)
     return kResultFalse;
   LoadRequestedPreset();
+  HostEditsMuted quiet;
   StoreSampleRate(setup.sampleRate);
   ChangeBlockSize(setup.maxSamplesPerBlock);
   Reset();
@@ -82,8 +83,10 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
     } else if (id == kPresetParamId) {
       presetValue_ = value;
       // A preset load allocates and rebuilds the editor: it runs off the audio thread.
-      if (value >= 0. && value < 1. && NPresets() > 0)
+      if (value >= 0. && value < 1. && NPresets() > 0) {
         requestedPreset_.store(static_cast<int>(NPresets() * value), std::memory_order_relaxed);
+        DeferWork(DeferredKind::Program);
+      }
     } else if (PlugParam* param = ParamOfId(id)) {
       const int index = static_cast<int>(id);
       param->SetFromNormalized(value);
@@ -96,6 +99,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
 tresult IPlugVST3::process(ProcessData& data) {
   ScopedLock lock(PlugLock());
   AudioBlockScope block(*this);
+  HostEditsMuted quiet;
   if (data.processContext) context_ = *data.processContext;
   ApplyParameterChanges(data.inputParameterChanges);
 

@@ -66,6 +66,7 @@ void IGraphics::CaptureAt(int index, int x, int y) {
 }
 
 void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
+  IPlugBase::UserGesture gesture;  // what the user does here may reach the host as edits
   ScopedLock lock(lock_);
   const int index = NewClickTarget(x, y);
   if (index < 0) return;
@@ -91,6 +92,7 @@ void IGraphics::DispatchMousePress(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
+  IPlugBase::UserGesture gesture;  // what the user does here may reach the host as edits
   ScopedLock lock(lock_);
   const int index = CapturedOrTarget(x, y);
   DropCapture();
@@ -118,6 +120,7 @@ void IGraphics::DispatchMouseRelease(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
+  IPlugBase::UserGesture gesture;  // what the user does here may reach the host as edits
   ScopedLock lock(lock_);
   if (!controls_.Get(captureIndex)) return;
   const int dx = x - lastX, dy = y - lastY;
@@ -128,6 +131,7 @@ void IGraphics::DispatchMouseDrag(int x, int y, MouseKeys& keys) {
 }
 
 bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
+  IPlugBase::UserGesture gesture;  // what the user does here may reach the host as edits
   ScopedLock lock(lock_);
   const int index = NewClickTarget(x, y);
   if (index < 0) return false;
@@ -149,6 +153,7 @@ bool IGraphics::DispatchDoubleClick(int x, int y, MouseKeys& keys) {
 }
 
 void IGraphics::DispatchWheel(int x, int y, MouseKeys& keys, int notches) {
+  IPlugBase::UserGesture gesture;  // what the user does here may reach the host as edits
   ScopedLock lock(lock_);
   const int index = CapturedOrTarget(x, y);
   if (!controls_.Get(index)) return;
@@ -178,6 +183,7 @@ void IGraphics::DispatchMouseLeave() {
 }
 
 bool IGraphics::DispatchKey(int x, int y, int key) {
+  IPlugBase::UserGesture gesture;  // what the user does here may reach the host as edits
   ScopedLock lock(lock_);
   const int index = CapturedOrTarget(x, y);
   IControl* target = controls_.Get(index);

@@ -311,6 +311,7 @@ void IGraphicsWin::TimerStep() {
         PlugParam* param = entryParam;
         RemoveTextEntry();
         // The press that opened the entry has ended its edit: the typed value is an edit of its own.
+        IPlugBase::UserGesture typed;
         const bool gesture = param && control && control->paramIdx >= 0 && OpenEditParam() < 0;
         if (gesture) BeginEdit(control->paramIdx);
         CommitTextEntry(control, param, text.c_str());

@@ -74,6 +74,7 @@ IPlugBase::IPlugBase(const PlugConfig& config)
 }
 
 IPlugBase::~IPlugBase() {
+  StopDeferredWork();  // a product that did not stop it: at least the worker lets go
   delete graphics_;
   graphics_ = nullptr;
   params_.DeleteAll(true);
@@ -106,6 +107,35 @@ bool IPlugBase::SaveState(ByteBuffer& chunk) { return SerializeParams(chunk); }
 int IPlugBase::LoadState(const ByteBuffer& chunk, int position) { return UnserializeParams(chunk, position); }
 
 void IPlugBase::ShowHostParamMenu(int, int, int) {}
+
+thread_local int IPlugBase::gestureDepth_ = 0;
+thread_local int IPlugBase::mutedDepth_ = 0;
+
+bool IPlugBase::HostParamTitle(int i, char* out, int capacity) const {
+  if (!out || capacity <= 0) return false;
+  const PlugParam* p = ParameterAt(i);
+  const bool named = p && p->Name()[0];
+  if (named) std::snprintf(out, static_cast<size_t>(capacity), "%s", p->Name());
+  else std::snprintf(out, static_cast<size_t>(capacity), "Unused %d", i);
+  return named;
+}
+
+void IPlugBase::ServeDeferredWork() {
+  std::lock_guard<std::mutex> turn(serving_);
+  DeferredKind kind;
+  while (deferred_.Take(kind)) RunDeferredWork(kind);
+}
+
+void IPlugBase::ServeWithWorker() {
+  withWorker_ = true;
+  DeferredWorker::Attach(&worker_);
+}
+
+void IPlugBase::StopDeferredWork() {
+  if (withWorker_) DeferredWorker::Detach(&worker_);
+  withWorker_ = false;
+  deferred_.Clear();
+}
 
 void IPlugBase::SetParameterFromGUI(int paramIndex, double normalized) {
   TraceLog("IPlugBase::SetParameterFromGUI", __LINE__, "%d:%f", paramIndex, normalized);

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/plug/ByteBuffer.h"
+#include "framework/plug/DeferredWork.h"
 #include "framework/plug/GrowString.h"
 #include "framework/plug/HostId.h"
 #include "framework/plug/IGraphicsLink.h"
@@ -218,6 +219,10 @@ public:
   // and nothing set up, when the rows do not fit in the parameter list from `first`.
   bool SetupParams(std::span<const ParamRow> rows, int first = 0);
 
+  // The title a host lists for parameter i: its name, or for a slot nothing named "Unused i";
+  // false for such a slot. Cut to capacity - 1 characters.
+  bool HostParamTitle(int i, char* out, int capacity) const;
+
   // Parameter groups: one text per distinct group, in order of first use.
   // The index of the group (added when new); -1 for nullptr or when the list cannot grow.
   int AddParamGroup(const char* name);
@@ -293,6 +298,40 @@ public:
     IPlugBase& plug_;
     bool outer_;
   };
+
+  // Deferred work (see DeferredWork.h). DeferWork queues a kind from any thread, the audio
+  // thread too (no lock, no allocation). ServeDeferredWork runs every waiting kind through
+  // RunDeferredWork in arrival order; its server calls it off the audio thread, outside the
+  // host's calls and holding no lock. ServeWithWorker hands the instance to the module's worker
+  // thread (a binding without a host run loop), StopDeferredWork takes it back and forgets what
+  // waits; a product's destructor calls it before its members go. Two servers (the worker and a
+  // test, say) take turns.
+  void DeferWork(DeferredKind kind) { deferred_.Post(kind); }
+  void ServeDeferredWork();
+  virtual void RunDeferredWork(DeferredKind kind) { (void)kind; }
+  bool DeferredWorkWaiting() const { return !deferred_.Empty(); }
+  void ServeWithWorker();
+  void StopDeferredWork();
+
+  // Edits reach the host (BeginParamEdit, ReportParamValue, EndParamEdit) only from the user's
+  // own gestures in the editor: the editor's event dispatch opens a UserGesture on its thread; a
+  // state restore or a host's value opens a HostEditsMuted, which wins for everything it does.
+  class UserGesture {
+  public:
+    UserGesture() { ++gestureDepth_; }
+    ~UserGesture() { --gestureDepth_; }
+    UserGesture(const UserGesture&) = delete;
+    UserGesture& operator=(const UserGesture&) = delete;
+  };
+  class HostEditsMuted {
+  public:
+    HostEditsMuted() { ++mutedDepth_; }
+    ~HostEditsMuted() { --mutedDepth_; }
+    HostEditsMuted(const HostEditsMuted&) = delete;
+    HostEditsMuted& operator=(const HostEditsMuted&) = delete;
+  };
+  // True on this thread inside a user gesture and outside any restore or host value.
+  static bool EditsReachHost() { return gestureDepth_ > 0 && mutedDepth_ == 0; }
 
   // The plug lock: a re-entrant critical section; take it with ScopedLock.
   CriticalSection& PlugLock() { return lock_; }
@@ -375,8 +414,22 @@ private:
   void DetachInput(InputChannel& channel);
   void DetachOutput(OutputChannel& channel);
 
+  // The worker's handle on this instance.
+  struct WorkerClient : DeferredClient {
+    explicit WorkerClient(IPlugBase* p) : plug(p) {}
+    void ServeDeferredWork() override { plug->ServeDeferredWork(); }
+    IPlugBase* plug;
+  };
+
+  static thread_local int gestureDepth_;
+  static thread_local int mutedDepth_;
+
   PointerList<ChannelIOPair> ioPairs_;
   CriticalSection lock_;
+  DeferredQueue deferred_;
+  std::mutex serving_;  // one server at a time runs an instance's work
+  WorkerClient worker_{this};
+  bool withWorker_ = false;
   int32_t declaredParams_ = 0;
   char effectName_[kNameSize] = {};
   char productName_[kNameSize] = {};

@@ -184,6 +184,10 @@ void Quill_PlugModSelector::RunModuleActions() {
   for (ChainEntry& e : entries_) e.module->RunPendingActions();
 }
 
+void Quill_PlugModSelector::RefreshPanelTexts() {
+  for (ChainEntry& e : entries_) e.module->RefreshPanelTexts();
+}
+
 void Quill_PlugModSelector::DispatchParamChange(int paramIndex) {
   ScopedLock lock(plug->PlugLock());
   for (ChainEntry& e : entries_) {

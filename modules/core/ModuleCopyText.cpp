@@ -70,8 +70,12 @@ void Quill_PlugModule::ShowParamValue(int offset, double value) {
   if (graphics) graphics->ApplyPlugValueToParam(firstParam + offset, value, false);
 }
 
+void Quill_PlugModule::Request(PendingAction action) {
+  pendingActions_.fetch_or(action, std::memory_order_relaxed);
+  if (plug) plug->DeferWork(DeferredKind::ModuleActions);
+}
+
 void Quill_PlugModule::RunPendingActions() {
-  RefreshPanelTexts();
   const uint8_t actions = pendingActions_.exchange(0, std::memory_order_relaxed);
   if (!actions || !plug) return;
   ScopedLock lock(plug->PlugLock());

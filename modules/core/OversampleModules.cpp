@@ -168,7 +168,10 @@ void Quill_PlugModule_UpSample::UpdateFilters(bool requestReset) {
   else SetKHz(oversampledRateText_, std::trunc(factor_ * sampleRate));
   SetText(recommendationText_, Recommendation(sampleRate));
   textsChanged_.store(true, std::memory_order_relaxed);
-  if (requestReset) resetRequested_.store(true, std::memory_order_relaxed);
+  if (requestReset) {
+    resetRequested_.store(true, std::memory_order_relaxed);
+    if (plug) plug->DeferWork(DeferredKind::Reset);
+  }
   SetProcessingEnabled(wasEnabled);
 }
 

@@ -143,8 +143,11 @@ public:
   // After a block or an edit, outside any block: one plug reset (which propagates the rate and
   // reports the latency) when a module's latency changed since the last call.
   void ApplyPendingReset();
-  // Editor thread: the Copy, Paste and A/B work the modules' handlers asked for.
+  // Off the audio thread (the plug's deferred work): the Copy, Paste and A/B work the modules'
+  // handlers asked for.
   void RunModuleActions();
+  // Editor thread: every module's panel texts that changed.
+  void RefreshPanelTexts();
   // Under the plug lock: the parameter change to the module whose block holds the index.
   void DispatchParamChange(int paramIndex);
 

@@ -159,7 +159,7 @@ public:
   // Copy are only requested here: a handler may run inside a block, where nothing may allocate
   // or touch the clipboard. RunPendingActions does them. Other offsets: nothing.
   void HandleCommonParam(int offset);
-  // Editor thread, outside blocks: RefreshPanelTexts, then the requested Copy (text to the clipboard), Paste (the
+  // Off the audio thread, outside blocks (the plug's deferred work): the requested Copy (text to the clipboard), Paste (the
   // clipboard's text cleaned and applied), AB Compare (the current side copied to both stores)
   // and AB Copy (the side left stored, the new side's store applied), each button set back.
   void RunPendingActions();
@@ -258,7 +258,7 @@ private:
 
   // What HandleCommonParam requested for RunPendingActions.
   enum PendingAction : uint8_t { kCopy = 1, kPaste = 2, kABCompare = 4, kABSwitch = 8 };
-  void Request(PendingAction action) { pendingActions_.fetch_or(action, std::memory_order_relaxed); }
+  void Request(PendingAction action);
   // Whether the change being handled came from the editor / arrived inside an audio block.
   bool FromEditor() const;
   bool InBlock() const;

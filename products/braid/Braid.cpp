@@ -73,6 +73,7 @@ Braid::Braid()
 }
 
 Braid::~Braid() {
+  StopDeferredWork();  // before anything the work reaches goes
   settings->SetNumber(kBrowserSizeKey, BrowserHeight());
   chain_->DeleteAllModules();
   CloseStripEditor(*this, editorWindow_);

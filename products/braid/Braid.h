@@ -101,8 +101,8 @@ public:
   bool MatchesState(const double* values, int valueCount, int first) override;
   // Every handler 0..500 after the lock was free once, then the current A/B side stored.
   void OnPresetActivated() override;
-  // The binding's, and a note that parameter titles may have changed (the chain reports its edits
-  // here); the editor's tick or the state load tells the host.
+  // The binding's, and deferred work telling the host that parameter titles may have changed
+  // (the chain reports its edits here).
   void ReportPresetChange() override;
 
   // The chunk's shape from the position without changing anything: the chain section's position
@@ -129,9 +129,12 @@ public:
   static const LayoutGeometry& GeometryOf(int layout);
   // Sets every follower's coefficients for the current rate; clear zeroes their levels.
   void SetupMeterBallistics(bool clear);
-  // Editor thread, each redraw tick: the editor side of changes that arrived inside blocks, the
-  // chain's module actions and pending reset, and the host's parameter records after a chain change.
+  // Editor thread, each redraw tick: the editor side of changes that arrived inside blocks and
+  // the modules' panel texts.
   void EditorTick();
+  // Off the audio thread and the host's calls: the reset a module asked for (its latency or
+  // rates changed) and the modules' Copy, Paste and A/B presses; the rest is the binding's.
+  void RunDeferredWork(DeferredKind kind) override;
 
   // The process-wide browser height (negative until the first instance read the settings).
   static double BrowserHeight();
@@ -239,7 +242,5 @@ private:
   // Editor sides waiting for the tick, one bit per fixed parameter (bit 13 for Browser Height,
   // bit 14 for a forced rebuild).
   std::atomic<uint32_t> pendingEditor_{0};
-  // Set when a chain change may have renamed parameters; the tick tells the host.
-  std::atomic<bool> paramInfoStale_{false};
 };
 

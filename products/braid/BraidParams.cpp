@@ -212,14 +212,26 @@ void Braid::OnPresetActivated() {
 void Braid::EditorTick() {
   ScopedLock paint(GraphicsLock());
   const uint32_t pending = pendingEditor_.exchange(0, std::memory_order_relaxed);
-  {
-    ScopedLock lock(PlugLock());
-    for (int index : kEditorSides)
-      if (pending & PendingBit(index)) ApplyEditorPart(index);
-    if (pending & kRebuildBit) BuildEditorLayout(layout_, false, true);
-    ReportLatency();
+  ScopedLock lock(PlugLock());
+  for (int index : kEditorSides)
+    if (pending & PendingBit(index)) ApplyEditorPart(index);
+  if (pending & kRebuildBit) BuildEditorLayout(layout_, false, true);
+  chain_->RefreshPanelTexts();
+}
+
+void Braid::RunDeferredWork(DeferredKind kind) {
+  switch (kind) {
+    case DeferredKind::Reset: {
+      ScopedLock paint(GraphicsLock());
+      chain_->ApplyPendingReset();
+      break;
+    }
+    case DeferredKind::ModuleActions: {
+      ScopedLock paint(GraphicsLock());
+      chain_->RunModuleActions();
+      DeferWork(DeferredKind::Values);  // buttons set back, values pasted: the host reads them again
+      break;
+    }
+    default: BraidBinding::RunDeferredWork(kind); break;
   }
-  chain_->RunModuleActions();
-  chain_->ApplyPendingReset();
-  if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);
 }

@@ -79,6 +79,9 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
   }
   for (int i = 0; i <= kBypass; ++i)
     if (i != kLayout) HandleParamChange(i);
+  // Rates, filters and latency as the state says before the first block; the host hears of the
+  // latency afterwards.
+  chain_->ApplyPendingReset();
   {
     ScopedLock lock(PlugLock());
     fadeActive_ = true;
@@ -87,8 +90,8 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
   }
   RebuildLayoutAtTick();
   ReportPresetChange();
+  DeferWork(DeferredKind::Values);
   if (presetViewBefore) SwitchBrowserView(kPresetView);
-  if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);
   return end;
 }
 
@@ -117,5 +120,5 @@ bool Braid::MatchesState(const double* values, int valueCount, int first) {
 
 void Braid::ReportPresetChange() {
   BraidBinding::ReportPresetChange();
-  paramInfoStale_.store(true, std::memory_order_relaxed);
+  DeferWork(DeferredKind::Titles);
 }

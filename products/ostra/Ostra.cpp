@@ -77,6 +77,7 @@ Ostra::Ostra()
 }
 
 Ostra::~Ostra() {
+  StopDeferredWork();  // before anything the work reaches goes
   CloseStripEditor(*this, editorWindow_);
   // The module's controls and hub membership go while the graphics and the hub still live.
   selector_->DeleteModule();

@@ -97,7 +97,8 @@ public:
   bool MatchesState(const double* values, int valueCount, int first) override;
   // Every handler 0..100 after the lock was free once, then the current A/B side stored.
   void OnPresetActivated() override;
-  // The binding's, and a note that parameter titles changed (a module swap reports here).
+  // The binding's, and deferred work telling the host that parameter titles changed (a module
+  // swap reports here).
   void ReportPresetChange() override;
 
   // Where the parts of a chunk lie, from CheckState.
@@ -122,9 +123,12 @@ public:
   void SetupMeterBallistics(bool clear);
   // Designs the filters for parameters 6 and 7 and sets the latency to report; no allocation.
   void SetupOversampling();
-  // Editor thread, each redraw tick: the editor side of changes that arrived inside blocks, the
-  // module's actions, a pending latency report and the host's parameter records after a swap.
+  // Editor thread, each redraw tick: the editor side of changes that arrived inside blocks and
+  // the module's panel texts.
   void EditorTick();
+  // Off the audio thread and the host's calls: the reset an oversampling change inside a block
+  // left, the A/B commands, the module's Copy, Paste and A/B presses; the rest is the binding's.
+  void RunDeferredWork(DeferredKind kind) override;
 
   // Forgets the module name new instances start with (read once per process from the
   // settings), as unloading the module does (tests).
@@ -228,5 +232,4 @@ private:
   int32_t layout_ = 2;
   // Editor sides waiting for the tick, one bit per parameter (see OstraParams.cpp).
   std::atomic<uint32_t> pendingEditor_{0};
-  std::atomic<bool> paramInfoStale_{false};
 };

@@ -26,8 +26,9 @@ double GainOf(double dB) { return dB <= -300.0 ? 0.0 : std::exp(dB * 0.115129254
 // The bits of editor sides waiting for the tick: one per fixed parameter, the A/B commands, the
 // rest of a reset and a state load's rebuild.
 constexpr uint32_t PendingBit(int index) { return 1u << (index >= Ostra::kBypass ? index - Ostra::kBypass + 9 : index); }
-constexpr uint32_t kResetBit = 1u << 20;
 constexpr uint32_t kRebuildBit = 1u << 21;
+// The A/B commands allocate and load states: the deferred work runs them, editor or not.
+constexpr uint32_t kCommandBits = PendingBit(Ostra::kABCompare) | PendingBit(Ostra::kABCopy);
 constexpr int kEditorSides[] = {Ostra::kLayout,         Ostra::kHistory,    Ostra::kDbScale, Ostra::kMeterView,
                                 Ostra::kOversampleRate, Ostra::kABCompare, Ostra::kABCopy};
 
@@ -102,7 +103,7 @@ void Ostra::ApplyOversampling() {
       Module()->SetSampleRate(path_.ModuleRate(GetSampleRate()));
       SetupMeterBallistics(true);
       fadeActive_ = false;
-      pendingEditor_.fetch_or(kResetBit, std::memory_order_relaxed);
+      DeferWork(DeferredKind::Reset);
       if (!InAudioBlock()) ReportLatency();
     }
   }
@@ -115,6 +116,7 @@ void Ostra::EditorPart(int paramIndex) {
   // never waits for it, the tick applies the change instead.
   if (InAudioBlock() || (paramIndex == kLayout && !ChangeFromEditor()) || !GraphicsLock().TryEnter()) {
     pendingEditor_.fetch_or(PendingBit(paramIndex), std::memory_order_relaxed);
+    if (PendingBit(paramIndex) & kCommandBits) DeferWork(DeferredKind::StripCommands);
     return;
   }
   ApplyEditorPart(paramIndex);
@@ -247,20 +249,36 @@ void Ostra::OnPresetActivated() {
 
 void Ostra::EditorTick() {
   ScopedLock paint(GraphicsLock());
-  const uint32_t pending = pendingEditor_.exchange(0, std::memory_order_relaxed);
-  {
-    ScopedLock lock(PlugLock());
-    if (pending & kResetBit) Reset();
-    for (int index : kEditorSides)
-      if (pending & PendingBit(index)) ApplyEditorPart(index);
-    if (pending & kRebuildBit) BuildEditorLayout(layout_, false, true);
-    ReportLatency();
+  const uint32_t pending = pendingEditor_.fetch_and(kCommandBits, std::memory_order_relaxed) & ~kCommandBits;
+  ScopedLock lock(PlugLock());
+  for (int index : kEditorSides)
+    if (pending & PendingBit(index)) ApplyEditorPart(index);
+  if (pending & kRebuildBit) BuildEditorLayout(layout_, false, true);
+  Module()->RefreshPanelTexts();
+}
+
+void Ostra::RunDeferredWork(DeferredKind kind) {
+  switch (kind) {
+    case DeferredKind::Reset: Reset(); break;
+    case DeferredKind::StripCommands: {
+      ScopedLock paint(GraphicsLock());
+      ScopedLock lock(PlugLock());
+      const uint32_t pending = pendingEditor_.fetch_and(~kCommandBits, std::memory_order_relaxed) & kCommandBits;
+      for (int index : {kABCompare, kABCopy})
+        if (pending & PendingBit(index)) ApplyEditorPart(index);
+      break;
+    }
+    case DeferredKind::ModuleActions: {
+      ScopedLock paint(GraphicsLock());
+      Module()->RunPendingActions();
+      DeferWork(DeferredKind::Values);  // buttons set back, values pasted: the host reads them again
+      break;
+    }
+    default: OstraBinding::RunDeferredWork(kind); break;
   }
-  Module()->RunPendingActions();
-  if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);
 }
 
 void Ostra::ReportPresetChange() {
   OstraBinding::ReportPresetChange();
-  paramInfoStale_.store(true, std::memory_order_relaxed);
+  DeferWork(DeferredKind::Titles);
 }

@@ -101,7 +101,7 @@ int Ostra::LoadState(const ByteBuffer& chunk, int position) {
   }
   RebuildLayoutAtTick();
   ReportPresetChange();
-  if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);
+  DeferWork(DeferredKind::Values);
   return end;
 }
 

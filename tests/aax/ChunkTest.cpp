@@ -68,12 +68,13 @@ TEST(AaxChunks, RoundTripRestoresAndTellsTheHost) {
   // The editor shows the restored gain.
   EXPECT_DOUBLE_EQ(plug.Editor()->GetControl(0)->value, 0.25);
 
+  // The host's parameters hold the restored values, and no edit goes back to the host (it
+  // would re-apply them after the restore).
   std::vector<aaxhost::AutomationEvent> events;
-  EXPECT_EQ(instance->DeliverAutomation(&events), AaxTestPlugin::kNumParams);
-  for (int i = 0; i < AaxTestPlugin::kNumParams; ++i) {
-    EXPECT_EQ(events[i].id, std::to_string(i + 1));
-    EXPECT_DOUBLE_EQ(events[i].value, plug.ParameterAt(i)->NormalizedValue());
-  }
+  EXPECT_EQ(instance->DeliverAutomation(&events), 0);
+  for (int i = 0; i < AaxTestPlugin::kNumParams; ++i)
+    EXPECT_DOUBLE_EQ(instance->Effect()->GetParameterByID(std::to_string(i + 1).c_str())->GetNormalizedValue(),
+                     plug.ParameterAt(i)->NormalizedValue());
   EXPECT_DOUBLE_EQ(instance->Effect()->GetParameterByID("1")->GetNormalizedValue(), 0.25);
 }
 

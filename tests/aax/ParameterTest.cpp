@@ -106,9 +106,12 @@ TEST(AaxParameters, EditorEditReachesTheHostAndComesBack) {
   auto instance = host.Make();
   AaxTestPlugin& plug = InProcessHost::Plug(*instance);
   instance->automation.Take();
-  plug.BeginParamEdit(0);
-  plug.SetParameterFromGUI(0, 0.75);
-  plug.EndParamEdit(0);
+  {
+    IPlugBase::UserGesture gesture;  // as the editor's dispatch of a drag
+    plug.BeginParamEdit(0);
+    plug.SetParameterFromGUI(0, 0.75);
+    plug.EndParamEdit(0);
+  }
   const int handled = plug.changeCount[0];
   const int changes = instance->Effect()->GetNumberOfChanges();
   std::vector<Event> events;

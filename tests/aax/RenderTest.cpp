@@ -76,6 +76,7 @@ TEST(AaxRender, BypassDelaysByTheLatency) {
   InProcessHost host;
   auto instance = host.Make();
   AaxTestPlugin& plug = InProcessHost::Plug(*instance);
+  plug.ServeDeferredWork();  // the latency reaches the host after its call
   EXPECT_EQ(instance->controller.latency.load(), kLatency);
   ASSERT_EQ(instance->Automate("1", 1.0), AAX_SUCCESS);
   ASSERT_EQ(instance->SetBypass(true), AAX_SUCCESS);

@@ -21,7 +21,7 @@ protected:
   // A host's Layout value: the editor applies it at its next tick.
   void HostLayout(int layout) {
     HostSet(Braid::kLayout, layout);
-    plug->EditorTick();
+    Tick();
   }
   // Appends a module at the end of the chain by its name (a section start brings its end), as a
   // drop in the editor does.

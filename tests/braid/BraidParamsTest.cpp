@@ -239,7 +239,7 @@ TEST_F(BraidTest, HostLayoutChangeInABlockAllocatesNothingAndShowsAtTheNextTick)
   changes->addParameterData(Braid::kLayout, at)->addPoint(0, plug->ParameterAt(Braid::kLayout)->NormalizeValue(3), at);
   changes->addParameterData(Braid::kDbScale, at)->addPoint(0, plug->ParameterAt(Braid::kDbScale)->NormalizeValue(-50), at);
   {
-    plug->EditorTick();
+    Tick();
     AllocationCount count;
     Process64(inL, inR, outL, outR, changes);
     EXPECT_EQ(count.Value(), 0);
@@ -247,7 +247,7 @@ TEST_F(BraidTest, HostLayoutChangeInABlockAllocatesNothingAndShowsAtTheNextTick)
   changes->release();
   EXPECT_EQ(plug->CurrentLayout(), 2);  // the editor side waits
   EXPECT_EQ(plug->Analyzer()->inputView->FloorDb(), -40.0);
-  plug->EditorTick();
+  Tick();
   EXPECT_EQ(plug->CurrentLayout(), 3);
   EXPECT_EQ(plug->Analyzer()->inputView->FloorDb(), -50.0);
 }
@@ -276,7 +276,7 @@ TEST_F(BraidTest, HostPresetChangeInABlockAllocatesNothingAndLoadsAtTheNextTick)
   changes->release();
   EXPECT_EQ(plug->GetCurrentPresetIndex(), 0);
   EXPECT_EQ(plug->Chain()->GetModuleNames(), "");
-  plug->ApplyDeferredHostChanges();
+  Tick();
   EXPECT_EQ(plug->GetCurrentPresetIndex(), kSlot);
   EXPECT_EQ(plug->Chain()->GetModuleNames(), "Grit");
   EXPECT_EQ(plug->ParameterAt(Braid::kOutGain)->Value(), -6.0);
@@ -286,7 +286,7 @@ TEST_F(BraidTest, AChainChangeTellsTheHostNewParameterTitles) {
   auto* handler = new HostComponentHandler;
   plug->setComponentHandler(handler);
   Append("Grit");
-  plug->EditorTick();
+  Tick();
   EXPECT_NE(handler->restartFlags & vst3::kParamTitlesChanged, 0);
   vst3::ParameterInfo info{};
   for (int i = 0; i < plug->getParameterCount(); ++i)

@@ -134,7 +134,7 @@ TEST_F(BraidTest, ChainLatencyReachesTheHostOutsideBlocks) {
   std::vector<double> l(64), r(64), outL(64), outR(64);
   Process64(l, r, outL, outR);
   EXPECT_NE(plug->GetLatency(), latency);  // not inside the host's audio call
-  plug->EditorTick();
+  Tick();
   EXPECT_EQ(plug->GetLatency(), latency);
   EXPECT_EQ(plug->getLatencySamples(), static_cast<vst3::uint32>(latency));
   EXPECT_NE(handler->restartFlags & vst3::kLatencyChanged, 0);

@@ -30,7 +30,7 @@ TEST_F(BraidTest, BlocksRaceEditsLoadsAndABSwitches) {
     Edit(Braid::kABCompare, 1);
     EXPECT_GT(Load(round % 2 ? stateA : stateB), 0);
     if (round % 5 == 0) Append("Peakform");
-    plug->EditorTick();
+    Tick();
   }
   EXPECT_EQ(audio.Stop(), 0);
 }
@@ -64,7 +64,7 @@ TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   std::thread editor([&] {
     IGraphicsWin& g = *plug->Editor();
     while (!stop.load()) {
-      plug->ApplyDeferredHostChanges();  // the view's timer, before the window's own tick
+      Tick();  // the view's timer, before the window's own tick
       ScopedLock paint(g.Lock());
       PixelRect dirty;
       if (g.CollectDirtyRect(dirty)) g.PaintRect(dirty);
@@ -84,7 +84,7 @@ TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   editor.join();
   for (auto* c : changes) c->release();
   EXPECT_EQ(blockAllocations.load(), 0);
-  plug->ApplyDeferredHostChanges();  // a last tick loads what a last block asked for
+  Tick();  // a last tick loads what a last block asked for
   EXPECT_EQ(plug->GetCurrentPresetIndex(), 2);
   const int layout = plug->CurrentLayout();
   EXPECT_GE(layout, 1);

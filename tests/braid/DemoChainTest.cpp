@@ -39,7 +39,7 @@ TEST_F(BraidTest, DemoChainFileLoadsWholeAndSounds) {
     peak = std::max({peak, std::fabs(outL[i]), std::fabs(outR[i])});
   }
   EXPECT_GT(peak, 0.01);
-  plug->EditorTick();
+  Tick();
   EXPECT_GT(plug->GetLatency(), 0);
 
   // Saved again, the state is the file's.

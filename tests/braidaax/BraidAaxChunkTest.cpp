@@ -63,10 +63,13 @@ TEST_F(BraidAaxTest, ChainChunkRoundTrip) {
   EXPECT_EQ(other->SaveChunk(), record);
   EXPECT_EQ(BraidHost::Plug(*other).Chain()->EntryCount(), Plug().Chain()->EntryCount());
   EXPECT_DOUBLE_EQ(BraidHost::Plug(*other).Placed().knobs[0]->value, 0.6);
+  // The host's parameters hold the restored values; no edit goes back (the host would re-apply
+  // them after the restore).
   std::vector<aaxhost::AutomationEvent> events;
-  EXPECT_EQ(other->DeliverAutomation(&events), Braid::kParamCount);
-  EXPECT_EQ(events.back().id, "514");
+  EXPECT_EQ(other->DeliverAutomation(&events), 0);
   EXPECT_DOUBLE_EQ(other->Effect()->GetParameterByID("1")->GetNormalizedValue(), 0.6);
+  EXPECT_DOUBLE_EQ(other->Effect()->GetParameterByID("514")->GetNormalizedValue(),
+                   BraidHost::Plug(*other).ParameterAt(Braid::kParamCount - 1)->NormalizedValue());
 }
 
 // Damaged data is refused: a failure code, the state as it was, no value sent, no change counted.

@@ -44,6 +44,7 @@ TEST_F(BraidAaxTest, LayoutFromTheHostWaitsForTheEditor) {
   EXPECT_EQ(e.GetNumberOfChanges(), changes + 1);
   EXPECT_EQ(e.TakeDirtyCount("3"), 1);
   EXPECT_EQ(Plug().CurrentLayout(), 4);
+  Plug().ServeDeferredWork();
   Plug().EditorTick();
   EXPECT_EQ(Plug().CurrentLayout(), 1);
 }

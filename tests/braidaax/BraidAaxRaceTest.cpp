@@ -46,6 +46,7 @@ TEST_F(BraidAaxTest, RaceBlocksAutomationChunksAndEditor) {
       Plug().SetParameterFromGUI(Braid::kOutGain, (round % 7) / 7.0);
       Plug().EndParamEdit(Braid::kOutGain);
     }
+    Plug().ServeDeferredWork();
     Plug().EditorTick();
     Plug().GetEditorWindow()->Idle();
   }

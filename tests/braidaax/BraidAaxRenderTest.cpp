@@ -53,6 +53,7 @@ TEST_F(BraidAaxTest, ContextWithoutEffectIsSkipped) {
 // The host's bypass passes the input through the chain's latency, which the host was told.
 TEST_F(BraidAaxTest, HostBypassDelaysByTheLatency) {
   ASSERT_EQ(instance->RestoreChunk(ChainChunk()), AAX_SUCCESS);
+  Plug().ServeDeferredWork();
   Plug().EditorTick();  // the chain's latency is reported outside the blocks
   const int latency = Plug().GetLatency();
   ASSERT_GT(latency, 0);
@@ -79,6 +80,7 @@ TEST_F(BraidAaxTest, TransportTicksBecomeQuarterNotes) {
 // The chain renders with the host's bypass on and off, on long blocks, without allocating.
 TEST_F(BraidAaxTest, RenderAllocatesNothing) {
   ASSERT_EQ(instance->RestoreChunk(ChainChunk()), AAX_SUCCESS);
+  Plug().ServeDeferredWork();
   Plug().EditorTick();
   FloatBlocks in = Noise(2, 3000, 5), out(2, 3000);
   instance->SetBuffers(in.Pointers(), out.Pointers(), 3000);

@@ -35,12 +35,14 @@ TEST_F(BraidAaxView, SizePerLayout) {
   EXPECT_EQ(editor.Size().horz, 800.f);
   editor.Open(container);
   ASSERT_EQ(instance->Automate("3", 0.0), AAX_SUCCESS);
+  Plug().ServeDeferredWork();
   Plug().EditorTick();
   ASSERT_EQ(container.sizes.size(), 1u);
   EXPECT_EQ(container.sizes[0].vert, 345.f);
   EXPECT_EQ(container.sizes[0].horz, 595.f);
   EXPECT_EQ(editor.Size().vert, 345.f);
   EXPECT_EQ(editor.Size().horz, 595.f);
+  Plug().ServeDeferredWork();
   Plug().EditorTick();
   EXPECT_EQ(container.sizes.size(), 1u);
 }

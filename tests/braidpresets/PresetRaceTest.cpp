@@ -44,7 +44,7 @@ TEST_F(PresetRaceTest, BlocksRunThroughPresetWork) {
     EXPECT_EQ(BraidPresets::LoadStateFromClipboard(*plug), "Loaded Preset");
     EXPECT_EQ(BraidPresets::SaveFxp(*plug, fxp), "Saved to FXP");
     EXPECT_EQ(BraidPresets::LoadFxp(*plug, fxp), "Loaded from FXP");
-    plug->EditorTick();
+    Tick();
   }
   audio.Stop();
   std::filesystem::remove(db.Path());
@@ -61,7 +61,7 @@ TEST_F(PresetRaceTest, ProgramFilesTakeTheLocksInTheEditorsOrder) {
       EXPECT_EQ(BraidPresets::LoadFxp(*plug, fxp), "Loaded from FXP");
     }
   });
-  for (int tick = 0; tick < 40; ++tick) plug->EditorTick();
+  for (int tick = 0; tick < 40; ++tick) Tick();
   files.join();
   audio.Stop();
   std::filesystem::remove(fxp);

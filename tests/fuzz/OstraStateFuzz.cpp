@@ -24,6 +24,7 @@ Ostra& World() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ostra& plug = World();
   plug.Reset();  // no fade armed before the read
+  plug.ServeDeferredWork();
   plug.EditorTick();
   return fuzz::CheckStateReader(plug, data, size, [&plug] { return plug.Module(); });
 }

@@ -86,7 +86,7 @@ TEST_F(OversampleTest, SixteenTimesAt48kRunsTheInsideAt768k) {
   EXPECT_EQ(chain->ValuesPerSample(), 16);
   EXPECT_EQ(Down().OutputSampleRate(), 48000.0);
   // The panels show the texts once the editor thread comes by.
-  chain->RunModuleActions();
+  chain->RefreshPanelTexts();
   std::vector<std::string> shown;
   for (int i = 0; i < editor->ControlCount(); ++i)
     if (auto* t = dynamic_cast<ITextControl*>(editor->GetControl(i))) shown.emplace_back(t->label.Get());

@@ -125,7 +125,7 @@ TEST_F(OstraTest, EditorSidesOfHostValuesInABlockWaitForTheTick) {
     Process64(inL, inR, outL, outR, changes);
     changes->release();
     EXPECT_FALSE(c.done(*this)) << "the editor side waits";
-    plug->EditorTick();
+    Tick();
     EXPECT_TRUE(c.done(*this));
   }
 }

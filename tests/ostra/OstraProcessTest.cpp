@@ -111,7 +111,7 @@ TEST_F(OstraTest, AutomatedOversamplingInABlockAllocatesNothing) {
   for (const char* module : {"Lucid EQ", "Vexa"}) {
     SCOPED_TRACE(module);
     Swap(module);
-    plug->EditorTick();
+    Tick();
     std::vector<double> inL(128, 0.25), inR(128, -0.25), outL(128), outR(128);
     const struct {
       int mode, rate;
@@ -134,7 +134,7 @@ TEST_F(OstraTest, AutomatedOversamplingInABlockAllocatesNothing) {
         changes->release();
         EXPECT_EQ(plug->Oversampling().Factor(), s.mode ? 2 << s.rate : 1);
         for (double y : outL) ASSERT_TRUE(std::isfinite(y));
-        plug->EditorTick();  // the rest of the reset and the latency
+        Tick();  // the rest of the reset and the latency
         const int delays[] = {0, 4, 10, 31, 69};
         EXPECT_EQ(plug->GetLatency(), delays[s.mode] + plug->Module()->Latency());
       }

@@ -36,7 +36,7 @@ TEST_F(OstraTest, BlocksRaceEditsSwapsLoadsAndABSwitches) {
     EXPECT_GT(Load(round % 2 ? stateA : stateB), 0);
     if (round % 4 == 0) Swap(modules[(round / 4) % 4]);
     if (round % 8 == 0) Edit(Ostra::kLayout, 1 + (round / 8) % 2);
-    plug->EditorTick();
+    Tick();
   }
   EXPECT_EQ(audio.Stop(), 0);
 }

@@ -110,7 +110,7 @@ TEST_F(EditedOstra, RefusedChunksChangeNothing) {
   for (size_t n = 0; n < good.size(); ++n)
     cases.push_back({"cut at " + std::to_string(n), std::vector<uint8_t>(good.begin(), good.begin() + n)});
 
-  plug->EditorTick();
+  Tick();
   const std::vector<uint8_t> before = State();
   const std::vector<double> values = Values();
   const Quill_PlugModule* module = plug->Module();
@@ -129,13 +129,13 @@ TEST_F(EditedOstra, RefusedChunksChangeNothing) {
 TEST_F(EditedOstra, StateRoundTripsAndKeepsTheLayout) {
   const std::vector<uint8_t> saved = State();
   HostSet(Ostra::kLayout, 1);
-  plug->EditorTick();
+  Tick();
   ASSERT_EQ(plug->CurrentLayout(), 1);
   Swap("Grit");
   HostSet(Ostra::kInGain, -7.0);
   const Quill_PlugModule* before = plug->Module();
   EXPECT_EQ(Load(saved), static_cast<int>(saved.size()));
-  plug->EditorTick();
+  Tick();
   EXPECT_NE(plug->Module(), before);
   EXPECT_STREQ(plug->Module()->Name(), "Vexa");
   EXPECT_EQ(plug->ParameterAt(9 + 12)->Value(), plug->ParameterAt(9 + 12)->Max());
@@ -144,7 +144,7 @@ TEST_F(EditedOstra, StateRoundTripsAndKeepsTheLayout) {
   EXPECT_EQ(plug->Oversampling().Factor(), 4);
   EXPECT_EQ(plug->GetLatency(), 31 + plug->Module()->Latency());
   HostSet(Ostra::kLayout, 2);
-  plug->EditorTick();
+  Tick();
   EXPECT_EQ(State(), saved);
   // The same module again is a new instance.
   const Quill_PlugModule* vexa = plug->Module();
@@ -187,7 +187,7 @@ TEST_F(EditedOstra, ClipboardRoundTripRestoresAllButLayout) {
   EXPECT_EQ(status.last, Ostra::kClipboardLoaded);
   EXPECT_STREQ(plug->Module()->Name(), "Vexa");
   EXPECT_EQ(plug->ModuleMix(), 0.4);
-  plug->EditorTick();
+  Tick();
   EXPECT_EQ(plug->CurrentLayout(), 1);
   Edit(Ostra::kLayout, 2);
   EXPECT_EQ(State(), saved);
@@ -206,7 +206,7 @@ TEST_F(OstraTest, ModulePasteOfAnotherModuleAsksForIt) {
   HostSet(9 + 12, 4.0);
   const std::vector<uint8_t> before = State();
   Press(9 + kParamPaste);
-  plug->EditorTick();
+  Tick();
   EXPECT_EQ(status.last, "Please load Vexa before loading this preset");
   EXPECT_EQ(State(), before);
 
@@ -214,7 +214,7 @@ TEST_F(OstraTest, ModulePasteOfAnotherModuleAsksForIt) {
   CopyTextToClipboard(plug->Module()->MakeCopyText());
   HostSet(9 + 12, 0.0);
   Press(9 + kParamPaste);
-  plug->EditorTick();
+  Tick();
   EXPECT_EQ(plug->ParameterAt(9 + 12)->Value(), 4.0);
 }
 

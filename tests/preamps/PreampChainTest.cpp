@@ -157,6 +157,7 @@ TEST_F(PreampChainTest, RaceMetersAndTheEmberSwapWhileTheEditorPaints) {
   for (int round = 0; round < 300; ++round) {
     ScopedLock paint(editor->Lock());
     chain->RunModuleActions();
+    chain->RefreshPanelTexts();
     editor->MarkAllDirty();
     editor->PaintRect({0, 0, 800, 600});
     if (round % 50 == 0) chain->SelectModule(chain->FindEntry(round % 100 ? kiln : ember));
@@ -167,6 +168,7 @@ TEST_F(PreampChainTest, RaceMetersAndTheEmberSwapWhileTheEditorPaints) {
   // Settled: the shown panel carries the background of the model the switch left loaded.
   chain->SelectModule(chain->FindEntry(ember));
   chain->RunModuleActions();
+  chain->RefreshPanelTexts();
   const bool modern = emberModule.Param(14)->Value() != 0.0;
   EXPECT_EQ(emberModule.core.engine.Design().modelNumber, modern ? 30 : 31);
   EXPECT_EQ(emberModule.core.backgrounds[1]->hidden, !modern);

@@ -168,7 +168,7 @@ TEST_F(PreampTest, EmberShowsTheBackgroundOfItsLoadedModel) {
   Set(ember, 14, 0.0);
   EXPECT_EQ(ember.core.engine.Design().modelNumber, 31);
   EXPECT_TRUE(vintage->hidden);
-  ember.RunPendingActions();
+  ember.RefreshPanelTexts();
   EXPECT_FALSE(vintage->hidden);
   EXPECT_TRUE(modern->hidden);
   // Selected again, and laid out again, it stays vintage.
@@ -185,7 +185,7 @@ TEST_F(PreampTest, EmberShowsTheBackgroundOfItsLoadedModel) {
   ember.SwitchModel();
   EXPECT_TRUE(ember.PanelShown());
   EXPECT_EQ(ember.core.engine.Design().modelNumber, 30);
-  ember.RunPendingActions();
+  ember.RefreshPanelTexts();
   EXPECT_TRUE(vintage->hidden);
   EXPECT_FALSE(modern->hidden);
 }

@@ -91,6 +91,7 @@ TEST_F(PeakformChainTest, TheLockReachesThePanelOnTheEditorsNextRefresh) {
   Set(m, P::kLock, 1.0);  // as a host would, inside a block
   EXPECT_FALSE(m.FireDisplay()->hidden);
   chain->RunModuleActions();
+  chain->RefreshPanelTexts();
   for (int offset : {P::kEndClip, P::kAttack, P::kRelease}) {
     for (int i = 0; i < editor->ControlCount(); ++i) {
       if (editor->GetControl(i)->paramIdx == m.firstParam + offset) EXPECT_TRUE(editor->GetControl(i)->grayed);
@@ -102,6 +103,7 @@ TEST_F(PeakformChainTest, TheLockReachesThePanelOnTheEditorsNextRefresh) {
   EXPECT_FALSE(lines.lineHidden[0] || lines.lineLocked[0]);
   Set(m, P::kLock, 0.0);
   chain->RunModuleActions();
+  chain->RefreshPanelTexts();
   for (int i = 0; i < editor->ControlCount(); ++i) {
     if (editor->GetControl(i)->paramIdx == m.firstParam + P::kAttack) EXPECT_FALSE(editor->GetControl(i)->grayed);
   }

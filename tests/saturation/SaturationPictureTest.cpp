@@ -30,6 +30,7 @@ TEST_P(SaturationPicture, PanelIsDrawnToAPicture) {
     editor->ApplyPlugValueToParam(Index(key, offset), value, false);
   }
   chain->RunModuleActions();
+  chain->RefreshPanelTexts();
   for (int i = 0; i < 30000; ++i) Run(0.9 * std::sin(0.02 * i) * (i % 8000 < 5000 ? 1.0 : 0.2), 0.5 * std::sin(0.031 * i));
   editor->DrawAll();
   ASSERT_TRUE(editor->WritePng(std::string(QUILL_TEST_OUTPUT_DIR) + "/" + c.file));

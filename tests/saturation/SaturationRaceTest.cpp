@@ -47,6 +47,7 @@ TEST_F(ChainTest, RaceAutomatingLockAndSideChainInBlocksWhileTheEditorDraws) {
   for (int round = 0; round < 300; ++round) {
     ScopedLock paint(editor->Lock());  // the editor's timer: refresh, mark, then paint
     chain->RunModuleActions();
+    chain->RefreshPanelTexts();
     editor->MarkAllDirty();
     editor->PaintRect({0, 0, 800, 600});
     if (round % 50 == 25) chain->SelectModule(chain->FindEntry(round % 100 == 25 ? surge : clipper));
@@ -57,6 +58,7 @@ TEST_F(ChainTest, RaceAutomatingLockAndSideChainInBlocksWhileTheEditorDraws) {
   EXPECT_EQ(blockAllocations.load(), 0);
   // Once the editor comes by, the panel shows the last state.
   chain->RunModuleActions();
+  chain->RefreshPanelTexts();
   const P& m = static_cast<const P&>(Module(clipper));
   EXPECT_EQ(m.LockOverlay()->value, m.Locked() ? 1.0 : 0.0);
 }

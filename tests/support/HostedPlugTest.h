@@ -1,6 +1,6 @@
 #pragma once
 // A product instance as a host holds it: initialized, stereo, 48 kHz, blocks of up to 512; the
-// settings file in a per-user folder of the test program's own. Helpers set values as the editor
+// settings file in a per-user folder of the test program's own; a host run loop the test turns. Helpers set values as the editor
 // and the host do, and run blocks through the binding and straight through the block process.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,9 +17,9 @@
 
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/plug/ByteBuffer.h"
-#include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/RunLoopHost.h"
 
 namespace quilltest {
 
@@ -56,7 +56,7 @@ public:
   HostedPlugTest() {
     SettingsRoot();
     plug = new Plug;
-    host = new vst3::HostApplication("quill-test");
+    host = new RunLoopHost("quill-test");
     plug->initialize(static_cast<vst3::IHostApplication*>(host));
     vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample64, kMaxBlock, kRate};
     plug->setupProcessing(setup);
@@ -67,6 +67,13 @@ public:
     plug->terminate();
     static_cast<vst3::IComponent*>(plug)->release();
     host->release();
+  }
+
+  // What a host's loop and an open editor do between blocks: the deferred work (run-loop timers),
+  // then the editor's tick.
+  void Tick() {
+    host->FireTimers();
+    plug->EditorTick();
   }
 
   std::vector<uint8_t> State() {
@@ -158,7 +165,7 @@ public:
   };
 
   Plug* plug = nullptr;
-  vst3::HostApplication* host = nullptr;
+  RunLoopHost* host = nullptr;
 };
 
 } // namespace quilltest

@@ -12,6 +12,7 @@
 #include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "sdk/vst3/String16.h"
+#include "tests/support/RunLoopHost.h"
 #include "tests/vst3/FloatBlock.h"
 #include "tests/vst3plugin/TestPlugin.h"
 
@@ -116,7 +117,7 @@ class Binding : public ::testing::Test {
 protected:
   void SetUp() override {
     plug = new TestPlugin;
-    host = new HostApplication("Reaper");
+    host = new quilltest::RunLoopHost("Reaper");
     ASSERT_EQ(plug->initialize(static_cast<IHostApplication*>(host)), kResultOk);
   }
   void TearDown() override {
@@ -151,7 +152,7 @@ protected:
   }
 
   TestPlugin* plug = nullptr;
-  HostApplication* host = nullptr;
+  quilltest::RunLoopHost* host = nullptr;
 };
 
 } // namespace
@@ -277,7 +278,7 @@ TEST_F(Binding, QueuesBypassAndPresets) {
     std::function<void()> call;
   };
   const PresetCase entries[] = {
-      {"the editor's tick", [&] { plug->ApplyDeferredHostChanges(); }},
+      {"the host's run loop", [&] { host->FireTimers(); }},
       {"setActive", [&] { plug->setActive(true); }},
       {"getState", [&] {
          MemoryStream s;
@@ -296,7 +297,7 @@ TEST_F(Binding, QueuesBypassAndPresets) {
   }
   for (double past : {1.0, -0.25}) {
     BlockWith(IPlugVST3::kPresetParamId, {past});
-    plug->ApplyDeferredHostChanges();
+    host->FireTimers();
     EXPECT_EQ(plug->GetCurrentPresetIndex(), slot) << past;
   }
 
@@ -323,18 +324,29 @@ TEST_F(Binding, SetupRefusesUnknownSampleSizes) {
 TEST_F(Binding, EditsAndLatencyReachTheHandler) {
   auto* handler = new Handler;
   plug->setComponentHandler(handler);
-  plug->BeginParamEdit(TestPlugin::kGain);
-  plug->SetParameterFromGUI(TestPlugin::kMode, 0.49);
-  plug->EndParamEdit(TestPlugin::kGain);
+  {
+    IPlugBase::UserGesture gesture;  // as the editor's dispatch of a drag
+    plug->BeginParamEdit(TestPlugin::kGain);
+    plug->SetParameterFromGUI(TestPlugin::kMode, 0.49);
+    plug->EndParamEdit(TestPlugin::kGain);
+  }
   EXPECT_EQ(handler->log, (std::vector<std::string>{"begin 0", "perform 1", "end 0"}));
   EXPECT_DOUBLE_EQ(handler->lastValue, 0.49);  // the position given, not the stepped value
+  // The same calls with no user behind them (a restore, a host's value) reach no host.
+  plug->BeginParamEdit(TestPlugin::kGain);
+  plug->SetParameterFromGUI(TestPlugin::kMode, 0.2);
+  plug->EndParamEdit(TestPlugin::kGain);
+  EXPECT_EQ(handler->log.size(), 3u);
 
-  Setup();  // the plug-in's reset sets its real latency
-  ASSERT_EQ(handler->restarts, std::vector<int32>{kLatencyChanged});
+  Setup();  // the plug-in's reset sets its real latency; the host hears of it after its call
   EXPECT_EQ(plug->getLatencySamples(), static_cast<uint32>(TestPlugin::kLatency));
+  EXPECT_TRUE(handler->restarts.empty());
+  host->FireTimers();
+  ASSERT_EQ(handler->restarts, std::vector<int32>{kLatencyChanged});
   // Hosts restart the processing on a latency change: a set-up that keeps the latency must
   // not ask again, or such a host restarts for ever.
   Setup();
+  host->FireTimers();
   EXPECT_EQ(handler->restarts.size(), 1u);
 
   plug->setComponentHandler(nullptr);
