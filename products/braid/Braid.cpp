@@ -40,7 +40,7 @@ constexpr FixedParamRow kFixedParams[] = {
     {Braid::kRedo, {.name = "Redo", .type = kTypeBool, .canAutomate = false}},
     {Braid::kImportDb, {.name = "Import Preset database", .type = kTypeBool}},
     {Braid::kMeterTaps, {.name = "Meters show module In/Out", .type = kTypeBool}},
-    {Braid::kReserved, {.name = "", .type = kTypeBool, .defaultValue = 1}},
+    {Braid::kReserved, {.name = "Reserved", .type = kTypeBool, .defaultValue = 1, .canAutomate = false}},
     {Braid::kBrowserHeight, {.name = "Browser Height", .defaultValue = 0.75, .min = 0.1, .max = 1.0, .step = 0.01}},
 };
 

@@ -79,8 +79,9 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
   }
   for (int i = 0; i <= kBypass; ++i)
     if (i != kLayout) HandleParamChange(i);
-  // Rates, filters and latency as the state says before the first block; the host hears of the
-  // latency afterwards.
+  // Rates, filters, latency and the modules' A/B stores as the state says before the first
+  // block; the host hears of the latency afterwards.
+  chain_->RunModuleActions();
   chain_->ApplyPendingReset();
   {
     ScopedLock lock(PlugLock());

@@ -93,6 +93,8 @@ int Ostra::LoadState(const ByteBuffer& chunk, int position) {
   }
   for (int i = 0; i <= kBypass; ++i)
     if (i != kLayout) HandleParamChange(i);
+  // The module's A/B stores as the state says before the first block.
+  Module()->RunPendingActions();
   {
     ScopedLock lock(PlugLock());
     fadeActive_ = true;

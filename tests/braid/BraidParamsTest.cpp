@@ -32,7 +32,7 @@ constexpr FreshParam kFresh[] = {
     {Braid::kMeterView, "Meter View", 0, 0, 1, false},
     {Braid::kPresetView, "Preset View", 0, 0, 1, false},
     {Braid::kModuleView, "Module View", 1, 0, 1, false},
-    {Braid::kReserved, "", 1, 0, 1, true},
+    {Braid::kReserved, "Reserved", 1, 0, 1, false},
     {Braid::kBypass, "Bypass", 0, 0, 1, true},
     {Braid::kLoad, "Load", 0, 0, 1, false},
     {Braid::kABCopy, "AB Copy", 0, 0, 1, false},

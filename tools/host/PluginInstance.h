@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +22,10 @@ public:
   vst3::tresult endEdit(vst3::ParamID) override { return ++edits, ++ends, vst3::kResultOk; }
   vst3::tresult restartComponent(vst3::int32 flags) override { return restartFlags |= flags, vst3::kResultOk; }
 
-  int edits = 0;
-  int begins = 0, ends = 0;
-  vst3::int32 restartFlags = 0;
+  // A plug-in's deferred work calls from a thread of its own.
+  std::atomic<int> edits{0};
+  std::atomic<int> begins{0}, ends{0};
+  std::atomic<vst3::int32> restartFlags{0};
 };
 
 // One plug-in instance driven through the VST3 interfaces only, as a host drives it:

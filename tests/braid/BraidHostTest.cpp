@@ -1,0 +1,210 @@
+// Braid.vst3 in a strict host with no editor ever made: what a session does with the windows
+// closed (restores, automation, program changes) takes effect, and nothing comes back to the host
+// from inside its calls or as an edit no user made.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "modules/core/ModuleIdentity.h"
+#include "sdk/vst3/String16.h"
+#include "tests/braid/BraidFixture.h"
+#include "tests/support/StrictHost.h"
+
+using braidtest::BraidTest;
+using quilltest::ChunkOfFrame;
+using quilltest::StrictInstance;
+using quilltest::TestSignal;
+
+namespace {
+
+class BraidHostTest : public BraidTest {
+protected:
+  void SetUp() override { ASSERT_TRUE(module.Open(QUILL_BRAID_BUNDLE)) << module.Error(); }
+  // The in-process instance's state, framed as the bundle's processor state (bypass off).
+  std::vector<uint8_t> Framed() {
+    const std::vector<uint8_t> chunk = State();
+    std::vector<uint8_t> framed(4);
+    const uint32_t n = static_cast<uint32_t>(chunk.size());
+    for (int i = 0; i < 4; ++i) framed[i] = static_cast<uint8_t>(n >> (8 * i));
+    framed.insert(framed.end(), chunk.begin(), chunk.end());
+    framed.insert(framed.end(), 4, 0);
+    return framed;
+  }
+  // The index of the parameter whose name ends in the label, or -1.
+  int ParamNamed(const char* label) {
+    for (int i = Braid::kPoolStart; i < Braid::kPoolEnd; ++i) {
+      const std::string name = plug->ParameterAt(i)->Name();
+      if (name.size() >= std::strlen(label) && name.compare(name.size() - std::strlen(label), std::string::npos, label) == 0)
+        return i;
+    }
+    return -1;
+  }
+
+  Vst3Module module;
+};
+
+} // namespace
+
+TEST_F(BraidHostTest, DemoChainStateLoadsWholeBeforeTheFirstBlock) {
+  std::vector<uint8_t> processor, controller;
+  ASSERT_TRUE(ReadStateFile(QUILL_DEMO_CHAIN_FILE, processor, controller));
+  const std::vector<double> signal = TestSignal(8192);
+  // The analog stages' noise repeats from a fixed seed in each fresh load of the module.
+  module.Close();
+  ::setenv("QUILL_RANDOM_SEED", "1234", 1);
+
+  // A block right after the state, and one after everything deferred ran: the same sound.
+  const auto render = [&](bool settle) {
+    Vst3Module fresh;
+    EXPECT_TRUE(fresh.Open(QUILL_BRAID_BUNDLE)) << fresh.Error();
+    StrictInstance a(fresh);
+    EXPECT_TRUE(a.Ok());
+    EXPECT_TRUE(a.Handler().WaitFor(vst3::kLatencyChanged));  // the set-up's own figure
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int before = a.Handler().Count(vst3::kLatencyChanged);
+    EXPECT_EQ(a.SetState(processor), vst3::kResultOk);
+    EXPECT_EQ(a.Latency(), 31u);
+    if (settle) {
+      EXPECT_TRUE(a.Handler().WaitFor(vst3::kLatencyChanged, before + 1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<double> out = a.Run(signal);
+    // The host hears of the latency once, soon, and from outside its calls.
+    EXPECT_TRUE(a.Handler().WaitFor(vst3::kLatencyChanged, before + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(a.Handler().Count(vst3::kLatencyChanged), before + 1);
+    a.ExpectClean();
+    return out;
+  };
+  const std::vector<double> first = render(false), later = render(true);
+  ::unsetenv("QUILL_RANDOM_SEED");
+  ASSERT_EQ(first.size(), later.size());
+  double worst = 0.0;
+  for (size_t i = 0; i < first.size(); ++i) worst = std::max(worst, std::fabs(first[i] - later[i]));
+  EXPECT_LE(worst, 1e-9);
+}
+
+TEST_F(BraidHostTest, RestoredValuesStayAndSendNoEdit) {
+  Append("Heron Pre");
+  const int noise = ParamNamed(":Noise Enable");
+  ASSERT_GE(noise, 0);
+  Edit(noise, 0.0);
+  const std::vector<uint8_t> saved = Framed();
+
+  StrictInstance first(module), second(module);
+  ASSERT_TRUE(first.Ok() && second.Ok());
+  ASSERT_EQ(first.SetState(saved), vst3::kResultOk);
+  first.Run(TestSignal(2048));
+  EXPECT_EQ(first.Normalized(static_cast<vst3::ParamID>(noise)), 0.0);
+  const std::vector<uint8_t> again = first.GetState();
+  EXPECT_EQ(again, saved);
+  ASSERT_EQ(second.SetState(again), vst3::kResultOk);
+  EXPECT_EQ(second.Normalized(static_cast<vst3::ParamID>(noise)), 0.0);
+  EXPECT_EQ(second.GetState(), saved);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  first.ExpectClean();
+  second.ExpectClean();
+}
+
+// Every module kind, its own values off their defaults: save, reload in another instance, save
+// again gives the same bytes, through the bundle, with no edit sent back.
+TEST_F(BraidHostTest, EveryModuleKindSavesReloadsAndSavesTheSameBytes) {
+  StrictInstance a(module), b(module);
+  ASSERT_TRUE(a.Ok() && b.Ok());
+  for (const CatalogueRow& row : kCatalogueRows) {
+    SCOPED_TRACE(row.name);
+    plug->Chain()->DeleteAllModules();
+    const int key = Append(row.name);
+    const Quill_PlugModule& m = *plug->Chain()->FindEntry(key)->module;
+    {
+      ScopedLock paint(plug->Editor()->Lock());
+      for (int i = m.firstParam + 10; i < m.endParam; ++i)
+        if (plug->ParameterAt(i)->CanAutomate()) plug->SetParameterFromGUI(i, 0.37);
+    }
+    const std::vector<uint8_t> saved = Framed();
+    ASSERT_EQ(a.SetState(saved), vst3::kResultOk);
+    const std::vector<uint8_t> once = a.GetState();
+    EXPECT_EQ(once, saved);
+    ASSERT_EQ(b.SetState(once), vst3::kResultOk);
+    EXPECT_EQ(b.GetState(), once);
+  }
+  a.ExpectClean();
+  b.ExpectClean();
+}
+
+TEST_F(BraidHostTest, ProgramChangeInABlockLoadsWithinTheNextBlocks) {
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  auto* units = vst3::QueryInterface<vst3::IUnitInfo>(a.Raw().Controller());
+  ASSERT_NE(units, nullptr);
+  const auto programName = [&](int slot) {
+    vst3::String128 name{};
+    quilltest::HostCall call;
+    units->getProgramName(static_cast<vst3::int32>(IPlugVST3::kPresetParamId), slot, name);
+    return vst3::ToUtf8(name);
+  };
+  ASSERT_EQ(programName(3), "empty");
+  a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
+  const std::vector<double> block = TestSignal(256);
+  a.Run(block);
+  for (int i = 0; i < 200 && programName(3) == "empty"; ++i) {
+    a.Run(block);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(programName(3).rfind("user preset ", 0), 0u) << programName(3);
+  units->release();
+  a.ExpectClean();
+}
+
+TEST_F(BraidHostTest, EveryParameterHasATitleAndKeepsItsId) {
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  const std::vector<vst3::ParameterInfo> before = a.Infos();
+  Append("Up Sample");
+  Append("Lucid EQ");
+  ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
+  ASSERT_TRUE(a.Handler().WaitFor(vst3::kParamTitlesChanged));
+  const std::vector<vst3::ParameterInfo> after = a.Infos();
+  ASSERT_EQ(after.size(), before.size());
+  int unused = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].id, before[i].id);
+    for (const auto* info : {&before[i], &after[i]}) {
+      EXPECT_NE(info->title[0], 0) << "parameter id " << info->id;
+      if (vst3::ToUtf8(info->title).rfind("Unused ", 0) == 0) {
+        ++unused;
+        EXPECT_EQ(info->flags & vst3::ParameterInfo::kCanAutomate, 0);
+        EXPECT_NE(info->flags & vst3::ParameterInfo::kIsHidden, 0);
+      }
+    }
+  }
+  EXPECT_GT(unused, 0);
+  EXPECT_NE(vst3::ToUtf8(after[Braid::kPoolStart + 2].title), vst3::ToUtf8(before[Braid::kPoolStart + 2].title));
+  a.ExpectClean();
+}
+
+// Stored sessions hold the processor state as the chunk alone: it restores as the framed one does;
+// damaged, it changes nothing.
+TEST_F(BraidHostTest, BareAndFramedStatesRestoreAlike) {
+  Append("Vexa");
+  Edit(Braid::kOutGain, -4.5);
+  const std::vector<uint8_t> framed = Framed();
+  const std::vector<uint8_t> bare = ChunkOfFrame(framed);
+  ASSERT_FALSE(bare.empty());
+  ASSERT_EQ(std::vector<uint8_t>(bare.begin(), bare.begin() + 4), std::vector<uint8_t>(4, 0));
+  StrictInstance a(module), b(module);
+  ASSERT_TRUE(a.Ok() && b.Ok());
+  ASSERT_EQ(a.SetState(framed), vst3::kResultOk);
+  ASSERT_EQ(b.SetState(bare), vst3::kResultOk);
+  EXPECT_EQ(b.GetState(), a.GetState());
+
+  StrictInstance c(module);
+  ASSERT_TRUE(c.Ok());
+  const std::vector<uint8_t> fresh = c.GetState();
+  EXPECT_NE(c.SetState(std::vector<uint8_t>(bare.begin(), bare.begin() + bare.size() / 2)), vst3::kResultOk);
+  EXPECT_EQ(c.GetState(), fresh);
+}
+
+TEST(BraidBundleLife, LoadRunUnloadOverAndOver) { quilltest::LoadRunUnload(QUILL_BRAID_BUNDLE, 50); }
+
+TEST(BraidBundleLife, ExitWithAnInstanceAlive) { quilltest::ExitWithInstanceAlive(QUILL_BRAID_BUNDLE); }

@@ -1,0 +1,224 @@
+#pragma once
+// A strict host around a bundle loaded through its exports, as a DAW holds it with no editor:
+// it marks each of its calls into the plug-in, and records what the plug-in sends back. A
+// notification sent on a thread while that thread is inside one of the host's calls (hosts hold
+// their locks there) and any edit (no user's gesture exists without an editor) are faults.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/vst3/IEditController.h"
+#include "sdk/vst3/MemoryStream.h"
+#include "tools/host/PluginInstance.h"
+#include "tools/host/Vst3Module.h"
+
+namespace quilltest {
+
+inline thread_local int tHostCallDepth = 0;
+
+// The length of one of the host's calls into the plug-in, on this thread.
+struct HostCall {
+  HostCall() { ++tHostCallDepth; }
+  ~HostCall() { --tHostCallDepth; }
+};
+
+class StrictHandler : public vst3::FObject, public vst3::IComponentHandler {
+public:
+  struct Restart {
+    vst3::int32 flags;
+    bool insideHostCall;
+  };
+
+  vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override {
+    if (vst3::QueryAs<vst3::IComponentHandler>(iid, static_cast<vst3::IComponentHandler*>(this), obj))
+      return vst3::kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  vst3::uint32 addRef() override { return FObject::addRef(); }
+  vst3::uint32 release() override { return FObject::release(); }
+  vst3::tresult beginEdit(vst3::ParamID id) override { return Edit("begin", id); }
+  vst3::tresult performEdit(vst3::ParamID id, vst3::ParamValue) override { return Edit("perform", id); }
+  vst3::tresult endEdit(vst3::ParamID id) override { return Edit("end", id); }
+  vst3::tresult restartComponent(vst3::int32 flags) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    restarts_.push_back({flags, tHostCallDepth > 0});
+    return vst3::kResultOk;
+  }
+
+  std::vector<std::string> Edits() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return edits_;
+  }
+  std::vector<Restart> Restarts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return restarts_;
+  }
+  int Count(vst3::int32 flag) {
+    int n = 0;
+    for (const Restart& r : Restarts()) n += (r.flags & flag) != 0;
+    return n;
+  }
+  // Waits up to a second for at least `count` restarts carrying the flag.
+  bool WaitFor(vst3::int32 flag, int count = 1) {
+    for (int i = 0; i < 1000 && Count(flag) < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Count(flag) >= count;
+  }
+
+private:
+  vst3::tresult Edit(const char* what, vst3::ParamID id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    edits_.push_back(std::string(what) + " " + std::to_string(id));
+    return vst3::kResultOk;
+  }
+  std::mutex mutex_;
+  std::vector<std::string> edits_;
+  std::vector<Restart> restarts_;
+};
+
+// One instance of the bundle's class: stereo, 48 kHz, 64-bit blocks of up to 512, active, with
+// the strict handler. Every call below is one of the host's calls.
+class StrictInstance {
+public:
+  static constexpr double kRate = 48000.0;
+  static constexpr int kMaxBlock = 512;
+
+  explicit StrictInstance(Vst3Module& module) : instance_(module) {
+    const Vst3Module::ClassEntry* cls = module.FindClass(vst3::kVstAudioEffectClass);
+    HostCall call;
+    ok_ = cls && instance_.Create(*cls) && instance_.SetChannels(2, 2) && instance_.Setup(kRate, kMaxBlock, true, vst3::kRealtime) &&
+          instance_.Activate();
+    if (ok_) instance_.Controller()->setComponentHandler(handler_);
+  }
+  ~StrictInstance() {
+    HostCall call;
+    if (instance_.Controller()) instance_.Controller()->setComponentHandler(nullptr);
+    instance_.Destroy();
+    handler_->release();
+  }
+
+  bool Ok() const { return ok_; }
+  StrictHandler& Handler() { return *handler_; }
+  PluginInstance& Raw() { return instance_; }
+
+  vst3::tresult SetState(const std::vector<uint8_t>& bytes) {
+    HostCall call;
+    auto* s = new vst3::MemoryStream(bytes);
+    const vst3::tresult r = instance_.Component()->setState(s);
+    s->release();
+    return r;
+  }
+  std::vector<uint8_t> GetState() {
+    HostCall call;
+    auto* s = new vst3::MemoryStream;
+    instance_.Component()->getState(s);
+    std::vector<uint8_t> bytes = s->Bytes();
+    s->release();
+    return bytes;
+  }
+  vst3::uint32 Latency() {
+    HostCall call;
+    return instance_.Latency();
+  }
+  double Normalized(vst3::ParamID id) {
+    HostCall call;
+    return instance_.Controller()->getParamNormalized(id);
+  }
+  // Every parameter's host record.
+  std::vector<vst3::ParameterInfo> Infos() {
+    HostCall call;
+    std::vector<vst3::ParameterInfo> rows;
+    for (vst3::int32 i = 0; i < instance_.Controller()->getParameterCount(); ++i) {
+      vst3::ParameterInfo info{};
+      if (instance_.Controller()->getParameterInfo(i, info) == vst3::kResultOk) rows.push_back(info);
+    }
+    return rows;
+  }
+  // Runs the signal through in blocks, the queued points (Queue) with the first; returns left
+  // and right.
+  void Queue(vst3::ParamID id, double normalized) { instance_.QueueParameter(id, normalized); }
+  std::vector<double> Run(const std::vector<double>& signal, int block = kMaxBlock) {
+    std::vector<double> out(signal.size() * 2);
+    for (size_t at = 0; at < signal.size(); at += static_cast<size_t>(block)) {
+      const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), signal.size() - at));
+      const double* in[2] = {signal.data() + at, signal.data() + at};
+      double* o[2] = {out.data() + at, out.data() + signal.size() + at};
+      HostCall call;
+      EXPECT_TRUE(instance_.Process(in, o, n)) << instance_.Error();
+    }
+    return out;
+  }
+  // No edit reached the host, and no notification came from inside one of its calls.
+  void ExpectClean() {
+    EXPECT_TRUE(handler_->Edits().empty()) << handler_->Edits().front();
+    for (const StrictHandler::Restart& r : handler_->Restarts())
+      EXPECT_FALSE(r.insideHostCall) << "restartComponent(" << r.flags << ") inside the host's call";
+  }
+
+private:
+  PluginInstance instance_;
+  StrictHandler* handler_ = new StrictHandler;
+  bool ok_ = false;
+};
+
+// The chunk inside a framed processor state (int32 length, chunk, int32 bypass).
+inline std::vector<uint8_t> ChunkOfFrame(const std::vector<uint8_t>& framed) {
+  if (framed.size() < 8) return {};
+  const uint32_t n = framed[0] | framed[1] << 8 | framed[2] << 16 | uint32_t(framed[3]) << 24;
+  if (n > framed.size() - 8) return {};
+  return {framed.begin() + 4, framed.begin() + 4 + n};
+}
+
+// A test signal: a few tones and a click, the same every time.
+inline std::vector<double> TestSignal(int frames) {
+  std::vector<double> x(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i)
+    x[static_cast<size_t>(i)] = 0.3 * std::sin(i * 0.031) + 0.2 * std::sin(i * 0.43) + (i % 4000 == 100 ? 0.5 : 0.0);
+  return x;
+}
+
+// What a host's scan and a session do to a module over and over: load, two instances made and
+// run on two threads, released, module closed and unloaded.
+inline void LoadRunUnload(const std::string& bundle, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
+    Vst3Module module;
+    ASSERT_TRUE(module.Open(bundle)) << module.Error();
+    auto work = [&module] {
+      StrictInstance instance(module);
+      ASSERT_TRUE(instance.Ok());
+      instance.Run(TestSignal(1024));
+      instance.ExpectClean();
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    module.Close();
+  }
+}
+
+// A process that exits while an instance still lives (hosts that never release on quit): it
+// exits with code 0 and nothing reported by the sanitizers.
+inline void ExitWithInstanceAlive(const std::string& bundle) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* module = new Vst3Module;
+    if (!module->Open(bundle)) ::_exit(3);
+    auto* instance = new StrictInstance(*module);
+    if (!instance->Ok()) ::_exit(4);
+    instance->Run(TestSignal(2048));
+    std::exit(0);  // the instance and the module stay: static destruction and exit handlers run
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "the process died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace quilltest
