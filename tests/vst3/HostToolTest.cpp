@@ -176,8 +176,12 @@ TEST_F(HostTool, DeclaredLengthIsNotTrustedBeforeReading) {
   flac += std::string(197 - flac.size(), '\0');
   std::ofstream(Path("claim.flac"), std::ios::binary) << flac;
 
-  const Result r = RunHostProgram("ulimit -v 2097152; " QUILL_HOST_PROGRAM,
-                                  bundle + Path("claim.flac") + " " + Path("out.wav"));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const char* limit = "";  // a sanitizer reserves more address space; its allocator refuses the claim itself
+#else
+  const char* limit = "ulimit -v 2097152; ";
+#endif
+  const Result r = RunHostProgram(limit + std::string(QUILL_HOST_PROGRAM), bundle + Path("claim.flac") + " " + Path("out.wav"));
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("of 1073741824 declared frames read"), std::string::npos) << r.output;
   EXPECT_EQ(access(Path("out.wav").c_str(), F_OK), -1) << "nothing written";
