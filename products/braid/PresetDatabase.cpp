@@ -32,10 +32,9 @@ constexpr const char* kCopy =
 constexpr const char* kDelete = "DELETE FROM Presets WHERE ID = ?1;";
 constexpr const char* kAttach = "ATTACH ?1 AS dbmerge;";
 // Only a real table is read: a view (a recursive one never ends) or a virtual table is not a
-// preset file. Names resolve whatever their case, so the test ignores it too.
+// preset file. The name matches whatever its case, as SQLite resolves it.
 constexpr const char* kMergeSourceIsTable =
-    "SELECT 1 FROM dbmerge.sqlite_master WHERE type = 'table' AND name = 'Presets' COLLATE NOCASE "
-    "AND sql NOT LIKE 'CREATE VIRTUAL%';";
+    "SELECT 1 FROM pragma_table_list('Presets') WHERE schema = 'dbmerge' AND type = 'table';";
 constexpr const char* kMergeSourceHasColumns =
     "SELECT 1 FROM (SELECT count(*) AS n FROM pragma_table_info('Presets', 'dbmerge') "
     "WHERE lower(name) IN ('name', 'presetblob', 'isglobal', 'tags', 'modules')) WHERE n = 5;";
