@@ -64,7 +64,8 @@ AAX_Result IPlugAAX::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isE
     return AAX_SUCCESS;
   }
   // Copied out so the record's alignment does not matter; a last partial value is zero-padded
-  // (a state's length need not be a multiple of 8), and nothing past the data is read.
+  // (a state's length need not be a multiple of 8), the form both products compare, and nothing
+  // past the data is read.
   const size_t bytes = chunk->fSize > 0 ? static_cast<size_t>(chunk->fSize) : 0;
   const int count = static_cast<int>((bytes + sizeof(double) - 1) / sizeof(double));
   std::vector<double> values(static_cast<size_t>(count), 0.0);

@@ -97,11 +97,10 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
 }
 
 bool Braid::MatchesState(const double* values, int valueCount, int first) {
-  if (!values || first < 0 || valueCount <= first) return false;
-  ByteBuffer data;
-  if (!data.PutBytes(values + first, (valueCount - first) * static_cast<int>(sizeof(double)))) return false;
   ByteBuffer mine;
   SaveState(mine);
+  ByteBuffer data;
+  if (!StateFromValues(values, valueCount, first, mine.Size(), data)) return false;
   StateShape ours, theirs;
   if (CheckState(mine, 0, ours) < 0 || CheckState(data, 0, theirs) < 0) return false;
   if (std::memcmp(data.Data(), mine.Data(), kHeaderSize) != 0) return false;

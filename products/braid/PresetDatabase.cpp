@@ -31,17 +31,31 @@ constexpr const char* kCopy =
     "SELECT Modules, Tags, PresetBlob, isGlobal, ?2 FROM Presets WHERE ID = ?1;";
 constexpr const char* kDelete = "DELETE FROM Presets WHERE ID = ?1;";
 constexpr const char* kAttach = "ATTACH ?1 AS dbmerge;";
+// Only a real table is read: a view (a recursive one never ends) or a virtual table is not a
+// preset file. The name matches whatever its case, as SQLite resolves it.
+constexpr const char* kMergeSourceIsTable =
+    "SELECT 1 FROM pragma_table_list('Presets') WHERE schema = 'dbmerge' AND type = 'table';";
+constexpr const char* kMergeSourceHasColumns =
+    "SELECT 1 FROM (SELECT count(*) AS n FROM pragma_table_info('Presets', 'dbmerge') "
+    "WHERE lower(name) IN ('name', 'presetblob', 'isglobal', 'tags', 'modules')) WHERE n = 5;";
 // The other file's rows are taken aside and the file let go before the insert: a file merged
 // into itself would otherwise hold the read lock the insert waits for.
 constexpr const char* kMergeAside =
     "CREATE TEMP TABLE dbmergerows AS SELECT Name, PresetBlob, IsGlobal, Tags, Modules FROM dbmerge.Presets;";
 constexpr const char* kDetach = "DETACH dbmerge;";
-// Old rows hold the state as a blob, newer ones as text: compared as text so both meet. Every
+// Old rows hold the state as a blob, newer ones as text: compared as text so both meet. A row
+// without a state is never new (NULL matches nothing, so it would be taken again each time).
+// The known states are gathered once, so the work grows with the rows, not their product. Every
 // name is qualified, so a file without Presets never resolves to the other one.
 constexpr const char* kMerge =
     "INSERT INTO main.Presets (Name, PresetBlob, IsGlobal, Tags, Modules) "
-    "SELECT Name, PresetBlob, IsGlobal, Tags, Modules FROM temp.dbmergerows WHERE NOT EXISTS "
-    "(SELECT * FROM main.Presets WHERE CAST(PresetBlob AS TEXT) = CAST(temp.dbmergerows.PresetBlob AS TEXT)); ";
+    "SELECT Name, PresetBlob, IsGlobal, Tags, Modules FROM temp.dbmergerows WHERE PresetBlob IS NOT NULL AND "
+    "CAST(PresetBlob AS TEXT) NOT IN "
+    "(SELECT CAST(PresetBlob AS TEXT) FROM main.Presets WHERE PresetBlob IS NOT NULL); ";
+// The merge runs on the editor thread: past this many virtual-machine steps it gives up.
+constexpr int kMergeStepsPerCheck = 1000;
+
+int SpendMergeSteps(void* left) { return --*static_cast<int64_t*>(left) < 0 ? 1 : 0; }
 
 bool Readable(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -303,16 +317,19 @@ std::string PresetDatabase::DeletePreset(int32_t id) const {
   return ChangedRow(c.Handle(), s) ? std::string() : PresetText::kDeleteFailed;
 }
 
-std::string PresetDatabase::MergeFrom(const std::string& otherPath) const {
+std::string PresetDatabase::MergeFrom(const std::string& otherPath, int64_t stepLimit) const {
   if (!Exists()) return {};
   Connection c(path_, false);
   if (!c.IsOpen()) return PresetText::kOpenFailed;
   if (otherPath.empty()) return PresetText::kCancelled;
   if (!Readable(otherPath)) return PresetText::kMergeOpenFailed;
+  int64_t checksLeft = std::max<int64_t>(stepLimit / kMergeStepsPerCheck, 1);
+  sqlite3_progress_handler(c.Handle(), kMergeStepsPerCheck, SpendMergeSteps, &checksLeft);
   Statement attach(c.Handle(), kAttach);
   attach.Bind(1, otherPath);
   if (!attach.Run()) return PresetText::kFormatError;
-  if (sqlite3_exec(c.Handle(), kMergeAside, nullptr, nullptr, nullptr) != SQLITE_OK ||
+  if (!HasRow(c.Handle(), kMergeSourceIsTable) || !HasRow(c.Handle(), kMergeSourceHasColumns) ||
+      sqlite3_exec(c.Handle(), kMergeAside, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(c.Handle(), kDetach, nullptr, nullptr, nullptr) != SQLITE_OK)
     return PresetText::kFormatError;
   Statement merge(c.Handle(), kMerge);

@@ -109,9 +109,12 @@ public:
   std::string CopyPreset(const std::string& newName, int32_t id) const;
   // Deletes the row: an empty status when a row went, else the error text.
   std::string DeletePreset(int32_t id) const;
-  // Appends the rows of another preset file whose state text is in no row here. Success when the
-  // insert completed, also when nothing was new.
-  std::string MergeFrom(const std::string& otherPath) const;
+  // Appends the rows of another preset file whose state text is in no row here; rows without a
+  // state are never new. The other file must hold Presets as a real table with the columns read.
+  // Success when the insert completed, also when nothing was new; past `stepLimit` steps of
+  // SQLite's machine the merge gives up with the format error and nothing changed.
+  static constexpr int64_t kMergeStepLimit = 100'000'000;
+  std::string MergeFrom(const std::string& otherPath, int64_t stepLimit = kMergeStepLimit) const;
 
   // The file's bytes, read inside one read transaction so that another instance's write cannot
   // tear them; false when the file cannot be read as a database (an empty file gives no bytes).

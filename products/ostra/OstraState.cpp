@@ -108,24 +108,20 @@ int Ostra::LoadState(const ByteBuffer& chunk, int position) {
 }
 
 bool Ostra::MatchesState(const double* values, int valueCount, int first) {
-  if (!values || first < 0 || valueCount <= first) return false;
-  const auto* data = reinterpret_cast<const uint8_t*>(values + first);
-  const int size = (valueCount - first) * static_cast<int>(sizeof(double));
   ByteBuffer mine;
   SaveState(mine);
   StateShape ours;
-  if (CheckState(mine, 0, ours) < 0) return false;
-  // A host hands whole float64 values: the state's last bytes may be cut off.
-  if (size != mine.Size() && size != mine.Size() / 8 * 8) return false;
+  ByteBuffer given;
+  if (CheckState(mine, 0, ours) < 0 || !StateFromValues(values, valueCount, first, mine.Size(), given)) return false;
+  const uint8_t* data = given.Data();
   if (std::memcmp(data, mine.Data(), kStateHeaderSize) != 0 ||
       std::memcmp(data + ours.module, mine.Data() + ours.module, ours.params - ours.module) != 0)
     return false;
   for (int i = 0; i < kStateParams; ++i) {
-    const int at = ours.params + 8 * i;
-    if (i == kLayout || at + 8 > size) continue;
+    if (i == kLayout) continue;
     double a = 0.0, b = 0.0;
-    std::memcpy(&a, data + at, 8);
-    mine.GetValue(b, at);
+    given.GetValue(a, ours.params + 8 * i);
+    mine.GetValue(b, ours.params + 8 * i);
     if (!SameStateValue(a, b)) return false;
   }
   return true;

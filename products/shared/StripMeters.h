@@ -1,7 +1,7 @@
 #pragma once
 // What both strips share around their processing: the fourteen meter followers (roles,
 // ballistics, the per-sample update, the hand-over to the meters), the host name a reset
-// broadcasts, and the 20-byte head of their state chunks.
+// broadcasts, the 20-byte head of their state chunks and how a compared state arrives.
 #include "controls/FFTWaveSwitcher.h"
 #include "controls/IMeter.h"
 #include "controls/IMeterBar.h"
@@ -173,4 +173,17 @@ inline int SkipStateHeader(const ByteBuffer& chunk, int position) {
     if (pos < 0) return -1;
     if (index == kStateMarker || range == kStateMarker) return pos;
   }
+}
+
+// A state compared through MatchesState arrives as whole float64 values: the state's bytes, the
+// last value zero-padded when the length is not a multiple of 8 (the AAX chunk compare hands it
+// so). True, with exactly `size` bytes in `data`, when values[first..count) hold a state of that
+// many bytes that way: the count rounded up from the size, the padding zero.
+inline bool StateFromValues(const double* values, int count, int first, int size, ByteBuffer& data) {
+  if (!values || first < 0 || count <= first || size < 0) return false;
+  const int64_t bytes = (int64_t{count} - first) * 8;
+  if (bytes != (int64_t{size} + 7) / 8 * 8) return false;
+  const auto* from = reinterpret_cast<const uint8_t*>(values + first);
+  if (std::any_of(from + size, from + bytes, [](uint8_t b) { return b != 0; })) return false;
+  return data.PutBytes(from, size);
 }

@@ -53,6 +53,14 @@ TEST_F(BraidAaxTest, ChainChunkRoundTrip) {
   const std::vector<uint8_t> record = ChainChunk();
   EXPECT_NE(ChunkData(record).size() % 8, 0u) << "the compare should meet a partial last float64";
   EXPECT_TRUE(instance->CompareChunk(record));
+  // The state and nothing more: bytes past it or a short tail make another chunk.
+  for (const int change : {8, 1, -1}) {
+    SCOPED_TRACE(change);
+    std::vector<uint8_t> resized = record;
+    resized.resize(record.size() + change, 0x5a);
+    Header(resized).fSize += change;
+    EXPECT_FALSE(instance->CompareChunk(resized));
+  }
   auto other = host.Make();
   EXPECT_FALSE(other->CompareChunk(record));
   other->automation.Take();

@@ -189,6 +189,82 @@ TEST_F(PresetDatabaseTest, MergeAddsOnlyUnknownStatesWhateverTheirType) {
   EXPECT_FALSE(fs::exists(root / "absent.db"));
 }
 
+// Foreign files whose Presets is no real table with the columns read: refused at once, whatever
+// reading them would cost, and the preset file keeps its bytes.
+TEST_F(PresetDatabaseTest, MergeTakesOnlyARealTableWithTheColumns) {
+  PresetDatabase db = Fresh();
+  Save(db, "mine", "SAME");
+  const std::vector<char> before = FileBytes(db.Path());
+  const std::string table = PresetDatabase::kCreateTable;
+  struct Case {
+    const char* what;
+    std::string sql;
+  };
+  const Case cases[] = {
+      {"a recursive view",
+       "CREATE VIEW Presets AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+       "SELECT 'v' AS Name, n AS PresetBlob, 1 AS IsGlobal, '' AS Tags, '' AS Modules FROM r;"},
+      {"a view of a table", "CREATE TABLE t (Name, PresetBlob, IsGlobal, Tags, Modules);"
+                            "INSERT INTO t VALUES ('v', 'NEW', 1, '', '');"
+                            "CREATE VIEW presets AS SELECT * FROM t;"},
+      {"a virtual table", "CREATE VIRTUAL TABLE Presets USING fts5(Name, PresetBlob, IsGlobal, Tags, Modules);"
+                          "INSERT INTO Presets VALUES ('v', 'NEW', 1, '', '');"},
+      {"no Tags column", "CREATE TABLE Presets (Name, PresetBlob, IsGlobal, Modules);"
+                         "INSERT INTO Presets VALUES ('v', 'NEW', 1, '');"},
+      {"a table of another name", "CREATE TABLE PresetsOld (Name, PresetBlob, IsGlobal, Tags, Modules);"
+                                  "INSERT INTO PresetsOld VALUES ('v', 'NEW', 1, '', '');"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path other = root / ("foreign" + std::to_string(n++) + ".db");
+    Exec(other, c.sql);
+    EXPECT_EQ(db.MergeFrom(other.string()), PresetText::kFormatError);
+    EXPECT_EQ(FileBytes(db.Path()), before);
+  }
+  // The same columns in another case and order are the table read.
+  const fs::path mixed = root / "mixed.db";
+  Exec(mixed, "CREATE TABLE PRESETS (modules, TAGS, isglobal, presetblob, name);"
+              "INSERT INTO PRESETS VALUES ('', '', 1, 'NEW', 'mixed');");
+  EXPECT_EQ(db.MergeFrom(mixed.string()), PresetText::kMerged);
+  EXPECT_EQ(Names(db.ListPresets("*")), (std::vector<std::string>{"mine", "mixed"}));
+}
+
+// A row without a state is never new, so merging the same file again adds nothing.
+TEST_F(PresetDatabaseTest, MergeNeverTakesARowWithoutAState) {
+  PresetDatabase db = Fresh();
+  Save(db, "mine", "SAME");
+  const fs::path other = root / "nulls.db";
+  Exec(other, std::string(PresetDatabase::kCreateTable) +
+                  ";INSERT INTO Presets (Name, PresetBlob, IsGlobal, Tags, Modules) VALUES "
+                  "('empty', NULL, 1, NULL, NULL), ('empty too', NULL, 0, 't', 'Gate'), ('new', 'NEW', 1, '', '');");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(db.MergeFrom(other.string()), PresetText::kMerged);
+    EXPECT_EQ(Names(db.ListPresets("*")), (std::vector<std::string>{"mine", "new"}));
+  }
+}
+
+// The work a merge may do is bounded: past it the merge gives up with the format error and the
+// preset file keeps its bytes; within it the same file merges whole.
+TEST_F(PresetDatabaseTest, MergeGivesUpPastItsWork) {
+  PresetDatabase db = Fresh();
+  Save(db, "mine", "SAME");
+  const std::vector<char> before = FileBytes(db.Path());
+  const fs::path other = root / "many.db";
+  Exec(other, std::string(PresetDatabase::kCreateTable) +
+                  ";WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5000) "
+                  "INSERT INTO Presets (Name, PresetBlob, IsGlobal, Tags, Modules) "
+                  "SELECT 'p' || n, 'S' || n, 1, '', '' FROM r;");
+  for (const int64_t limit : {int64_t{1}, int64_t{20'000}}) {
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(db.MergeFrom(other.string(), limit), PresetText::kFormatError);
+    EXPECT_EQ(FileBytes(db.Path()), before);
+  }
+  EXPECT_EQ(db.MergeFrom(other.string()), PresetText::kMerged);
+  EXPECT_EQ(db.ListPresets("*").rows.size(), 5001u);
+}
+
 // Files that are not preset files, or cannot be written: an error text, and not a byte changes.
 TEST_F(PresetDatabaseTest, BadFilesGiveAnErrorAndKeepTheirBytes) {
   fs::create_directories(root / "Quill-Audio");

@@ -1,11 +1,13 @@
 // The chain host's reader of a chain section (Quill_PlugModSelector::ReadChainState) from any
 // bytes, on a plug with a headless editor and a chain already in place. A refused section
 // changes nothing (names, keys, every value, the control count, no dialog); an accepted one
-// round-trips: write, read, write gives the same bytes.
+// round-trips (write, read, write gives the same bytes) and runs audio that stays finite and
+// bounded.
 #include "framework/graphics/IGraphicsHeadless.h"
 #include "framework/plug/ByteBuffer.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "tests/fuzz/ChainFuzzPlug.h"
+#include "tests/fuzz/FuzzAudio.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 using fuzz::ChainPlug;
@@ -75,5 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               static_cast<int>(written.size()) - 8,
           "what was written reads back");
   Require(world.Write() == written, "write, read, write gives the same bytes");
+  fuzz::CheckBlocks([](const double* inL, const double* inR, double* outL, double* outR, int n) {
+    world.chain->ProcessBlock(inL, inR, outL, outR, n);
+  });
   return 0;
 }

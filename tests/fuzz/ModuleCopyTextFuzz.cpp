@@ -1,11 +1,14 @@
-// A module's copy text reader (Quill_PlugModule::ApplyCopyText) from any text, on a chain with
-// one module of each kind the first input byte picks. A refused text changes nothing of the
-// block; an accepted one round-trips: the module's text, applied to itself, gives the same text.
+// A module's copy text reader (Quill_PlugModule::ApplyCopyText) from any text, on a module of
+// the kind the first input byte picks (every kind, each alone in a chain). A refused text changes nothing of the block; an accepted one round-trips: the
+// module's text, applied to itself, gives the same text.
 #include "framework/plug/ByteBuffer.h"
+#include "modules/core/ModuleIdentity.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "tests/fuzz/ChainFuzzPlug.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,16 +17,27 @@ using fuzz::Require;
 
 namespace {
 
-constexpr const char* kModules[] = {"Vexa", "Splitter", "Up Sample", "Peakform", "Grit"};
+constexpr size_t kKinds = std::size(kModuleIdentities);
 
+// One chain per kind, made when first asked for: the module of that kind in it.
 struct World {
-  World() : chain(new Quill_PlugModSelector({.plug = &plug})) {
+  explicit World(ModuleClass cls) : chain(new Quill_PlugModSelector({.plug = &plug})) {
     plug.chain = chain.get();
-    for (const char* name : kModules) chain->InsertModule(name, -1, -1);
+    const char* name = IdentityOf(cls).name;
+    chain->InsertModule(name, -1, -1);
+    for (int i = 0; i < chain->EntryCount(); ++i)
+      if (chain->EntryAt(i)->name == name) module = chain->EntryAt(i)->module.get();
   }
   ChainPlug plug;
   std::unique_ptr<Quill_PlugModSelector> chain;
+  Quill_PlugModule* module = nullptr;
 };
+
+World& WorldOf(size_t kind) {
+  static std::array<std::unique_ptr<World>, kKinds> worlds;
+  if (!worlds[kind]) worlds[kind] = std::make_unique<World>(kModuleIdentities[kind].cls);
+  return *worlds[kind];
+}
 
 std::vector<double> Block(ChainPlug& plug, Quill_PlugModule& m) {
   std::vector<double> v;
@@ -34,20 +48,18 @@ std::vector<double> Block(ChainPlug& plug, Quill_PlugModule& m) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World world;
   if (size == 0) return 0;
-  Quill_PlugModule* m = nullptr;
-  for (int i = 0; i < world.chain->EntryCount(); ++i)
-    if (world.chain->EntryAt(i)->name == kModules[data[0] % std::size(kModules)]) m = world.chain->EntryAt(i)->module.get();
-  Require(m != nullptr, "the module is in the chain");
+  World& world = WorldOf(data[0] % kKinds);
+  Require(world.module != nullptr, "the module is in the chain");
+  Quill_PlugModule& m = *world.module;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::vector<double> before = Block(world.plug, *m);
-  if (!m->ApplyCopyText(text)) {
-    Require(Block(world.plug, *m) == before, "a refused text changes nothing");
+  const std::vector<double> before = Block(world.plug, m);
+  if (!m.ApplyCopyText(text)) {
+    Require(Block(world.plug, m) == before, "a refused text changes nothing");
     return 0;
   }
-  const std::string made = m->MakeCopyText();
-  Require(m->ApplyCopyText(made), "a module takes its own text");
-  Require(m->MakeCopyText() == made, "its own text applies to the same settings");
+  const std::string made = m.MakeCopyText();
+  Require(m.ApplyCopyText(made), "a module takes its own text");
+  Require(m.MakeCopyText() == made, "its own text applies to the same settings");
   return 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The state chunk reader of either strip from any bytes: a refused chunk gives -1 and changes
 // nothing (state bytes, every parameter, layout, no fade armed, and what the product adds to the
-// snapshot); an accepted one fades in, keeps the layout and round-trips: write, read, write
-// gives the same bytes.
+// snapshot); an accepted one fades in, keeps the layout, round-trips (write, read, write gives
+// the same bytes) and processes audio that stays finite and bounded.
 #include <vector>
 
+#include "tests/fuzz/FuzzAudio.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace fuzz {
@@ -45,6 +46,7 @@ int CheckStateReader(Plug& plug, const uint8_t* data, size_t size, Snapshot snap
   Require(plug.LoadState(ToBuffer(written.data(), written.size()), 0) == static_cast<int>(written.size()),
           "what was written reads back whole");
   Require(WrittenState(plug) == written, "write, read, write gives the same bytes");
+  CheckPlugBlocks(plug);
   return 0;
 }
 

@@ -1,11 +1,23 @@
-// The VST3 state readers of the test plug-in: the component's setState and the controller's
-// setComponentState and setState, from an in-memory host stream. The first input byte picks the
-// reader and how many bytes the stream hands over per read (some hosts hand over less than
-// asked); the rest is the stream. A refused state changes nothing (both sides' saved states stay
-// the same); an accepted one round-trips: get, set, get gives the same bytes.
+// The VST3 state readers of the test plug-in, or of Braid or Ostra (built once per plug-in, the
+// product chosen by QUILL_FUZZ_BRAID or QUILL_FUZZ_OSTRA): the component's setState and the
+// controller's setComponentState and setState, from an in-memory host stream. The first input
+// byte picks the reader and how many bytes the stream hands over per read (some hosts hand over
+// less than asked); the rest is the stream. A refused state changes nothing (both sides' saved
+// states stay the same); an accepted one round-trips (get, set, get gives the same bytes), and a
+// product then processes audio that stays finite and bounded.
 #include "sdk/vst3/MemoryStream.h"
+#include "tests/fuzz/FuzzAudio.h"
 #include "tests/fuzz/FuzzCheck.h"
+#if defined(QUILL_FUZZ_BRAID)
+#include "products/braid/Braid.h"
+using Plugin = Braid;
+#elif defined(QUILL_FUZZ_OSTRA)
+#include "products/ostra/Ostra.h"
+using Plugin = Ostra;
+#else
 #include "tests/vst3plugin/TestPlugin.h"
+using Plugin = TestPlugin;
+#endif
 
 using fuzz::Require;
 using namespace vst3;
@@ -26,7 +38,7 @@ private:
 
 enum class Reader { Component, ControllerComponent, Controller, Count };
 
-std::vector<uint8_t> Get(TestPlugin& plug, bool controller) {
+std::vector<uint8_t> Get(Plugin& plug, bool controller) {
   auto* stream = new MemoryStream;
   const tresult result = controller ? static_cast<IEditController&>(plug).getState(stream)
                                     : static_cast<IComponent&>(plug).getState(stream);
@@ -36,7 +48,7 @@ std::vector<uint8_t> Get(TestPlugin& plug, bool controller) {
   return bytes;
 }
 
-tresult Set(TestPlugin& plug, Reader reader, std::vector<uint8_t> bytes, int32 piece) {
+tresult Set(Plugin& plug, Reader reader, std::vector<uint8_t> bytes, int32 piece) {
   auto* stream = new PieceStream(std::move(bytes), piece);
   tresult result = kResultFalse;
   switch (reader) {
@@ -58,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // One plug-in for the run (making one draws its editor), put back to its first state before
   // each input so a report replays alone.
-  static TestPlugin& plug = *new TestPlugin;
+  static Plugin& plug = [] () -> Plugin& {
+    ::setenv("APPDATA", fuzz::ScratchFolder().c_str(), 1);  // a product reads its settings
+    return *new Plugin;
+  }();
   static const std::vector<uint8_t> firstComponent = Get(plug, false), firstController = Get(plug, true);
   Require(Set(plug, Reader::Component, firstComponent, 0) == kResultOk &&
               Set(plug, Reader::Controller, firstController, 0) == kResultOk,
@@ -73,5 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> first = Get(plug, ownSide);
   Require(Set(plug, reader, first, piece) == kResultOk, "a saved state loads");
   Require(Get(plug, ownSide) == first, "get, set, get gives the same bytes");
+#if defined(QUILL_FUZZ_BRAID) || defined(QUILL_FUZZ_OSTRA)
+  fuzz::CheckPlugBlocks(plug);
+#endif
   return 0;
 }

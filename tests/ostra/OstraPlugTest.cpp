@@ -149,5 +149,45 @@ TEST(OstraAax, ModuleDescribesOstraAndOpensItsView) {
   EXPECT_EQ(module.Shutdown(), AAX_SUCCESS);
 }
 
+// The host compares a chunk it just took with the instance that gave it: equal for every module
+// kind, whatever the state's length modulo 8; a changed value is not.
+TEST_F(OstraTest, AaxCompareFindsEveryModulesOwnChunkEqual) {
+  aaxhost::Module module;
+  ASSERT_TRUE(module.Load(QUILL_OSTRA_AAX_MODULE));
+  ASSERT_EQ(module.Startup(), AAX_SUCCESS);
+  ASSERT_EQ(module.Register(), AAX_SUCCESS);
+  const AAX_CEffectDescriptor* effect = module.Collection().Effect("com.Quill-Audio.aax.Ostra");
+  ASSERT_NE(effect, nullptr);
+  {
+    aaxhost::Instance instance(*effect, *aaxhost::ComponentFor(*effect, 2));
+    ASSERT_TRUE(instance.Create());
+    std::vector<std::string> names{"Down Sample"};
+    for (size_t i = 0; i < kOstraMenuModules.size(); ++i) {
+      const std::string text = Quill_OstraSelector::MenuText(static_cast<int>(i));
+      names.push_back(text.substr(text.find("->") + 2));
+    }
+    std::set<size_t> remainders;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      Swap(name.c_str());
+      const std::vector<uint8_t> state = State();
+      remainders.insert(state.size() % 8);
+      std::vector<uint8_t> record = instance.SaveChunk();
+      ASSERT_GE(record.size(), size_t{AAX_CHUNK_HEADER_SIZE});
+      record.resize(AAX_CHUNK_HEADER_SIZE);
+      record.insert(record.end(), state.begin(), state.end());
+      reinterpret_cast<AAX_SPlugInChunk*>(record.data())->fSize = static_cast<int32_t>(state.size());
+      ASSERT_EQ(instance.RestoreChunk(record), AAX_SUCCESS);
+      const std::vector<uint8_t> own = instance.SaveChunk();
+      EXPECT_EQ(own, record);
+      EXPECT_TRUE(instance.CompareChunk(own));
+      ASSERT_EQ(instance.Automate(std::to_string(Ostra::kOutGain + 1).c_str(), 0.9), AAX_SUCCESS);
+      EXPECT_FALSE(instance.CompareChunk(own));
+    }
+    EXPECT_GT(remainders.size(), 1u) << "lengths should cover several remainders modulo 8";
+  }
+  EXPECT_EQ(module.Shutdown(), AAX_SUCCESS);
+}
+
 } // namespace
 } // namespace ostratest

@@ -151,10 +151,11 @@ TEST_F(EditedOstra, StateRoundTripsAndKeepsTheLayout) {
   EXPECT_EQ(Load(saved), static_cast<int>(saved.size()));
   EXPECT_NE(plug->Module(), vexa);
 
-  // As an AAX host compares: whole float64 values of the chunk (Vexa's chunk is not a multiple of 8).
+  // As an AAX host compares: whole float64 values of the chunk, the last zero-padded (Vexa's
+  // chunk is not a multiple of 8).
   ASSERT_NE(saved.size() % 8, 0u);
-  std::vector<double> values(saved.size() / 8);
-  std::memcpy(values.data(), saved.data(), values.size() * 8);
+  std::vector<double> values((saved.size() + 7) / 8, 0.0);
+  std::memcpy(values.data(), saved.data(), saved.size());
   EXPECT_TRUE(plug->MatchesState(values.data(), static_cast<int>(values.size()), 0));
   HostSet(Ostra::kOutGain, 2.0);
   EXPECT_FALSE(plug->MatchesState(values.data(), static_cast<int>(values.size()), 0));

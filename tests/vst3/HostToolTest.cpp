@@ -145,6 +145,15 @@ TEST_F(HostTool, ClearErrors) {
       {bundle + Path("none.wav") + " " + Path("out.wav"), "cannot read", 1},
       {bundle + "--load-state " + Path("state.bin") + " --signal " + Path("out.wav"), "cannot read the state file", 1},
       {bundle + "--set 0=2 --signal " + Path("out.wav"), "normalized value", 2},
+      {bundle + "--set 0= --signal " + Path("out.wav"), "normalized value", 2},
+      {bundle + "--set 0=nan --signal " + Path("out.wav"), "normalized value", 2},
+      {bundle + "--set 4294967296=1 --signal " + Path("out.wav"), "--set needs ID=VALUE", 2},
+      {bundle + "--set 0x100000000=1 --signal " + Path("out.wav"), "--set needs ID=VALUE", 2},
+      {bundle + "--set -4294967295=1 --signal " + Path("out.wav"), "--set needs ID=VALUE", 2},
+      {bundle + "--rate nan --signal " + Path("out.wav"), "--rate needs 8000 to 768000", 2},
+      {bundle + "--rate 48000hz --signal " + Path("out.wav"), "--rate needs 8000 to 768000", 2},
+      {bundle + "--block 256.5 --signal " + Path("out.wav"), "--block needs 1 to 65536", 2},
+      {bundle + "--block 4294967808 --signal " + Path("out.wav"), "--block needs 1 to 65536", 2},
       {bundle + "--set 77=0.5 --signal " + Path("out.wav"), "has no parameter 77", 1},
       {bundle + "--set 0=0.5 --set zzzz=1 --params", "has no parameter 'zzzz'", 1},
   };
@@ -153,4 +162,27 @@ TEST_F(HostTool, ClearErrors) {
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+// A FLAC file of a few bytes whose header declares 2^30 stereo frames: read as the little it
+// holds, reported as cut short, under a memory limit far below what the claim would take.
+TEST_F(HostTool, DeclaredLengthIsNotTrustedBeforeReading) {
+  std::string flac = "fLaC";
+  flac += std::string{'\x80', 0, 0, 34};  // the last metadata block: stream info, 34 bytes
+  flac += std::string{0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0};  // block sizes 4096, frame sizes unknown
+  const uint64_t packed = uint64_t{44100} << 44 | uint64_t{1} << 41 | uint64_t{15} << 36 | uint64_t{1} << 30;
+  for (int shift = 56; shift >= 0; shift -= 8) flac += static_cast<char>(packed >> shift & 0xff);
+  flac += std::string(16, '\0');  // no signature
+  flac += std::string(197 - flac.size(), '\0');
+  std::ofstream(Path("claim.flac"), std::ios::binary) << flac;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const char* limit = "";  // a sanitizer reserves more address space; its allocator refuses the claim itself
+#else
+  const char* limit = "ulimit -v 2097152; ";
+#endif
+  const Result r = RunHostProgram(limit + std::string(QUILL_HOST_PROGRAM), bundle + Path("claim.flac") + " " + Path("out.wav"));
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("of 1073741824 declared frames read"), std::string::npos) << r.output;
+  EXPECT_EQ(access(Path("out.wav").c_str(), F_OK), -1) << "nothing written";
 }

@@ -50,25 +50,34 @@ bool ReadAudioFile(const std::string& path, AudioData& out, std::string& error, 
     error = "cannot read '" + path + "': " + sf_strerror(nullptr);
     return false;
   }
-  if (info.channels <= 0 || info.frames < 0 || info.frames > (1LL << 31) / info.channels) {
+  // The declared length is only a claim: samples are read in blocks, so memory follows what the
+  // file holds, up to 2^31 samples in all.
+  const long long maxFrames = info.channels > 0 ? (1LL << 31) / info.channels : 0;
+  auto unsupported = [&] {
     sf_close(file);
     error = "cannot read '" + path + "': unsupported length or channel count";
     return false;
+  };
+  if (info.channels <= 0 || info.frames < 0 || info.frames > maxFrames) return unsupported();
+  const size_t channels = static_cast<size_t>(info.channels);
+  const sf_count_t blockFrames = std::max<sf_count_t>(1, 65536 / info.channels);
+  std::vector<double> block(static_cast<size_t>(blockFrames) * channels);
+  out.channels.assign(channels, {});
+  long long got = 0;
+  sf_count_t n = 0;
+  while ((n = sf_readf_double(file, block.data(), blockFrames)) > 0) {
+    if (got + n > maxFrames) return unsupported();
+    for (size_t c = 0; c < channels; ++c)
+      for (sf_count_t i = 0; i < n; ++i) out.channels[c].push_back(block[static_cast<size_t>(i) * channels + c]);
+    got += n;
   }
-  std::vector<double> interleaved(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  sf_count_t got = sf_readf_double(file, interleaved.data(), info.frames);
   sf_close(file);
-  if (got < 0) {
+  if (n < 0) {
     error = "cannot read '" + path + "': read failed";
     return false;
   }
   if (declaredFrames) *declaredFrames = std::max<long long>(info.frames, DeclaredWaveFrames(path));
   out.sampleRate = info.samplerate;
-  out.channels.assign(static_cast<size_t>(info.channels), std::vector<double>(static_cast<size_t>(got)));
-  for (sf_count_t i = 0; i < got; ++i)
-    for (int c = 0; c < info.channels; ++c)
-      out.channels[static_cast<size_t>(c)][static_cast<size_t>(i)] =
-          interleaved[static_cast<size_t>(i) * static_cast<size_t>(info.channels) + static_cast<size_t>(c)];
   return true;
 }
 

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,17 +64,28 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// A number id (decimal, 0x hex or 0 octal) that fits 32 bits, or four characters.
 bool ParseId(const std::string& text, ParamID& id) {
   if (text.size() == 4 && !std::isdigit(static_cast<unsigned char>(text[0]))) {
     id = 0;
     for (char c : text) id = (id << 8) | static_cast<unsigned char>(c);
     return true;
   }
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
-  unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (text.empty() || *end) return false;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (*end || errno == ERANGE || v > std::numeric_limits<ParamID>::max()) return false;
   id = static_cast<ParamID>(v);
   return true;
+}
+
+// The whole text as a finite number: nothing before or after it, no empty text.
+bool ParseNumber(const std::string& text, double& x) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  x = std::strtod(text.c_str(), &end);
+  return !*end && std::isfinite(x);
 }
 
 // Returns an error message, or the empty text.
@@ -99,17 +112,21 @@ std::string Parse(int argc, char** argv, Options& o) {
     else if (a == "--save-state") { if (!value(o.saveState)) return "--save-state needs a file"; }
     else if (a == "--editor") { if (!value(o.editorPng)) return "--editor needs a file"; }
     else if (a == "--rate") {
-      if (!value(v) || (o.rate = std::atof(v.c_str())) < 8000. || o.rate > 768000.) return "--rate needs 8000 to 768000";
+      if (!value(v) || !ParseNumber(v, o.rate) || !(o.rate >= 8000. && o.rate <= 768000.))
+        return "--rate needs 8000 to 768000";
     } else if (a == "--block") {
-      if (!value(v) || (o.block = std::atoi(v.c_str())) < 1 || o.block > 65536) return "--block needs 1 to 65536";
+      double n = 0.;
+      if (!value(v) || !ParseNumber(v, n) || !(n >= 1. && n <= 65536.) || n != std::floor(n))
+        return "--block needs 1 to 65536";
+      o.block = static_cast<int>(n);
     } else if (a == "--set") {
       size_t eq;
       ParamID id = 0;
       if (!value(v) || (eq = v.find('=')) == std::string::npos || !ParseId(v.substr(0, eq), id))
-        return "--set needs ID=VALUE";
-      char* end = nullptr;
-      double x = std::strtod(v.c_str() + eq + 1, &end);
-      if (*end || !(x >= 0. && x <= 1.)) return "--set needs a normalized value from 0 to 1";
+        return "--set needs ID=VALUE (an id of 32 bits or four characters)";
+      double x = 0.;
+      if (!ParseNumber(v.substr(eq + 1), x) || !(x >= 0. && x <= 1.))
+        return "--set needs a normalized value from 0 to 1";
       o.sets.emplace_back(id, x);
     } else if (a == "-h" || a == "--help") return "help";
     else if (a.size() > 1 && a[0] == '-' && a != "-") return "unknown option " + a;
