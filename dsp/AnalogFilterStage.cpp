@@ -154,7 +154,9 @@ void AnalogFilterStage::Seed(uint32_t seed) {
 
 void AnalogFilterStage::Retune(const AnalogStageDesign& design) {
   const double rate = design.filter.rate;
-  noiseLevelDb = rate / 44100.0 * design.levelSetting;
+  // The level grows with the rate above 44100 Hz; below it the 44100 Hz level holds, or the
+  // hiss would rise toward full scale as the rate falls (-85 dB is -31 dB at 8000 Hz).
+  noiseLevelDb = (rate >= 44100.0 ? rate / 44100.0 : 1.0) * design.levelSetting;
   noiseColour = design.colourSetting;
   cursorRandom.Uniform();
   // Compared before the conversion, so a rate that is not a number gives the shortest line.

@@ -48,7 +48,8 @@ struct AnalogFilterStage {
   AnalogFilterStage();
 
   // Applies the design's level and colour settings at its rate (host rate x factor, 44100
-  // before the first design): the applied level is rate / 44100 x the level setting (dB);
+  // before the first design): the applied level is rate / 44100 x the level setting (dB) from
+  // 44100 Hz up, the level setting itself below;
   // the delay line gets 500..3800 + 0..320 samples of fresh noise; the shaper's envelope
   // times follow the rate. For parameter changes, not the audio path.
   void Retune(const AnalogStageDesign& design);

@@ -160,17 +160,46 @@ TEST(AnalogFilter, DelayLineLengthFollowsTheRate) {
   }
 }
 
-TEST(AnalogFilter, LevelIsScaledByTheRate) {
-  FilterDesign bell{.type = FT::StateVariableBell, .freq = 3000, .rate = 44100, .q = 0.7, .gainDb = 3, .factor = 2};
-  AnalogFilterBank bank;
-  bank.Set(bell);  // runs at 88200 Hz
-  bank.SetNoise(-125, 1.75);
-  EXPECT_DOUBLE_EQ(bank.AnalogStage(0).noiseLevelDb, -250.0);
-  EXPECT_EQ(bank.AnalogStage(0).noiseColour, 1.75);
-  bell.factor = 1;
-  bank.Set(bell);
-  bank.SetNoise(-85, 0.5);
-  EXPECT_DOUBLE_EQ(bank.AnalogStage(0).noiseLevelDb, -85.0);
+TEST(AnalogFilter, LevelIsScaledByTheRateFrom44100Up) {
+  // Above 44100 Hz the level grows with the rate; below it the 44100 Hz level holds, so the
+  // hiss never climbs toward full scale at a low host rate.
+  const struct {
+    double rate;
+    int factor;
+    double setting, applied;
+  } cases[] = {
+      {44100, 2, -125, -250},      {44100, 1, -85, -85},  {48000, 1, -85, 48000.0 / 44100.0 * -85},
+      {384000, 16, -85, 6144000.0 / 44100.0 * -85},      {8000, 1, -85, -85},   {11025, 2, -85, -85},
+      {22050, 2, -90, -90},        {32000, 1, -125, -125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " x " << c.factor);
+    AnalogFilterBank bank;
+    bank.Set({.type = FT::StateVariableBell, .freq = 3000, .rate = c.rate, .q = 0.7, .gainDb = 3, .factor = c.factor});
+    bank.SetNoise(c.setting, 1.75);
+    EXPECT_EQ(bank.AnalogStage(0).noiseLevelDb, c.applied);
+    EXPECT_EQ(bank.AnalogStage(0, 1).noiseLevelDb, c.applied);
+    EXPECT_EQ(bank.AnalogStage(0).noiseColour, 1.75);
+  }
+}
+
+TEST(AnalogFilter, HissFromSilenceStaysFarBelowFullScaleAtLowRates) {
+  // Silence through four stages at a loud hiss setting: the hiss of 8000 Hz is about the hiss
+  // of 44100 Hz, not 54 dB louder.
+  for (double rate : {8000.0, 11025.0, 22050.0, 44100.0}) {
+    SCOPED_TRACE(rate);
+    AnalogFilterBank bank;
+    bank.Set({.order = 8, .type = FT::StateVariableBell, .freq = 1000, .rate = rate, .q = 0.7, .gainDb = 3});
+    bank.Seed(5);
+    bank.SetNoise(-65, 1.75);
+    double peak = 0.0;
+    for (int i = 0; i < 8192; ++i) {
+      double l = 0.0, r = 0.0;
+      bank.ProcessStereo(l, r);
+      peak = std::max({peak, std::fabs(l), std::fabs(r)});
+    }
+    EXPECT_LT(20.0 * std::log10(peak), -40.0);
+  }
 }
 
 TEST(AnalogFilter, WithoutSaturationAndNoiseItIsThePlainStateVariableStage) {
