@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,10 @@
 // first integrator to 24 bits every sample. Its design (AnalogStageDesign) is shared by the
 // channels of a pair; each channel runs its own AnalogFilterStage.
 struct AnalogFilterStage;
+
+// Analog stages blow up at and above half their design rate (rate x factor); hosts may run below
+// the rates their owners' ranges were chosen for (16 kHz puts 20 kHz above the twofold rate's half).
+inline double BelowHalfDesignRate(double freq, double designRate) { return std::min(freq, 0.49 * designRate); }
 
 struct AnalogStageDesign {
   using ProcessFunction = double (*)(const AnalogStageDesign& design, AnalogFilterStage& stage, double x);
