@@ -36,6 +36,8 @@ struct AnalogStageDesign {
   double saturation = 0.005;    // drive per dB of stage gain
   double drive = 0.0;           // per sub-step: saturation x gain / factor
   double noiseCoef = 0.0;       // hiss smoothing
+  double inverseFactor = 1.0;   // exact where the factor is a power of two
+  bool powerOfTwo = true;
   double levelSetting = -125.0; // dB
   double colourSetting = 1.8;
   ProcessFunction process = nullptr; // set by the first design
@@ -60,6 +62,9 @@ struct AnalogFilterStage {
   void Retune(const AnalogStageDesign& design);
   // One host sample in design.factor sub-steps.
   double Process(const AnalogStageDesign& design, double x) { return design.process(design, *this, x); }
+  // At the end of the delay line: the read cursor jumps into the line's first half and one
+  // fresh noise sample is written.
+  void WrapHiss();
   // Reseeds the stage's noise, dither and cursor generators (the test seed hook).
   void Seed(uint32_t seed);
   // The integrator's rounding: v + 1 to the nearest multiple of 2^-23 (ties to even), less 1;

@@ -111,12 +111,17 @@ TEST(AnalogFilter, RoundingMatchesTheDitherQuantiserOverTheIntegratorRange) {
   }
 }
 
+// Both channels run in one register: each must be its one-channel bank bit for bit, for every
+// node the drive bends, with the drive on, off and negative (a cut: no envelope), and for
+// factors that are and are not powers of two.
 TEST(AnalogFilter, StereoRunsLikeTwoMonoBanksSeededApart) {
   for (FilterType type : {FT::StateVariableLowPass, FT::StateVariableBell, FT::StateVariableHighShelf})
     for (int order : {2, 4})
-      for (double saturation : {0.0, 0.05}) {
+      for (double saturation : {0.0, 0.05})
+      for (double gain : {6.0, -6.0})
+      for (int factor : {order, 3}) {
         const FilterDesign design{.order = order, .type = type, .freq = 3000, .rate = 48000, .q = 0.5,
-                                  .gainDb = 6, .factor = order};
+                                  .gainDb = gain, .factor = factor};
         AnalogFilterBank stereo, left, right;
         for (AnalogFilterBank* b : {&stereo, &left, &right}) {
           b->Set(design);
@@ -130,8 +135,10 @@ TEST(AnalogFilter, StereoRunsLikeTwoMonoBanksSeededApart) {
           double l = 3.0 * TestInput(i), r = -2.0 * TestInput(i + 50);
           const double expectedLeft = left.Process(l), expectedRight = right.Process(r);
           stereo.ProcessStereo(l, r);
-          ASSERT_EQ(std::memcmp(&l, &expectedLeft, sizeof l), 0) << N(type) << " order " << order << " at " << i;
-          ASSERT_EQ(std::memcmp(&r, &expectedRight, sizeof r), 0) << N(type) << " order " << order << " at " << i;
+          ASSERT_EQ(std::memcmp(&l, &expectedLeft, sizeof l), 0)
+              << N(type) << " order " << order << " gain " << gain << " factor " << factor << " at " << i;
+          ASSERT_EQ(std::memcmp(&r, &expectedRight, sizeof r), 0)
+              << N(type) << " order " << order << " gain " << gain << " factor " << factor << " at " << i;
         }
       }
 }
