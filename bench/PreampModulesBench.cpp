@@ -143,59 +143,46 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// The member and its model alone in turns, timed apart: on a loaded machine both
-// see the same load, so module_over_engine is steadier than the ratio of two separate runs.
-void BM_PreampModuleOverEngine(benchmark::State& state) {
+// Two rigs in turns of many blocks (so that they rarely meet in the caches), each turn timed
+// apart: on a loaded machine both see the same load, so the ratio is steadier than the ratio of
+// two separate runs. Reports a_ns, b_ns and a_over_b under the names given.
+template <class A, class B>
+void TimeInTurns(benchmark::State& state, A& a, B& b, const char* aName, const char* bName, const char* ratioName) {
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
-  const int member = static_cast<int>(state.range(0));
-  MemberRig module(member, state.range(1) != 0);
-  EngineRig engine(member);
   BlockFloatMode mode;
-  double moduleSeconds = 0.0, engineSeconds = 0.0;
-  // Turns of many blocks, so that the two rarely meet in the caches.
+  double aSeconds = 0.0, bSeconds = 0.0;
   constexpr int kTurn = 32;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(module.Block(in));
+    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(a.Block(in));
     const double t1 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(engine.Block(in));
-    moduleSeconds += t1 - t0;
-    engineSeconds += ThreadSeconds() - t1;
+    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(b.Block(in));
+    aSeconds += t1 - t0;
+    bSeconds += ThreadSeconds() - t1;
   }
   const double samples = static_cast<double>(state.iterations()) * kTurn * kBenchBlock;
-  state.counters["module_ns"] = 1e9 * moduleSeconds / samples;
-  state.counters["engine_ns"] = 1e9 * engineSeconds / samples;
-  state.counters["module_over_engine"] = moduleSeconds / engineSeconds;
+  state.counters[aName] = 1e9 * aSeconds / samples;
+  state.counters[bName] = 1e9 * bSeconds / samples;
+  state.counters[ratioName] = aSeconds / bSeconds;
+}
+
+// The member and its model alone.
+void BM_PreampModuleOverEngine(benchmark::State& state) {
+  const int member = static_cast<int>(state.range(0));
+  MemberRig module(member, state.range(1) != 0);
+  EngineRig engine(member);
+  TimeInTurns(state, module, engine, "module_ns", "engine_ns", "module_over_engine");
 }
 BENCHMARK(BM_PreampModuleOverEngine)
     ->ArgNames({"member", "shown"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->Apply(Repeated);
 
-}  // namespace
-
-namespace {
-
-// A member (panel hidden) and the plain loop in turns, timed apart, for their ratio.
+// A member (panel hidden) and the plain loop.
 void BM_PreampModuleOverPlainLoop(benchmark::State& state) {
-  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
   MemberRig module(static_cast<int>(state.range(0)), false);
   PlainPreampLoop loop;
-  BlockFloatMode mode;
-  double moduleSeconds = 0.0, loopSeconds = 0.0;
-  constexpr int kTurn = 32;
-  for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(module.Block(in));
-    const double t1 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(loop.Block(in));
-    moduleSeconds += t1 - t0;
-    loopSeconds += ThreadSeconds() - t1;
-  }
-  const double samples = static_cast<double>(state.iterations()) * kTurn * kBenchBlock;
-  state.counters["module_ns"] = 1e9 * moduleSeconds / samples;
-  state.counters["plain_loop_ns"] = 1e9 * loopSeconds / samples;
-  state.counters["module_over_plain_loop"] = moduleSeconds / loopSeconds;
+  TimeInTurns(state, module, loop, "module_ns", "plain_loop_ns", "module_over_plain_loop");
 }
 BENCHMARK(BM_PreampModuleOverPlainLoop)->ArgName("member")->DenseRange(0, 6)->Apply(Repeated);
 

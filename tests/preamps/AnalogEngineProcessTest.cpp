@@ -175,12 +175,7 @@ TEST(AnalogEngineProcess, FeedbackLoopStaysBoundedAtMegahertzRates) {
       for (bool variance : {false, true}) {
         SCOPED_TRACE(testing::Message() << "model " << model << ", rate " << rate << ", variance " << variance);
         AnalogPreampEngine e;
-        e.Seed(3);
-        e.hissEnabled = true;
-        e.SetModel(model, rate);
-        e.stereoVariance = variance;
-        e.SetSampleRate(rate);
-        e.ApplyFilters();
+        Configure(e, model, rate, variance);
         e.SetDrive(10.0, true);
         uint32_t state = 777;
         double silentPeak = 0.0, loudPeak = 0.0;
