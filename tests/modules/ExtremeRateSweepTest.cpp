@@ -1,12 +1,13 @@
 // Every processing module kind at host rates from 8000 to 384000 Hz, inside every oversampling
 // mode of both products (the chain's up-sampled section and the single-module strip's path),
 // with its own parameters and gains at their minima, defaults and maxima: silence must come out
-// finite and below +6 dBFS, noise at +24 dBFS finite and bounded.
+// finite and below +6 dBFS, noise at +24 dBFS finite and bounded, and nothing allocates.
 #include "ChainFixture.h"
 
 #include "modules/core/ModuleFactory.h"
 #include "modules/core/OversampleModules.h"
 #include "products/ostra/OstraOversampling.h"
+#include "tests/support/AllocationCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ struct Outcome {
   double silentPeak = 0.0;
   double noisyPeak = 0.0;
   bool finite = true;
+  int allocations = 0;
   void Take(double l, double r, bool silent) {
     if (!std::isfinite(l) || !std::isfinite(r)) finite = false;
     double& peak = silent ? silentPeak : noisyPeak;
@@ -73,6 +75,7 @@ protected:
   template <class Tick>
   static Outcome Drive(bool silent, Tick tick) {
     Outcome o;
+    AllocationCount allocations;
     uint32_t state = 2463534242u;
     for (int n = 0; n < (silent ? kSilentBlocks : kNoisyBlocks) * kBlock; ++n) {
       double l = 0.0, r = 0.0;
@@ -85,10 +88,12 @@ protected:
       const auto [outL, outR] = tick(l, r);
       o.Take(outL, outR, silent);
     }
+    o.allocations = allocations.Value();
     return o;
   }
   static void Check(const Outcome& o) {
     EXPECT_TRUE(o.finite);
+    EXPECT_EQ(o.allocations, 0);
     EXPECT_LT(o.silentPeak, kSilenceCeiling) << "peak from silence " << 20.0 * std::log10(o.silentPeak) << " dBFS";
     EXPECT_LT(o.noisyPeak, kNoisyCeiling) << "peak from noise " << 20.0 * std::log10(o.noisyPeak) << " dBFS";
   }
