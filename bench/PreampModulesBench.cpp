@@ -136,42 +136,16 @@ void BM_PreampModelAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PreampModelAlone)->ArgName("member")->DenseRange(0, 6)->Apply(Repeated);
 
-// This thread's processor time in seconds: time the scheduler gives to others is not counted.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// Two rigs in turns of many blocks (so that they rarely meet in the caches), each turn timed
-// apart: on a loaded machine both see the same load, so the ratio is steadier than the ratio of
-// two separate runs. Reports a_ns, b_ns and a_over_b under the names given.
-template <class A, class B>
-void TimeInTurns(benchmark::State& state, A& a, B& b, const char* aName, const char* bName, const char* ratioName) {
-  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
-  BlockFloatMode mode;
-  double aSeconds = 0.0, bSeconds = 0.0;
-  constexpr int kTurn = 32;
-  for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(a.Block(in));
-    const double t1 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(b.Block(in));
-    aSeconds += t1 - t0;
-    bSeconds += ThreadSeconds() - t1;
-  }
-  const double samples = static_cast<double>(state.iterations()) * kTurn * kBenchBlock;
-  state.counters[aName] = 1e9 * aSeconds / samples;
-  state.counters[bName] = 1e9 * bSeconds / samples;
-  state.counters[ratioName] = aSeconds / bSeconds;
-}
-
 // The member and its model alone.
 void BM_PreampModuleOverEngine(benchmark::State& state) {
   const int member = static_cast<int>(state.range(0));
   MemberRig module(member, state.range(1) != 0);
   EngineRig engine(member);
-  TimeInTurns(state, module, engine, "module_ns", "engine_ns", "module_over_engine");
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  BlockFloatMode mode;
+  TimeInTurns(
+      state, [&] { return module.Block(in); }, [&] { return engine.Block(in); }, "module_ns", "engine_ns",
+      "module_over_engine");
 }
 BENCHMARK(BM_PreampModuleOverEngine)
     ->ArgNames({"member", "shown"})
@@ -182,7 +156,11 @@ BENCHMARK(BM_PreampModuleOverEngine)
 void BM_PreampModuleOverPlainLoop(benchmark::State& state) {
   MemberRig module(static_cast<int>(state.range(0)), false);
   PlainPreampLoop loop;
-  TimeInTurns(state, module, loop, "module_ns", "plain_loop_ns", "module_over_plain_loop");
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  BlockFloatMode mode;
+  TimeInTurns(
+      state, [&] { return module.Block(in); }, [&] { return loop.Block(in); }, "module_ns", "plain_loop_ns",
+      "module_over_plain_loop");
 }
 BENCHMARK(BM_PreampModuleOverPlainLoop)->ArgName("member")->DenseRange(0, 6)->Apply(Repeated);
 
