@@ -46,18 +46,6 @@ void BM_AnalogAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalogAnchor)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"factor", "noise"})->Apply(Repeated);
 
-// One block of the noise input through process(left, right); the sum of the outputs.
-template <class Process>
-double StereoBlock(const std::vector<double>& in, Process& process) {
-  double sum = 0.0;
-  for (int i = 0; i < kBenchBlock; ++i) {
-    double l = in[2 * i], r = in[2 * i + 1];
-    process(l, r);
-    sum += l + r;
-  }
-  return sum;
-}
-
 // The bank with its drive on against the plain loop at the same factor, in turns. Arguments:
 // type, factor.
 void BM_AnalogOverAnchor(benchmark::State& state) {

@@ -130,19 +130,11 @@ void BM_CobaltOverFourBands(benchmark::State& state) {
   std::unique_ptr<Quill_PlugModule> cobalt = MakeModule(plug, 1, false);
   BareBanks plain(0, false);
   const std::vector<double> in = StereoInput(BenchInput::Noise);
-  auto block = [&in](auto process) {
-    double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) {
-      double l = in[2 * i], r = in[2 * i + 1];
-      process(l, r);
-      sum += l + r;
-    }
-    return sum;
-  };
+  auto module = [&](double& l, double& r) { cobalt->ProcessSample(&l, &r, &l, &r, nullptr, nullptr); };
+  auto bands = [&](double& l, double& r) { plain.Process(l, r); };
   TimeInTurns(
-      state, [&] { return block([&](double& l, double& r) { cobalt->ProcessSample(&l, &r, &l, &r, nullptr, nullptr); }); },
-      [&] { return block([&](double& l, double& r) { plain.Process(l, r); }); }, "cobalt_ns", "four_bands_ns",
-      "cobalt_over_four_bands");
+      state, [&] { return StereoBlock(in, module); }, [&] { return StereoBlock(in, bands); }, "cobalt_ns",
+      "four_bands_ns", "cobalt_over_four_bands");
 }
 BENCHMARK(BM_CobaltOverFourBands)->Apply(Repeated);
 
