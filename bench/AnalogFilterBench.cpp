@@ -3,6 +3,7 @@
 #include "FilterAnchors.h"
 
 #include <cmath>
+#include <vector>
 
 #include "dsp/AnalogFilterBank.h"
 #include "dsp/Dither.h"
@@ -44,6 +45,28 @@ void BM_AnalogAnchor(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AnalogAnchor)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"factor", "noise"})->Apply(Repeated);
+
+// The bank with its drive on against the plain loop at the same factor, in turns. Arguments:
+// type, factor.
+void BM_AnalogOverAnchor(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(1));
+  AnalogFilterBank bank;
+  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))), .freq = 4500, .rate = kRate, .q = 0.45,
+            .gainDb = 4.0, .factor = factor});
+  bank.SetNoise(-85, 1.5);
+  bank.SetSaturation(0.035);
+  PlainStateVariable left(4500, factor * kRate, 0.45), right(4500, factor * kRate, 0.45);
+  auto analog = [&](double& l, double& r) { bank.ProcessStereo(l, r); };
+  auto plain = [&](double& l, double& r) {
+    l = left.Run(l, factor, true);
+    r = right.Run(r, factor, true);
+  };
+  const std::vector<double> in = StereoInput(BenchInput::Noise);
+  TimeInTurns(
+      state, [&] { return StereoBlock(in, analog); }, [&] { return StereoBlock(in, plain); }, "analog_ns",
+      "anchor_ns", "analog_over_anchor");
+}
+BENCHMARK(BM_AnalogOverAnchor)->ArgsProduct({{19, 21}, {1, 2}})->ArgNames({"type", "factor"})->Apply(Repeated);
 
 void BM_NoiseSource(benchmark::State& state) {
   NoiseSource noise;

@@ -52,6 +52,19 @@ void RunStereo(benchmark::State& state, BenchInput input, Process process) {
   ReportPerStereoSample(state, kBenchBlock);
 }
 
+// One block of interleaved stereo input through process(left, right) in place; the sum of the
+// outputs (for the turn timing, which keeps it).
+template <class Process>
+double StereoBlock(const std::vector<double>& in, Process&& process) {
+  double sum = 0.0;
+  for (int i = 0; i < kBenchBlock; ++i) {
+    double left = in[2 * i], right = in[2 * i + 1];
+    process(left, right);
+    sum += left + right;
+  }
+  return sum;
+}
+
 // A direct transposed-direct-form biquad.
 struct PlainBiquad {
   double b0, b1, b2, a1, a2;

@@ -11,6 +11,9 @@
 #include "modules/preamps/PreampModules.h"
 #include "tests/graphics/StubHostPlug.h"
 
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -60,6 +63,58 @@ struct EngineRig {
   AnalogPreampEngine engine;
 };
 
+// The plain loop a preamp is measured against: per channel four biquads (a high-pass, two
+// bells, a low-pass), tanh and white hiss, written out plainly.
+struct PlainPreampLoop {
+  struct Biquad {
+    double b0, b1, b2, a1, a2, s1 = 0.0, s2 = 0.0;
+    double Tick(double x) {
+      const double y = b0 * x + s1;
+      s1 = b1 * x + s2 - a1 * y;
+      s2 = b2 * x - a2 * y;
+      return y;
+    }
+  };
+  static Biquad Design(int kind, double f, double q, double gainDb) {
+    const double w = 2.0 * M_PI * f / kRate, cs = std::cos(w), alpha = std::sin(w) / (2.0 * q);
+    const double A = std::pow(10.0, gainDb / 40.0);
+    double b0, b1, b2, a0, a1, a2;
+    if (kind == 0) {  // high-pass
+      b0 = (1.0 + cs) / 2.0, b1 = -(1.0 + cs), b2 = b0, a0 = 1.0 + alpha, a1 = -2.0 * cs, a2 = 1.0 - alpha;
+    } else if (kind == 1) {  // bell
+      b0 = 1.0 + alpha * A, b1 = -2.0 * cs, b2 = 1.0 - alpha * A, a0 = 1.0 + alpha / A, a1 = -2.0 * cs, a2 = 1.0 - alpha / A;
+    } else {  // low-pass
+      b0 = (1.0 - cs) / 2.0, b1 = 1.0 - cs, b2 = b0, a0 = 1.0 + alpha, a1 = -2.0 * cs, a2 = 1.0 - alpha;
+    }
+    return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+  }
+  PlainPreampLoop() {
+    for (auto& c : chain) c = {Design(0, 20, 0.7, 0), Design(1, 120, 0.5, 1.5), Design(1, 5000, 0.4, -1), Design(2, 20000, 0.7, 0)};
+  }
+  double Block(const std::vector<double>& in) {
+    double sum = 0.0;
+    for (int i = 0; i < kBenchBlock; ++i)
+      for (int c = 0; c < 2; ++c) {
+        double x = std::tanh(2.0 * in[2 * i + c]);
+        for (Biquad& b : chain[c]) x = b.Tick(x);
+        noise = noise * 1664525u + 1013904223u;
+        sum += x + 1e-4 * (static_cast<double>(noise) / 4294967296.0 - 0.5);
+      }
+    return sum;
+  }
+  std::array<std::array<Biquad, 4>, 2> chain;
+  uint32_t noise = 1;
+};
+
+void BM_PlainPreampLoop(benchmark::State& state) {
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  PlainPreampLoop loop;
+  BlockFloatMode mode;
+  for (auto _ : state) benchmark::DoNotOptimize(loop.Block(in));
+  ReportPerStereoSample(state, kBenchBlock);
+}
+BENCHMARK(BM_PlainPreampLoop)->Apply(Repeated);
+
 void BM_PreampModule(benchmark::State& state) {
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
   MemberRig rig(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -81,40 +136,32 @@ void BM_PreampModelAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PreampModelAlone)->ArgName("member")->DenseRange(0, 6)->Apply(Repeated);
 
-// This thread's processor time in seconds: time the scheduler gives to others is not counted.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The member and its model alone in turns, timed apart: on a loaded machine both
-// see the same load, so module_over_engine is steadier than the ratio of two separate runs.
+// The member and its model alone.
 void BM_PreampModuleOverEngine(benchmark::State& state) {
-  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
   const int member = static_cast<int>(state.range(0));
   MemberRig module(member, state.range(1) != 0);
   EngineRig engine(member);
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
   BlockFloatMode mode;
-  double moduleSeconds = 0.0, engineSeconds = 0.0;
-  // Turns of many blocks, so that the two rarely meet in the caches.
-  constexpr int kTurn = 32;
-  for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(module.Block(in));
-    const double t1 = ThreadSeconds();
-    for (int i = 0; i < kTurn; ++i) benchmark::DoNotOptimize(engine.Block(in));
-    moduleSeconds += t1 - t0;
-    engineSeconds += ThreadSeconds() - t1;
-  }
-  const double samples = static_cast<double>(state.iterations()) * kTurn * kBenchBlock;
-  state.counters["module_ns"] = 1e9 * moduleSeconds / samples;
-  state.counters["engine_ns"] = 1e9 * engineSeconds / samples;
-  state.counters["module_over_engine"] = moduleSeconds / engineSeconds;
+  TimeInTurns(
+      state, [&] { return module.Block(in); }, [&] { return engine.Block(in); }, "module_ns", "engine_ns",
+      "module_over_engine");
 }
 BENCHMARK(BM_PreampModuleOverEngine)
     ->ArgNames({"member", "shown"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->Apply(Repeated);
+
+// A member (panel hidden) and the plain loop.
+void BM_PreampModuleOverPlainLoop(benchmark::State& state) {
+  MemberRig module(static_cast<int>(state.range(0)), false);
+  PlainPreampLoop loop;
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  BlockFloatMode mode;
+  TimeInTurns(
+      state, [&] { return module.Block(in); }, [&] { return loop.Block(in); }, "module_ns", "plain_loop_ns",
+      "module_over_plain_loop");
+}
+BENCHMARK(BM_PreampModuleOverPlainLoop)->ArgName("member")->DenseRange(0, 6)->Apply(Repeated);
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 
 #include "dsp/FastMath.h"
+#include "dsp/LaneCurves.h"
+#include "dsp/StereoLanes.h"
 #include "platform/os/RandomSeed.h"
 
 namespace {
@@ -18,6 +21,14 @@ uint32_t ClockSeed() {
 // Which node the drive bends: the low node after the last sub-step (the low-pass), the low
 // node of every sub-step (the shelves), or the band node of every sub-step (the rest).
 enum class Node { FinalLow, Low, Band };
+
+// The stage's curve: the third rational soft clip, known here so it is inlined.
+inline double StageCurve(double x, double p) {
+  const RationalClipCoefficients& k = kRationalC;
+  const double a = x * p;
+  const double c = a < 0.0 ? -a : a;
+  return ((k.n1 * c + k.n2) * (a * a) + k.n3 * c + k.n4) * a / (std::fabs(k.d1 * a * c + a) * (a * a + k.d2) + k.d3);
+}
 
 // The drive envelope and the shaped node; vanishing or non-finite nodes are cleaned to zero.
 // Without drive the curve would be mixed in at 0, and (1 - 0) node + 0 x curve is the node
@@ -39,7 +50,7 @@ inline double Bend(Waveshaper& w, double node, double drive) {
     return 0.0;
   }
   if constexpr (!kDriven) return node;
-  return AsymmetricShapeMix(w.curve(node, w.parameter), node, {.mix = g * drive});
+  return AsymmetricShapeMix(StageCurve(node, w.parameter), node, {.mix = g * drive});
 }
 
 // Lcg::Uniform less 3, kept inline: the rectangular dither of one step below the grid.
@@ -48,18 +59,20 @@ inline double DitherNoise(Lcg& g) {
   return std::bit_cast<float>((g.state >> 9) | 0x40000000u) - 3.0f;
 }
 
+// The hiss sample under the read cursor; at the end of the line the cursor jumps to a random
+// place in its first half and one fresh noise sample is written.
+[[gnu::always_inline]] inline double NextHiss(AnalogFilterStage& st) {
+  const double hiss = st.delayLine[st.readCursor];
+  if (++st.readCursor >= static_cast<int>(st.delayLine.size())) [[unlikely]]
+    st.WrapHiss();
+  return hiss;
+}
+
 template <Node kNode, bool kDriven>
 [[gnu::always_inline]] inline double Step(const AnalogStageDesign& d, AnalogFilterStage& st, double x) {
   const FilterStageDesign& f = d.filter;
   const int n = d.factor;
-  const int length = static_cast<int>(st.delayLine.size());
-  const double hiss = st.delayLine[st.readCursor];
-  if (++st.readCursor >= length) {
-    st.cursorRandom.Uniform();
-    st.readCursor = static_cast<int>((st.cursorRandom.state >> 9) % static_cast<uint32_t>(std::max(length / 2, 1)));
-    st.delayLine[st.writeCursor] = st.noise.Next();
-    if (++st.writeCursor >= length) st.writeCursor = 0;
-  }
+  const double hiss = NextHiss(st);
 
   double band = 0.0, low = 0.0, sum = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -77,8 +90,9 @@ template <Node kNode, bool kDriven>
 
   if constexpr (kNode == Node::FinalLow)
     return f.m1 * band + f.m0 * x + f.m2 * Bend<kDriven>(st.shaper, low, d.drive) + 0.01 * st.noiseState;
-  // sum / 1 is sum, bit for bit: a single sub-step skips the division.
-  return (n == 1 ? sum : sum / n) + 0.01 * st.noiseState;
+  // sum / 1 is sum, bit for bit: a single sub-step skips the division; a power of two is an
+  // exact multiplication by its reciprocal.
+  return (n == 1 ? sum : d.powerOfTwo ? sum * d.inverseFactor : sum / n) + 0.01 * st.noiseState;
 }
 
 template <Node kNode, bool kDriven>
@@ -86,17 +100,114 @@ double Process(const AnalogStageDesign& d, AnalogFilterStage& st, double x) {
   return Step<kNode, kDriven>(d, st, x);
 }
 
-// Both channels in one call, so their independent chains overlap.
-template <Node kNode, bool kDriven>
+// ---- both channels in one register: the arithmetic of Step, operation for operation, on
+// the two channels' lanes, so each lane gives the one-channel result bit for bit.
+
+using namespace StereoLanes;
+
+// The running state of a pair's two stages, side by side.
+struct PairState {
+  Lanes ic1, ic2, noise, envelope, lastLevel;
+
+  explicit PairState(const AnalogFilterStage* p)
+      : ic1(Pair(p[0].filter.ic1, p[1].filter.ic1)), ic2(Pair(p[0].filter.ic2, p[1].filter.ic2)),
+        noise(Pair(p[0].noiseState, p[1].noiseState)), envelope(Pair(p[0].shaper.envelope, p[1].shaper.envelope)),
+        lastLevel(Pair(p[0].shaper.lastLevel, p[1].shaper.lastLevel)) {}
+  void StoreTo(AnalogFilterStage* p) const {
+    p[0].filter.ic1 = Left(ic1), p[1].filter.ic1 = Right(ic1);
+    p[0].filter.ic2 = Left(ic2), p[1].filter.ic2 = Right(ic2);
+    p[0].noiseState = Left(noise), p[1].noiseState = Right(noise);
+    p[0].shaper.envelope = Left(envelope), p[1].shaper.envelope = Right(envelope);
+    p[0].shaper.lastLevel = Left(lastLevel), p[1].shaper.lastLevel = Right(lastLevel);
+  }
+};
+
+// The envelope's coefficients and floor of both channels, and the drive.
+struct PairShaper {
+  Lanes rise, fall, floor, drive;
+  bool envelopeRuns;
+
+  PairShaper(const AnalogStageDesign& d, const AnalogFilterStage* p)
+      : rise(Pair(p[0].shaper.riseCoefficient, p[1].shaper.riseCoefficient)),
+        fall(Pair(p[0].shaper.fallCoefficient, p[1].shaper.fallCoefficient)),
+        floor(Pair(p[0].shaper.floor, p[1].shaper.floor)), drive(Both(d.drive)), envelopeRuns(d.drive > kDriveFloor) {}
+};
+
+template <bool kDriven>
+[[gnu::always_inline]] inline Lanes BendLanes(PairState& s, const PairShaper& w, double parameter, Lanes node) {
+  const Lanes a = Abs(node);
+  Lanes g = Both(1.0);
+  if (kDriven && w.envelopeRuns) {
+    const Lanes rising = _mm_and_pd(_mm_cmpge_pd(a, s.lastLevel), _mm_cmpge_pd(a, w.floor));
+    s.envelope = Both(1.0) + (s.envelope - Both(1.0)) * Select(rising, w.rise, w.fall);
+    s.lastLevel = a;
+    g = w.drive * s.envelope + Both(0.1);
+  }
+  // |node| at least 2^-54 and finite: a not-a-number compares false.
+  const Lanes sounding = _mm_and_pd(_mm_cmpge_pd(a, Both(fastmath::kTiny)), _mm_cmple_pd(a, Both(DBL_MAX)));
+  s.lastLevel = _mm_and_pd(sounding, s.lastLevel);
+  if constexpr (!kDriven) return _mm_and_pd(sounding, node);
+  const Lanes shaped = curves::Rational(node * Both(parameter), kRationalC);
+  const Lanes mix = g * w.drive;
+  return _mm_and_pd(sounding, (Both(1.0) - mix) * node + mix * shaped);
+}
+
+// kFactor: the sub-steps when known here (1 or 2, the owners' factors), 0 for the design's.
+template <Node kNode, bool kDriven, int kFactor>
+[[gnu::always_inline]] inline Lanes StepLanes(const AnalogStageDesign& d, AnalogFilterStage* pair, Lanes x) {
+  const FilterStageDesign& f = d.filter;
+  const Lanes sv1 = Both(f.sv1), sv2 = Both(f.sv2), sv3 = Both(f.sv3);
+  const Lanes m0 = Both(f.m0), m1 = Both(f.m1), m2 = Both(f.m2);
+  const PairShaper w(d, pair);
+  const double parameter = pair[0].shaper.parameter;
+  const int n = kFactor > 0 ? kFactor : d.factor;
+  PairState s(pair);
+  const Lanes hiss = Pair(NextHiss(pair[0]), NextHiss(pair[1]));
+
+  Lanes band = _mm_setzero_pd(), low = _mm_setzero_pd(), sum = _mm_setzero_pd();
+  for (int i = 0; i < n; ++i) {
+    const Lanes u = x - s.ic2;
+    band = sv1 * s.ic1 + sv2 * u;
+    low = s.ic2 + sv2 * s.ic1 + sv3 * u;
+    s.ic1 = Both(2.0) * band - s.ic1;
+    s.ic2 = Both(2.0) * low - s.ic2;
+    if constexpr (kNode == Node::Low)
+      sum = sum + (m0 * x + m1 * band + m2 * BendLanes<kDriven>(s, w, parameter, low));
+    else if constexpr (kNode == Node::Band)
+      sum = sum + (m0 * x + m1 * BendLanes<kDriven>(s, w, parameter, band) + m2 * low);
+  }
+
+  const Lanes c = Both(d.noiseCoef);
+  s.noise = (Both(1.0) - c) * hiss + c * s.noise;
+  s.ic1 = s.ic1 + (s.noise + hiss) * Both(0.5);
+  s.ic2 = s.ic2 - s.noise;
+  const Lanes dither = Pair(DitherNoise(pair[0].ditherNoise), DitherNoise(pair[1].ditherNoise));
+  constexpr double kShift = 3.0 * 0x1p28;
+  s.ic1 = ((s.ic1 + dither * Both(0x1p-24) + Both(1.0)) + Both(kShift)) - Both(kShift + 1.0);
+
+  Lanes y;
+  if constexpr (kNode == Node::FinalLow)
+    y = m1 * band + m0 * x + m2 * BendLanes<kDriven>(s, w, parameter, low);
+  else
+    y = n == 1 ? sum : n == 2 ? sum * Both(0.5) : d.powerOfTwo ? sum * Both(d.inverseFactor) : sum / Both(n);
+  s.StoreTo(pair);
+  return y + Both(0.01) * s.noise;
+}
+
+// Both channels in one call, in one register.
+template <Node kNode, bool kDriven, int kFactor>
 void ProcessStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double& left, double& right) {
-  left = Step<kNode, kDriven>(d, pair[0], left);
-  right = Step<kNode, kDriven>(d, pair[1], right);
+  const Lanes y = StepLanes<kNode, kDriven, kFactor>(d, pair, Pair(left, right));
+  left = Left(y);
+  right = Right(y);
 }
 
 template <Node kNode, bool kDriven>
 void Choose(AnalogStageDesign& d) {
   d.process = &Process<kNode, kDriven>;
-  d.processStereo = &ProcessStereo<kNode, kDriven>;
+  d.processStereo = d.factor == 1   ? &ProcessStereo<kNode, kDriven, 1>
+                    : d.factor == 2 ? &ProcessStereo<kNode, kDriven, 2>
+                                    : &ProcessStereo<kNode, kDriven, 0>;
 }
 
 template <Node kNode>
@@ -111,6 +222,8 @@ void Choose(AnalogStageDesign& d, bool driven) {
 void AnalogStageDesign::Design(const FilterDesign& d) {
   filter.DesignStateVariable(d);
   factor = std::max(d.factor, 1);
+  powerOfTwo = std::has_single_bit(static_cast<unsigned>(factor));
+  inverseFactor = 1.0 / factor;
   noiseCoef = FastExp(-1.7413357429916427 / filter.rate);
   ChooseProcess();
 }
@@ -146,6 +259,14 @@ AnalogFilterStage::AnalogFilterStage() {
   Retune(AnalogStageDesign{});
 }
 
+void AnalogFilterStage::WrapHiss() {
+  const int length = static_cast<int>(delayLine.size());
+  cursorRandom.Uniform();
+  readCursor = static_cast<int>((cursorRandom.state >> 9) % static_cast<uint32_t>(std::max(length / 2, 1)));
+  delayLine[writeCursor] = noise.Next();
+  if (++writeCursor >= length) writeCursor = 0;
+}
+
 void AnalogFilterStage::Seed(uint32_t seed) {
   noise.Seed(seed);
   ditherNoise = Lcg{MixRandomSeed(seed + 7), 1};
@@ -154,7 +275,9 @@ void AnalogFilterStage::Seed(uint32_t seed) {
 
 void AnalogFilterStage::Retune(const AnalogStageDesign& design) {
   const double rate = design.filter.rate;
-  noiseLevelDb = rate / 44100.0 * design.levelSetting;
+  // The level grows with the rate above 44100 Hz; below it the 44100 Hz level holds, or the
+  // hiss would rise toward full scale as the rate falls (-85 dB is -31 dB at 8000 Hz).
+  noiseLevelDb = (rate >= 44100.0 ? rate / 44100.0 : 1.0) * design.levelSetting;
   noiseColour = design.colourSetting;
   cursorRandom.Uniform();
   // Compared before the conversion, so a rate that is not a number gives the shortest line.

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,10 @@
 // first integrator to 24 bits every sample. Its design (AnalogStageDesign) is shared by the
 // channels of a pair; each channel runs its own AnalogFilterStage.
 struct AnalogFilterStage;
+
+// Analog stages blow up at and above half their design rate (rate x factor); hosts may run below
+// the rates their owners' ranges were chosen for (16 kHz puts 20 kHz above the twofold rate's half).
+inline double BelowHalfDesignRate(double freq, double designRate) { return std::min(freq, 0.49 * designRate); }
 
 struct AnalogStageDesign {
   using ProcessFunction = double (*)(const AnalogStageDesign& design, AnalogFilterStage& stage, double x);
@@ -31,6 +36,8 @@ struct AnalogStageDesign {
   double saturation = 0.005;    // drive per dB of stage gain
   double drive = 0.0;           // per sub-step: saturation x gain / factor
   double noiseCoef = 0.0;       // hiss smoothing
+  double inverseFactor = 1.0;   // exact where the factor is a power of two
+  bool powerOfTwo = true;
   double levelSetting = -125.0; // dB
   double colourSetting = 1.8;
   ProcessFunction process = nullptr; // set by the first design
@@ -48,12 +55,16 @@ struct AnalogFilterStage {
   AnalogFilterStage();
 
   // Applies the design's level and colour settings at its rate (host rate x factor, 44100
-  // before the first design): the applied level is rate / 44100 x the level setting (dB);
+  // before the first design): the applied level is rate / 44100 x the level setting (dB) from
+  // 44100 Hz up, the level setting itself below;
   // the delay line gets 500..3800 + 0..320 samples of fresh noise; the shaper's envelope
   // times follow the rate. For parameter changes, not the audio path.
   void Retune(const AnalogStageDesign& design);
   // One host sample in design.factor sub-steps.
   double Process(const AnalogStageDesign& design, double x) { return design.process(design, *this, x); }
+  // At the end of the delay line: the read cursor jumps into the line's first half and one
+  // fresh noise sample is written.
+  void WrapHiss();
   // Reseeds the stage's noise, dither and cursor generators (the test seed hook).
   void Seed(uint32_t seed);
   // The integrator's rounding: v + 1 to the nearest multiple of 2^-23 (ties to even), less 1;

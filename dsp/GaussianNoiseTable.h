@@ -22,15 +22,19 @@ public:
       Renew();
     return ring[read++];
   }
-  // The next kCount values into out, as kCount calls of Next give them.
+  // The next kCount values into out[0..kCount), as kCount calls of Next give them.
   template <int kCount>
-  void Next(T (&out)[kCount]) {
+  void Next(T* out) {
     if (read + kCount <= length) [[likely]] {
       for (int i = 0; i < kCount; ++i) out[i] = ring[static_cast<size_t>(read + i)];
       read += kCount;
       return;
     }
-    for (T& v : out) v = Next();
+    for (int i = 0; i < kCount; ++i) out[i] = Next();
+  }
+  template <int kCount>
+  void Next(T (&out)[kCount]) {
+    Next<kCount>(&out[0]);
   }
   int Length() const { return length; }
 

@@ -83,10 +83,6 @@ constexpr PanelRow kPlotRow{PanelPlace::Display, kPlotSlot};
 // The band curves' colours, 1 to 4.
 constexpr ArgbColour kCurveColours[] = {{240, 66, 119, 194}, {245, 194, 141, 66}, {240, 164, 66, 193}, {245, 52, 194, 64}};
 
-// Analog stages blow up at and above half their design rate; hosts may run below the rates the
-// ranges were chosen for (16 kHz puts 20 kHz above the twofold rate's half).
-double BelowHalfDesignRate(double freq, double designRate) { return std::min(freq, 0.49 * designRate); }
-
 } // namespace
 
 void Quill_PlugModule_Co_EQ::Init(const ModuleSetup& setup) {

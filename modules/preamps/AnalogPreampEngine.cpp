@@ -175,16 +175,29 @@ Lanes AnalogPreampEngine::Run(Lanes in) {
   const Lanes low = p.drive * p.split.LowPass1(st.split, x);
   const Lanes high = p.drive * x - low;
 
-  // The jitter is drawn low left, low right, high left, high right; one per band without variance.
+  // The jitter is drawn low left, low right, high left, high right, then the hiss's left and
+  // right; one per band and one for the hiss without variance. All of a sample's draws come
+  // in one read of the ring.
+  const bool hiss = hissEnabled && d.hissActive;
+  alignas(16) double j[6];
+  if constexpr (kVariance) {
+    if (hiss)
+      jitter_.Next<6>(&j[0]);
+    else
+      jitter_.Next<4>(&j[0]);
+  } else {
+    if (hiss)
+      jitter_.Next<3>(&j[0]);
+    else
+      jitter_.Next<2>(&j[0]);
+  }
   Lanes lowDrive, highDrive;
   if constexpr (kVariance) {
-    const double j0 = jitter_.Next(), j1 = jitter_.Next();
-    const double j2 = jitter_.Next(), j3 = jitter_.Next();
-    lowDrive = Pair(j0, j1) * p.shaperDrive[0] * p.driveOffset[0];
-    highDrive = Pair(j2, j3) * p.shaperDrive[1] * p.driveOffset[1];
+    lowDrive = _mm_load_pd(j) * p.shaperDrive[0] * p.driveOffset[0];
+    highDrive = _mm_load_pd(j + 2) * p.shaperDrive[1] * p.driveOffset[1];
   } else {
-    lowDrive = Both(jitter_.Next()) * p.shaperDrive[0];
-    highDrive = Both(jitter_.Next()) * p.shaperDrive[1];
+    lowDrive = Both(j[0]) * p.shaperDrive[0];
+    highDrive = Both(j[1]) * p.shaperDrive[1];
   }
   const Lanes sLow = ShapeBand(0, model_.lowShape, low, lowDrive) * p.bandGain[0];
   const Lanes sHigh = ShapeBand(1, model_.highShape, high, highDrive) * p.bandGain[1];
@@ -200,7 +213,7 @@ Lanes AnalogPreampEngine::Run(Lanes in) {
   const Lanes side = model_.sideEnabled ? p.sideGain * (v - p.side.LowPass1(st.side, v)) : Both(0.0);
   Lanes z = p.highPass.Biquad(st.highPass, p.bell2.Biquad(st.bell2, p.bell1.Biquad(st.bell1, v))) + side;
 
-  if (hissEnabled && d.hissActive) {
+  if (hiss) {
     const Lanes power = z * z;
     const double level = std::max(Left(power), Right(power));
     double e = std::max(d.hissRelease * st.hissEnvelope + (1.0 - d.hissRelease) * level, level);
@@ -208,12 +221,11 @@ Lanes AnalogPreampEngine::Run(Lanes in) {
     if (e > 1.0) e = 1.0;
     st.hissEnvelope = e;
     if constexpr (kVariance) {
-      const double n0 = channels_[0].hiss.Next(), j0 = jitter_.Next();
-      const double n1 = channels_[1].hiss.Next(), j1 = jitter_.Next();
-      z = z + Pair(n0, n1) * Pair(j0, j1) * p.hissDrive * Both(e);
+      const double n0 = channels_[0].hiss.Next(), n1 = channels_[1].hiss.Next();
+      z = z + Pair(n0, n1) * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
     } else {
       const double n0 = channels_[0].hiss.Next();
-      z = z + Both(n0 * jitter_.Next() * d.hissDrive * e);
+      z = z + Both(n0 * j[2] * d.hissDrive * e);
     }
   }
 
@@ -229,10 +241,14 @@ Lanes AnalogPreampEngine::Run(Lanes in) {
   const Lanes c = Select(_mm_cmpge_pd(m, Abs(y1)), p.biasRise, p.biasFall);
   const Lanes bias = (Both(1.0) - c) * m + c * Load(st.bias);
   Store(bias, st.bias);
-  // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator.
-  const Lanes pole = Both(kBiasPole) - bias;
-  const Lanes ratio = p.biasDriveTerm * pole / (bias * pole - Both(1.1));
-  f = f * (ratio * p.biasWeight + p.biasRest);
+  // h(drive) / h(bias) with h(x) = x - 1.1/(c0 - x), over one common denominator. Its
+  // denominator stays at or below -1.1, so the ratio is finite, and at weight 0 (drive 1 and
+  // below) the gain ratio x 0 + 1 is exactly 1: no division needed there.
+  if (d.biasWeight != 0.0) {
+    const Lanes pole = Both(kBiasPole) - bias;
+    const Lanes ratio = p.biasDriveTerm * pole / (bias * pole - Both(1.1));
+    f = f * (ratio * p.biasWeight + p.biasRest);
+  }
 
   const Lanes o = p.feedbackRest * f * p.makeUpGain * Both(kOutputTrim);
   const Lanes out = o - Load(st.dcInput) + p.dcCoefficient * Load(st.dcOutput);

@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kTiny = 2.22045e-15;
 constexpr double kToneThreshold = 2.22045e-12;
+// The largest loop gain the feedback amount may give: a pole just inside the unit circle.
+constexpr double kLoopGainLimit = 0.99;
 
 void LowPass1(FilterBank& bank, double freq, double rate) {
   bank.Set({.order = 1, .type = FilterType::LowPass, .freq = freq, .rate = rate, .q = 0.7});
@@ -21,6 +23,14 @@ void Peaking(FilterBank& bank, double freq, double rate, double q, double gainDb
 }
 
 }  // namespace
+
+double AnalogEngineDesign::FeedbackWeightSum() const {
+  double largest = 0.0;
+  for (const auto* weights : {feedbackVariance, feedbackPlain})
+    for (int c = 0; c < 2; ++c)
+      largest = std::max(largest, std::fabs(weights[c][0]) + std::fabs(weights[c][1]) + std::fabs(weights[c][2]));
+  return largest;
+}
 
 double AnalogPreampEngine::Clamp(double f) const {
   return f < 0.1 ? 0.1 : std::min(f, 0.4999 * design_.sampleRate);
@@ -65,9 +75,6 @@ void AnalogPreampEngine::SetSampleRate(double rate) {
   for (int band = 0; band < 2; ++band) st.lastLevel[band] = st.envelope[band] = {};
   st.hissEnvelope = 0.0;
 
-  // The rate ratio goes to the 0.85 power in single precision.
-  design_.feedback =
-      model_.feedbackBase * static_cast<double>(FastPow085(static_cast<float>(rate * 2.2675736961451248e-05)));
   const double v = model_.channelOffset;
   design_.feedbackVariance[0][0] = 1.0 + 0.0012 * v;
   design_.feedbackVariance[0][1] = 0.1 + 0.0002 * v;
@@ -75,6 +82,13 @@ void AnalogPreampEngine::SetSampleRate(double rate) {
   design_.feedbackVariance[1][0] = 1.0 - 0.0011 * v;
   design_.feedbackVariance[1][1] = 0.1;
   design_.feedbackVariance[1][2] = 0.01 + 0.00003 * v;
+  // The rate ratio goes to the 0.85 power in single precision. The amount grows without end
+  // with the rate, while the loop y = z + k (w1 y1 + w2 y2 + w3 y3) only decays while k times
+  // the weights' sum stays below 1 (about 4 MHz for the strongest model): above that the
+  // amount holds where the sum reaches kLoopGainLimit, so an oversampled engine stays bounded.
+  const double raw =
+      model_.feedbackBase * static_cast<double>(FastPow085(static_cast<float>(rate * 2.2675736961451248e-05)));
+  design_.feedback = std::min(raw, kLoopGainLimit / design_.FeedbackWeightSum());
 
   for (Waveshaper& s : shapers_) {
     s.rate = rate * 0.001;

@@ -193,8 +193,8 @@ void PreampCore::UpdatePresence() {
       break;
     case PresenceKind::AnalogBell: {
       const PresenceBand band = pd.band(presence);
-      presenceAnalog.Set({.order = 2, .type = FilterType::StateVariableBell, .freq = band.hz, .rate = rate, .q = band.q,
-                          .gainDb = band.gainDb, .factor = 2});
+      presenceAnalog.Set({.order = 2, .type = FilterType::StateVariableBell, .freq = BelowHalfDesignRate(band.hz, 2 * rate),
+                          .rate = rate, .q = band.q, .gainDb = band.gainDb, .factor = 2});
       presenceAnalog.SetNoise(-85.0, pd.noiseColour);
       presenceAnalog.SetSaturation(pd.saturation);
       break;

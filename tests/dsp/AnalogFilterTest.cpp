@@ -111,12 +111,17 @@ TEST(AnalogFilter, RoundingMatchesTheDitherQuantiserOverTheIntegratorRange) {
   }
 }
 
+// Both channels run in one register: each must be its one-channel bank bit for bit, for every
+// node the drive bends, with the drive on, off and negative (a cut: no envelope), and for
+// factors that are and are not powers of two.
 TEST(AnalogFilter, StereoRunsLikeTwoMonoBanksSeededApart) {
   for (FilterType type : {FT::StateVariableLowPass, FT::StateVariableBell, FT::StateVariableHighShelf})
     for (int order : {2, 4})
-      for (double saturation : {0.0, 0.05}) {
+      for (double saturation : {0.0, 0.05})
+      for (double gain : {6.0, -6.0})
+      for (int factor : {order, 3}) {
         const FilterDesign design{.order = order, .type = type, .freq = 3000, .rate = 48000, .q = 0.5,
-                                  .gainDb = 6, .factor = order};
+                                  .gainDb = gain, .factor = factor};
         AnalogFilterBank stereo, left, right;
         for (AnalogFilterBank* b : {&stereo, &left, &right}) {
           b->Set(design);
@@ -130,8 +135,10 @@ TEST(AnalogFilter, StereoRunsLikeTwoMonoBanksSeededApart) {
           double l = 3.0 * TestInput(i), r = -2.0 * TestInput(i + 50);
           const double expectedLeft = left.Process(l), expectedRight = right.Process(r);
           stereo.ProcessStereo(l, r);
-          ASSERT_EQ(std::memcmp(&l, &expectedLeft, sizeof l), 0) << N(type) << " order " << order << " at " << i;
-          ASSERT_EQ(std::memcmp(&r, &expectedRight, sizeof r), 0) << N(type) << " order " << order << " at " << i;
+          ASSERT_EQ(std::memcmp(&l, &expectedLeft, sizeof l), 0)
+              << N(type) << " order " << order << " gain " << gain << " factor " << factor << " at " << i;
+          ASSERT_EQ(std::memcmp(&r, &expectedRight, sizeof r), 0)
+              << N(type) << " order " << order << " gain " << gain << " factor " << factor << " at " << i;
         }
       }
 }
@@ -160,17 +167,46 @@ TEST(AnalogFilter, DelayLineLengthFollowsTheRate) {
   }
 }
 
-TEST(AnalogFilter, LevelIsScaledByTheRate) {
-  FilterDesign bell{.type = FT::StateVariableBell, .freq = 3000, .rate = 44100, .q = 0.7, .gainDb = 3, .factor = 2};
-  AnalogFilterBank bank;
-  bank.Set(bell);  // runs at 88200 Hz
-  bank.SetNoise(-125, 1.75);
-  EXPECT_DOUBLE_EQ(bank.AnalogStage(0).noiseLevelDb, -250.0);
-  EXPECT_EQ(bank.AnalogStage(0).noiseColour, 1.75);
-  bell.factor = 1;
-  bank.Set(bell);
-  bank.SetNoise(-85, 0.5);
-  EXPECT_DOUBLE_EQ(bank.AnalogStage(0).noiseLevelDb, -85.0);
+TEST(AnalogFilter, LevelIsScaledByTheRateFrom44100Up) {
+  // Above 44100 Hz the level grows with the rate; below it the 44100 Hz level holds, so the
+  // hiss never climbs toward full scale at a low host rate.
+  const struct {
+    double rate;
+    int factor;
+    double setting, applied;
+  } cases[] = {
+      {44100, 2, -125, -250},      {44100, 1, -85, -85},  {48000, 1, -85, 48000.0 / 44100.0 * -85},
+      {384000, 16, -85, 6144000.0 / 44100.0 * -85},      {8000, 1, -85, -85},   {11025, 2, -85, -85},
+      {22050, 2, -90, -90},        {32000, 1, -125, -125},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " x " << c.factor);
+    AnalogFilterBank bank;
+    bank.Set({.type = FT::StateVariableBell, .freq = 3000, .rate = c.rate, .q = 0.7, .gainDb = 3, .factor = c.factor});
+    bank.SetNoise(c.setting, 1.75);
+    EXPECT_EQ(bank.AnalogStage(0).noiseLevelDb, c.applied);
+    EXPECT_EQ(bank.AnalogStage(0, 1).noiseLevelDb, c.applied);
+    EXPECT_EQ(bank.AnalogStage(0).noiseColour, 1.75);
+  }
+}
+
+TEST(AnalogFilter, HissFromSilenceStaysFarBelowFullScaleAtLowRates) {
+  // Silence through four stages at a loud hiss setting: the hiss of 8000 Hz is about the hiss
+  // of 44100 Hz, not 54 dB louder.
+  for (double rate : {8000.0, 11025.0, 22050.0, 44100.0}) {
+    SCOPED_TRACE(rate);
+    AnalogFilterBank bank;
+    bank.Set({.order = 8, .type = FT::StateVariableBell, .freq = 1000, .rate = rate, .q = 0.7, .gainDb = 3});
+    bank.Seed(5);
+    bank.SetNoise(-65, 1.75);
+    double peak = 0.0;
+    for (int i = 0; i < 8192; ++i) {
+      double l = 0.0, r = 0.0;
+      bank.ProcessStereo(l, r);
+      peak = std::max({peak, std::fabs(l), std::fabs(r)});
+    }
+    EXPECT_LT(20.0 * std::log10(peak), -40.0);
+  }
 }
 
 TEST(AnalogFilter, WithoutSaturationAndNoiseItIsThePlainStateVariableStage) {

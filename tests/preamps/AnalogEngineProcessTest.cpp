@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -164,6 +165,32 @@ TEST(AnalogEngineProcess, NonFiniteSamplesActAsZeroAndHugeOnesStayFinite) {
       ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right)) << "n = " << n;
     }
   });
+}
+
+// The strongest feedback models oversampled x16 at a 384 kHz host (6.1 MHz), and beyond: the
+// loop decays, so silence stays near the hiss floor and loud noise stays bounded.
+TEST(AnalogEngineProcess, FeedbackLoopStaysBoundedAtMegahertzRates) {
+  for (int model : {29, 32, 34, 40})
+    for (double rate : {4000000.0, 6144000.0, 12288000.0})
+      for (bool variance : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "model " << model << ", rate " << rate << ", variance " << variance);
+        AnalogPreampEngine e;
+        Configure(e, model, rate, variance);
+        e.SetDrive(10.0, true);
+        uint32_t state = 777;
+        double silentPeak = 0.0, loudPeak = 0.0;
+        for (int n = 0; n < 60000; ++n) {
+          const bool loud = n >= 30000;
+          state = state * 1664525u + 1013904223u;
+          const double x = loud ? 16.0 * (static_cast<double>(state) / 4294967296.0 - 0.5) : 0.0;
+          const StereoSample y = e.ProcessSample(x, -x);
+          const double peak = std::max(std::fabs(y.left), std::fabs(y.right));
+          ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right)) << "n = " << n;
+          (loud ? loudPeak : silentPeak) = std::max(loud ? loudPeak : silentPeak, peak);
+        }
+        EXPECT_LT(silentPeak, 0.01);
+        EXPECT_LT(loudPeak, 1000.0);
+      }
 }
 
 TEST(AnalogEngineProcess, SeedMakesTheOutputRepeat) {

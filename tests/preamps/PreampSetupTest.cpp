@@ -1,6 +1,7 @@
 // The preamps' parameters into fields, filter designs and engine settings.
 #include "PreampFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace preampstest {
@@ -149,6 +150,32 @@ TEST_F(PreampTest, PresenceDesignsReadBack) {
     if (c.type != FilterType::Bell) {
       EXPECT_EQ(bank.Factor(), 2) << c.name;
     }
+  }
+}
+
+// The analog presence bell runs at twice the module rate; at low host rates its top settings
+// (8400 and 8500 Hz) would lie above half that rate, where the stage rings without bound, so the
+// frequency stays at 0.49 of it there and silence stays quiet.
+TEST_F(PreampTest, AnalogPresenceStaysBelowHalfItsRunningRate) {
+  const struct {
+    const char* name;
+    double rate, hz;
+  } cases[] = {
+      {"Finch Pre", 8000.0, 7840.0},  {"Lark Pre", 8000.0, 7840.0},  {"Finch Pre", 11025.0, 8400.0},
+      {"Lark Pre", 11025.0, 8500.0},  {"Lark Pre", 48000.0, 8500.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " at " << c.rate);
+    Quill_PlugModule& m = Make(c.name, false);
+    m.SetSampleRate(c.rate);
+    Set(m, 14, 6.0);
+    EXPECT_NEAR(Core(m).presenceAnalog.Frequency(), c.hz, 1e-9);
+    double peak = 0.0;
+    for (int i = 0; i < 4000; ++i) {
+      const auto [l, r] = Run(m, 0.0, 0.0);
+      peak = std::max({peak, std::fabs(l), std::fabs(r)});
+    }
+    EXPECT_LT(peak, 0.01);
   }
 }
 
