@@ -302,8 +302,20 @@ void IPlugVST3::EndDeferredWork() {
   StopDeferredWork();
 }
 
+tresult IPlugVST3::setComponentHandler(IComponentHandler* handler) {
+  ScopedLock lock(PlugLock());
+  return SingleComponentEffect::setComponentHandler(handler);
+}
+
 void IPlugVST3::RunDeferredWork(DeferredKind kind) {
-  IComponentHandler* handler = getComponentHandler();
+  // The host may swap its handler meanwhile: a reference of our own, and no lock held while
+  // the host runs.
+  IComponentHandler* handler = nullptr;
+  {
+    ScopedLock lock(PlugLock());
+    handler = getComponentHandler();
+    if (handler) handler->addRef();
+  }
   switch (kind) {
     case DeferredKind::Program: LoadRequestedPreset(); break;
     case DeferredKind::Titles:
@@ -313,6 +325,7 @@ void IPlugVST3::RunDeferredWork(DeferredKind kind) {
     case DeferredKind::Values: if (handler) handler->restartComponent(kParamValuesChanged); break;
     default: break;
   }
+  if (handler) handler->release();
 }
 
 void IPlugVST3::MarkShownLater(int paramIndex) {

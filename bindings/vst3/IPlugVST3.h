@@ -78,6 +78,8 @@ public:
   vst3::tresult getControllerState(vst3::IBStream* stream) override { return WriteState(stream); }
   vst3::tresult setControllerState(vst3::IBStream* stream) override { return RestoreState(stream); }
   vst3::tresult setComponentState(vst3::IBStream* stream) override { return RestoreState(stream); }
+  // Under the plug lock: the deferred work reads the handler from its own thread.
+  vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
   // The host record of a plug-in parameter, copied under the records' lock: a chain change may
   // be rewriting it (RefreshHostParameterInfo) while the host reads.
   vst3::tresult getParameterInfo(vst3::int32 paramIndex, vst3::ParameterInfo& info) override;

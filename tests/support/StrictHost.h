@@ -208,9 +208,10 @@ inline void ExitWithInstanceAlive(const std::string& bundle) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    auto* module = new Vst3Module;
+    // Kept where the leak checker still sees them: they are meant to outlive the process.
+    static Vst3Module* module = new Vst3Module;
     if (!module->Open(bundle)) ::_exit(3);
-    auto* instance = new StrictInstance(*module);
+    static StrictInstance* instance = new StrictInstance(*module);
     if (!instance->Ok()) ::_exit(4);
     instance->Run(TestSignal(2048));
     std::exit(0);  // the instance and the module stay: static destruction and exit handlers run
