@@ -18,6 +18,15 @@ public:
   // One sample on both: what CompDetector::ProcessPair(a, b, left of sample, left of sideChain,
   // right of sample, right of sideChain) does, with the settings of the last Take.
   [[gnu::always_inline]] inline void ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const;
+  // n values (at most kMaxRun) on both: value k as ProcessPair on sample[k] and sideChain[k],
+  // leaving the records' output and gain in output[k] and gain[k], and the records after the
+  // run as after the last value. The curve weights are taken as they stand when the run starts.
+  // Where no value waits for the one before it but through the smoother (feed-forward, no
+  // side-chain drive, curves without blends) the run goes in three passes: levels and curve,
+  // the smoother's recurrence alone, then the gains.
+  void ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
+                  Lanes* gain, int n) const;
+  static constexpr int kMaxRun = 64;
 
 private:
   // A shaper's curve on both lanes: its two-lane form when both records share curve and

@@ -137,4 +137,69 @@ TEST(DetectorLanes, EachLaneIsTheOneDetectorProcessBitForBit) {
   }
 }
 
+// Runs of values against one value at a time: each value's output and gain, and every state
+// field at the end of each run, bit for bit, for records the run takes in three passes (the
+// clean compressors', with and without floor, slow memory and output drive, ratio 1) and for
+// those it must take a value at a time (feedback, side-chain drive, blended curves).
+TEST(DetectorLanes, RunsAreTheValuesOneAtATimeBitForBit) {
+  const Settings clean{.release = ReleaseMode::Plain, .kneeDb = 0.0, .rangeDb = 0.0};
+  const Settings knee{.release = ReleaseMode::Plain, .thresholdDb = -30.0, .ratio = 12.0, .kneeDb = 12.0,
+                      .rangeDb = 0.0};
+  const Settings slow{.thresholdDb = -10.0, .ratio = 2.5, .kneeDb = 3.0, .rangeDb = -20.0, .outDrive = 0.2,
+                      .outDriveSlope = 3.0};
+  const Settings off{.release = ReleaseMode::Plain, .ratio = 1.0, .rangeDb = 0.0};
+  const Settings feedback{.topology = DetectorTopology::Feedback, .release = ReleaseMode::Plain, .rangeDb = 0.0};
+  const Settings driven{.scDrive = 0.3};
+  const Settings blended{.soften = 0.4, .saturation = 0.1, .follow = true};
+  struct Case {
+    const char* name;
+    Settings first, second;
+  } cases[] = {{"clean", clean, clean},       {"knee", knee, knee},
+               {"floor, slow memory, output drive", slow, slow}, {"ratio 1", off, clean},
+               {"feedback", feedback, feedback}, {"side-chain drive", driven, clean},
+               {"blended", blended, blended}};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompDetector lanes[2], one[2];
+    for (int k = 0; k < 2; ++k) {
+      Apply(lanes[k], k ? c.second : c.first);
+      Apply(one[k], k ? c.second : c.first);
+    }
+    CompDetectorLanes pair;
+    pair.Take(lanes[0], lanes[1]);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    constexpr double kLevels[] = {0.5, 0.0, 1e-20, 0.05, 4.0, 1e-3, 1.0};
+    constexpr int kRuns[] = {1, 2, 3, 64, 7, 33, 64, 64, 18};
+    Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
+    Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
+    for (int at = 0, r = 0; at < 14000; at += kRuns[r++ % std::size(kRuns)]) {
+      const int n = kRuns[r % std::size(kRuns)];
+      for (int k = 0; k < 2; ++k) {
+        MoveWeights(lanes[k], k ? c.second : c.first);
+        MoveWeights(one[k], k ? c.second : c.first);
+      }
+      for (int i = 0; i < n; ++i) {
+        const double level = kLevels[((at + i) / 2000) % std::size(kLevels)];
+        const double l = level * noise(random), r = level * noise(random);
+        sample[i] = StereoLanes::Pair(l, r);
+        sideChain[i] = StereoLanes::Pair(std::abs(l), i % 3 ? std::abs(r) : -std::abs(r));
+      }
+      pair.ProcessRun(lanes[0], lanes[1], sample, sideChain, output, gain, n);
+      for (int i = 0; i < n; ++i) {
+        CompDetector::ProcessPair(one[0], one[1], StereoLanes::Left(sample[i]), StereoLanes::Left(sideChain[i]),
+                                  StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
+        ASSERT_EQ(bits(StereoLanes::Left(output[i])), bits(one[0].output)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Right(output[i])), bits(one[1].output)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Left(gain[i])), bits(one[0].gain)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Right(gain[i])), bits(one[1].gain)) << at + i;
+      }
+      ExpectSame(lanes[0], one[0], at + n);
+      ExpectSame(lanes[1], one[1], at + n);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 }  // namespace
