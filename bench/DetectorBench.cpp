@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/CompDetector.h"
+#include "dsp/CompDetectorLanes.h"
 #include "dsp/ExpanderDetector.h"
 
 namespace {
@@ -65,8 +66,53 @@ void BM_PlainHardKnee(benchmark::State& state) {
   Run(state, state.range(0) != 0, [](int, double db, double) { return db > -20.0 ? -20.0 + (db + 20.0) / 4.0 : db; });
 }
 
+// A stereo pair of whole detectors in the two lanes, one value at a time with the owners' curve
+// weights moved from the last gain every value: the optical compressor's settings (argument 0:
+// feed-forward, a slight side-chain drive, softening and saturation) and the FET's (1: feedback
+// with both drives). Each value waits for the one before; this is the chain's length.
+void BM_DetectorLanesChain(benchmark::State& state) {
+  const bool fet = state.range(0) != 0;
+  CompDetector d[2];
+  for (CompDetector& c : d) {
+    c.topology = fet ? DetectorTopology::Feedback : DetectorTopology::FeedForward;
+    c.releaseMode = ReleaseMode::ProgramDependent;
+    c.scShaper.SetShape(fet ? CurveKind::Logistic : CurveKind::RationalC);
+    c.outShaper.SetShape(fet ? CurveKind::Logistic : CurveKind::RationalC);
+    c.thresholdDb = fet ? -14.0 : -26.8;
+    c.thresholdGain = DbToGain(c.thresholdDb);
+    c.ratio = fet ? 4.0 : 28.5;
+    c.SetKneeWidth(fet ? 6.0 : 12.0, true);
+    c.rangeDb = fet ? -30.0 : -39.0;
+    c.scDrive = fet ? 0.375 : 0.008;
+    c.scDriveSlope = fet ? 1.5 : 3.0;
+    c.outDrive = fet ? 0.02 : 0.0;
+    c.outDriveSlope = 10.0;
+    c.attackCoef = 0.97;
+    c.releaseCoef = 0.999;
+  }
+  CompDetectorLanes lanes;
+  lanes.Take(d[0], d[1]);
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int i = 0; i < kBenchBlock; ++i) {
+      for (CompDetector& c : d) {
+        const double w = 1.0 - c.gain;
+        c.softenAmount = fet ? 0.0 : 0.5 - 0.5 * w;
+        c.saturationMix = fet ? 0.75 - 0.75 * w : 0.14 - 0.14 * w;
+      }
+      const double l = in[2 * i], r = in[2 * i + 1];
+      lanes.ProcessPair(d[0], d[1], StereoLanes::Pair(l, r), StereoLanes::Pair(std::fabs(l), std::fabs(r)));
+      sum += d[0].output + d[1].output;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+}
+
 } // namespace
 
+BENCHMARK(BM_DetectorLanesChain)->ArgName("fet")->Arg(0)->Arg(1)->Apply(Repeated);
 BENCHMARK(BM_CompGainComputer)
     ->ArgsProduct({{0, 10}, {0, 1}, {0, 1}})
     ->ArgNames({"knee", "blends", "noise"})

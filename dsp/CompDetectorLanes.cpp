@@ -71,6 +71,11 @@ void CompDetectorLanes::Take(const CompDetector& a, const CompDetector& b) {
   releaseCoef_ = pair(&CompDetector::releaseCoef);
   slowRiseCoef_ = pair(&CompDetector::slowRiseCoef);
   slowFallCoef_ = pair(&CompDetector::slowFallCoef);
+  attackRest_ = Pair(1.0 - a.attackCoef, 1.0 - b.attackCoef);
+  releaseRest_ = Pair(1.0 - a.releaseCoef, 1.0 - b.releaseCoef);
+  riseRest_ = Pair(1.0 - a.slowRiseCoef, 1.0 - b.slowRiseCoef);
+  fallRest_ = Pair(1.0 - a.slowFallCoef, 1.0 - b.slowFallCoef);
+  anyProgramDependent_ = a.releaseMode == ReleaseMode::ProgramDependent || b.releaseMode == ReleaseMode::ProgramDependent;
   programDependent_ =
       Mask(a.releaseMode == ReleaseMode::ProgramDependent, b.releaseMode == ReleaseMode::ProgramDependent);
   ratioOff_ = Mask(a.ratio <= 1.0, b.ratio <= 1.0);
@@ -79,79 +84,66 @@ void CompDetectorLanes::Take(const CompDetector& a, const CompDetector& b) {
   rangeDb_ = pair(&CompDetector::rangeDb);
 }
 
+CompDetectorLanes::Running CompDetectorLanes::Load(const CompDetector& a, const CompDetector& b) {
+  using D = CompDetector;
+  using compdetectorlanes::Load;
+  return {Load(a, b, &D::lastOutput), Load(a, b, &D::gain),      Load(a, b, &D::reductionDb), Load(a, b, &D::stage1Db),
+          Load(a, b, &D::slowMemory), Load(a, b, &D::gainDb),    Load(a, b, &D::sideChain),   Load(a, b, &D::levelDb),
+          Load(a, b, &D::curveDb),    Load(a, b, &D::output)};
+}
+
+void CompDetectorLanes::Store(const Running& r, CompDetector& a, CompDetector& b) {
+  using D = CompDetector;
+  using compdetectorlanes::Store;
+  Store(r.lastOutput, a, b, &D::lastOutput);
+  Store(r.gain, a, b, &D::gain);
+  Store(r.reductionDb, a, b, &D::reductionDb);
+  Store(r.stage1Db, a, b, &D::stage1Db);
+  Store(r.slowMemory, a, b, &D::slowMemory);
+  Store(r.gainDb, a, b, &D::gainDb);
+  Store(r.sideChain, a, b, &D::sideChain);
+  Store(r.levelDb, a, b, &D::levelDb);
+  Store(r.curveDb, a, b, &D::curveDb);
+  Store(r.output, a, b, &D::output);
+}
+
 void CompDetectorLanes::ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain,
                                    Lanes* output, Lanes* gain, int n) const {
   using namespace compdetectorlanes;
-  using D = CompDetector;
   if (n <= 0) return;
   if (Any(feedback_) || sc_.any || !compdetector::PlainCurve(a) || !compdetector::PlainCurve(b)) {
-    for (int k = 0; k < n; ++k) {
-      ProcessPair(a, b, sample[k], sideChain[k]);
-      output[k] = Load(a, b, &D::output);
-      gain[k] = Load(a, b, &D::gain);
-    }
+    ProcessValues(a, b, sample, sideChain, output, gain, n, [](int, Lanes, Lanes&, Lanes&) {});
     return;
   }
+  Running r = Load(a, b);
   // The levels and the curve: what the smoother follows, two values per pass of the log.
   alignas(16) Lanes x[kMaxRun];
-  Lanes levelDb = _mm_setzero_pd(), curveDb = _mm_setzero_pd();
   for (int k = 0; k < n; k += 2) {
     const Lanes first = Abs(sideChain[k]), second = k + 1 < n ? Abs(sideChain[k + 1]) : first;
     Lanes firstDb, secondDb;
     StereoLanes::GainToDb(first, second, firstDb, secondDb);
-    const Lanes firstCurve = CurveDb(firstDb);
-    x[k] = firstDb - firstCurve;
-    levelDb = firstDb;
-    curveDb = firstCurve;
+    r.levelDb = firstDb;
+    r.curveDb = CurveDb(firstDb);
+    x[k] = r.levelDb - r.curveDb;
     if (k + 1 < n) {
-      const Lanes secondCurve = CurveDb(secondDb);
-      x[k + 1] = secondDb - secondCurve;
-      levelDb = secondDb;
-      curveDb = secondCurve;
+      r.levelDb = secondDb;
+      r.curveDb = CurveDb(secondDb);
+      x[k + 1] = r.levelDb - r.curveDb;
     }
   }
-  Store(sideChain[n - 1], a, b, &D::sideChain);
-  Store(levelDb, a, b, &D::levelDb);
-  Store(curveDb, a, b, &D::curveDb);
-
-  // The smoother, in registers: its reduction per value into x. Both one-pole steps are taken
-  // and the one the direction asks for kept, so the comparison waits beside the steps.
-  Lanes reduction = Load(a, b, &D::reductionDb), stage1 = Load(a, b, &D::stage1Db), memory = Load(a, b, &D::slowMemory);
-  const Lanes attackRest = Both(1.0) - attackCoef_, releaseRest = Both(1.0) - releaseCoef_;
-  const auto step = [&](Lanes value) {
-    const Lanes attack = attackRest * value + attackCoef_ * stage1;
-    const Lanes release = releaseRest * value + releaseCoef_ * stage1;
-    return Select(_mm_cmpge_pd(value, reduction), attack, release);
-  };
-  if (Any(programDependent_)) {
-    const Lanes riseRest = Both(1.0) - slowRiseCoef_, fallRest = Both(1.0) - slowFallCoef_;
-    for (int k = 0; k < n; ++k) {
-      stage1 = step(x[k]);
-      const Lanes rising = _mm_cmpge_pd(stage1, memory);
-      const Lanes risen = riseRest * stage1 + slowRiseCoef_ * memory;
-      const Lanes fallen = fallRest * stage1 + slowFallCoef_ * memory;
-      reduction = Select(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
-      memory = Select(programDependent_, Select(rising, risen, fallen), memory);
-      x[k] = reduction;
-    }
-  } else {
-    for (int k = 0; k < n; ++k) reduction = x[k] = stage1 = step(x[k]);
-  }
-  Store(stage1, a, b, &D::stage1Db);
-  Store(reduction, a, b, &D::reductionDb);
-  Store(memory, a, b, &D::slowMemory);
-
-  // The gains, held at the floor; a ratio of 1 or less leaves the sample and gainDb alone.
-  Lanes gainDb = Load(a, b, &D::gainDb), gained = _mm_setzero_pd();
+  r.sideChain = sideChain[n - 1];
+  // The smoother's recurrence alone: its reduction per value into x.
   for (int k = 0; k < n; ++k) {
-    gainDb = Select(ratioOff_, gainDb, Negate(x[k]));
-    const Lanes floored = Select(_mm_cmpge_pd(gainDb, rangeDb_), _mm_min_pd(_mm_setzero_pd(), gainDb), rangeDb_);
-    gain[k] = Select(ratioOff_, Both(1.0), StereoLanes::DbToGain(Select(floorOn_, floored, gainDb)));
-    gained = sample[k] * gain[k];
-    output[k] = out_.any ? out_.Driven(gain[k], gained) : gained;
+    Smooth(r, x[k]);
+    x[k] = r.reductionDb;
   }
-  Store(gainDb, a, b, &D::gainDb);
-  Store(gain[n - 1], a, b, &D::gain);
-  Store(gained, a, b, &D::lastOutput);
-  Store(output[n - 1], a, b, &D::output);
+  // The gains.
+  for (int k = 0; k < n; ++k) {
+    gain[k] = Gain(r.gainDb, x[k]);
+    r.lastOutput = sample[k] * gain[k];
+    output[k] = out_.any ? out_.Driven(gain[k], r.lastOutput) : r.lastOutput;
+  }
+  r.gain = gain[n - 1];
+  r.output = output[n - 1];
+  Store(r, a, b);
 }

@@ -27,6 +27,13 @@ public:
   void ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
                   Lanes* gain, int n) const;
   static constexpr int kMaxRun = 64;
+  // n values one at a time, the running state kept in registers between them: value k as
+  // ProcessPair, its output and gain in output[k] and gain[k], then weigh(k, gain[k], soften,
+  // saturation) may move the curve weights (softenAmount, saturationMix; first record low) the
+  // next value takes. The records end as after n ProcessPair calls with the same weights.
+  template <class Weigh>
+  void ProcessValues(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
+                     Lanes* gain, int n, Weigh&& weigh) const;
 
 private:
   // A shaper's curve on both lanes: its two-lane form when both records share curve and
@@ -38,7 +45,7 @@ private:
     double firstParameter = 1.0, secondParameter = 1.0;
     void Take(const Waveshaper& a, const Waveshaper& b);
     // The compressors' own curves inline, the rest through one call.
-    Lanes Shape(Lanes x) const {
+    [[gnu::always_inline]] Lanes Shape(Lanes x) const {
       using namespace StereoLanes;
       if (shared && kind == CurveKind::RationalC) return curves::Rational(x * Both(firstParameter), kRationalC);
       if (shared && kind == CurveKind::Logistic) return curves::Logistic(x, firstParameter);
@@ -52,11 +59,27 @@ private:
     Lanes on{}, drive{}, slopeLess1{};
     bool any = false;
     // compdetector::Driven on each lane where the drive is on, x itself elsewhere.
-    Lanes Driven(Lanes gain, Lanes x) const;
+    [[gnu::always_inline]] inline Lanes Driven(Lanes gain, Lanes x) const;
   };
 
-  Lanes CurveDb(Lanes x) const;
-  Lanes BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes soften, Lanes saturation) const;
+  // What the next value waits for, and the last value's results, both records side by side.
+  struct Running {
+    Lanes lastOutput, gain, reductionDb, stage1Db, slowMemory, gainDb;
+    Lanes sideChain, levelDb, curveDb, output;
+  };
+  static Running Load(const CompDetector& a, const CompDetector& b);
+  static void Store(const Running& r, CompDetector& a, CompDetector& b);
+  // One value with the weights given.
+  [[gnu::always_inline]] inline void Step(Running& r, Lanes sample, Lanes sideChain, Lanes soften,
+                                          Lanes saturation) const;
+  // The smoother one step toward x (dB): stage1Db, slowMemory and reductionDb moved. Both
+  // one-pole steps are taken and the one the direction asks for kept, so the comparison waits
+  // beside them rather than before them.
+  [[gnu::always_inline]] inline void Smooth(Running& r, Lanes x) const;
+  // The gain for the reduction: gainDb moved (kept at a ratio of 1 or less), held at the floor.
+  [[gnu::always_inline]] inline Lanes Gain(Lanes& gainDb, Lanes reduction) const;
+  [[gnu::always_inline]] inline Lanes CurveDb(Lanes x) const;
+  [[gnu::always_inline]] inline Lanes BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes soften, Lanes saturation) const;
 
   DrivePair sc_, out_;
   Lanes feedback_{};
@@ -65,6 +88,8 @@ private:
   Lanes thresholdDb_{}, pullFloorDb_{}, inverseThreshold_{}, pullOn_{}, clipLimit_{}, clipSlope_{}, flatHeadroom_{};
   // The smoother and the gain.
   Lanes attackCoef_{}, releaseCoef_{}, slowRiseCoef_{}, slowFallCoef_{}, programDependent_{};
+  Lanes attackRest_{}, releaseRest_{}, riseRest_{}, fallRest_{};  // 1 - each coefficient
+  bool anyProgramDependent_ = false;
   Lanes ratioOff_{}, floorOn_{}, rangeDb_{};
 };
 
@@ -121,45 +146,72 @@ inline Lanes CompDetectorLanes::BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes so
   return (w + u) * Both(0.5);
 }
 
-inline void CompDetectorLanes::ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const {
+inline void CompDetectorLanes::Smooth(Running& r, Lanes x) const {
   using namespace compdetectorlanes;
-  using D = CompDetector;
+  const Lanes attack = attackRest_ * x + attackCoef_ * r.stage1Db;
+  const Lanes release = releaseRest_ * x + releaseCoef_ * r.stage1Db;
+  const Lanes stage1 = Select(_mm_cmpge_pd(x, r.reductionDb), attack, release);
+  r.stage1Db = r.reductionDb = stage1;
+  if (!anyProgramDependent_) return;
+  const Lanes memory = r.slowMemory;
+  const Lanes rising = _mm_cmpge_pd(stage1, memory);
+  const Lanes risen = riseRest_ * stage1 + slowRiseCoef_ * memory;
+  const Lanes fallen = fallRest_ * stage1 + slowFallCoef_ * memory;
+  r.reductionDb = Select(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
+  r.slowMemory = Select(programDependent_, Select(rising, risen, fallen), memory);
+}
+
+inline Lanes CompDetectorLanes::Gain(Lanes& gainDb, Lanes reduction) const {
+  using namespace compdetectorlanes;
+  gainDb = Select(ratioOff_, gainDb, Negate(reduction));
+  const Lanes floored = Select(_mm_cmpge_pd(gainDb, rangeDb_), _mm_min_pd(_mm_setzero_pd(), gainDb), rangeDb_);
+  return Select(ratioOff_, Both(1.0), StereoLanes::DbToGain(Select(floorOn_, floored, gainDb)));
+}
+
+inline void CompDetectorLanes::Step(Running& r, Lanes sample, Lanes sideChain, Lanes soften, Lanes saturation) const {
+  using namespace compdetectorlanes;
   // The side chain's level.
-  Lanes s = Select(feedback_, sideChain * Load(a, b, &D::lastOutput), sideChain);
-  if (sc_.any) s = sc_.Driven(Load(a, b, &D::gain), s);
-  Store(s, a, b, &D::sideChain);
+  Lanes s = Select(feedback_, sideChain * r.lastOutput, sideChain);
+  if (sc_.any) s = sc_.Driven(r.gain, s);
+  r.sideChain = s;
   const Lanes level = Abs(s);
-  const Lanes levelDb = StereoLanes::GainToDb(level);
-  Store(levelDb, a, b, &D::levelDb);
+  r.levelDb = StereoLanes::GainToDb(level);
 
   // The curve, blended where a softening or saturation weight is set.
-  const Lanes y = CurveDb(levelDb);
-  const Lanes soften = Load(a, b, &D::softenAmount), saturation = Load(a, b, &D::saturationMix);
+  const Lanes y = CurveDb(r.levelDb);
   const Lanes neutral = Both(compdetector::kNeutral);
   const Lanes plain = _mm_and_pd(_mm_cmple_pd(Abs(soften), neutral), _mm_cmple_pd(Abs(saturation), neutral));
-  const Lanes curveDb = All(plain) ? y : Select(plain, y, BlendedLevel(levelDb, level, y, soften, saturation));
-  Store(curveDb, a, b, &D::curveDb);
+  r.curveDb = All(plain) ? y : Select(plain, y, BlendedLevel(r.levelDb, level, y, soften, saturation));
 
-  // The smoother, with the slow memory of the program-dependent release.
-  const Lanes x = levelDb - curveDb;
-  const Lanes coef = Select(_mm_cmpge_pd(x, Load(a, b, &D::reductionDb)), attackCoef_, releaseCoef_);
-  const Lanes stage1 = (Both(1.0) - coef) * x + coef * Load(a, b, &D::stage1Db);
-  Store(stage1, a, b, &D::stage1Db);
-  const Lanes memory = Load(a, b, &D::slowMemory);
-  const Lanes rising = _mm_cmpge_pd(stage1, memory);
-  const Lanes risen = (Both(1.0) - slowRiseCoef_) * stage1 + slowRiseCoef_ * memory;
-  const Lanes fallen = (Both(1.0) - slowFallCoef_) * stage1 + slowFallCoef_ * memory;
-  const Lanes reduction = Select(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
-  Store(reduction, a, b, &D::reductionDb);
-  Store(Select(programDependent_, Select(rising, risen, fallen), memory), a, b, &D::slowMemory);
+  // The smoother, then the gain; the sample gained, then shaped.
+  Smooth(r, r.levelDb - r.curveDb);
+  r.gain = Gain(r.gainDb, r.reductionDb);
+  r.lastOutput = sample * r.gain;
+  r.output = out_.any ? out_.Driven(r.gain, r.lastOutput) : r.lastOutput;
+}
 
-  // The gain, held at the floor; a ratio of 1 or less leaves the sample and gainDb alone.
-  const Lanes gainDb = Select(ratioOff_, Load(a, b, &D::gainDb), Negate(reduction));
-  Store(gainDb, a, b, &D::gainDb);
-  const Lanes floored = Select(_mm_cmpge_pd(gainDb, rangeDb_), _mm_min_pd(_mm_setzero_pd(), gainDb), rangeDb_);
-  const Lanes gain = Select(ratioOff_, Both(1.0), StereoLanes::DbToGain(Select(floorOn_, floored, gainDb)));
-  Store(gain, a, b, &D::gain);
-  const Lanes gained = sample * gain;
-  Store(gained, a, b, &D::lastOutput);
-  Store(out_.any ? out_.Driven(gain, gained) : gained, a, b, &D::output);
+inline void CompDetectorLanes::ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const {
+  using D = CompDetector;
+  Running r = Load(a, b);
+  Step(r, sample, sideChain, compdetectorlanes::Load(a, b, &D::softenAmount),
+       compdetectorlanes::Load(a, b, &D::saturationMix));
+  Store(r, a, b);
+}
+
+template <class Weigh>
+void CompDetectorLanes::ProcessValues(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain,
+                                      Lanes* output, Lanes* gain, int n, Weigh&& weigh) const {
+  using D = CompDetector;
+  Running r = Load(a, b);
+  Lanes soften = compdetectorlanes::Load(a, b, &D::softenAmount);
+  Lanes saturation = compdetectorlanes::Load(a, b, &D::saturationMix);
+  for (int k = 0; k < n; ++k) {
+    Step(r, sample[k], sideChain[k], soften, saturation);
+    output[k] = r.output;
+    gain[k] = r.gain;
+    weigh(k, r.gain, soften, saturation);
+  }
+  Store(r, a, b);
+  compdetectorlanes::Store(soften, a, b, &D::softenAmount);
+  compdetectorlanes::Store(saturation, a, b, &D::saturationMix);
 }

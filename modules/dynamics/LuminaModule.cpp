@@ -182,17 +182,13 @@ void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, La
   sideChain = StereoLanes::Pair(e, f);
 }
 
-void Quill_PlugModule_Lumina::Weigh(int) {
+void Quill_PlugModule_Lumina::Weigh(int, Lanes gain, Lanes& soften, Lanes& saturation) {
   // The less the detectors compress, the more their curves soften near 0 dBFS and saturate.
-  CompDetector& first = detectors[0];
-  CompDetector& second = detectors[1];
-  grEnvelopeFirst.Process(1.0 - first.gain);
-  grEnvelopeSecond.Process(1.0 - second.gain);
+  grEnvelopeFirst.Process(1.0 - StereoLanes::Left(gain));
+  grEnvelopeSecond.Process(1.0 - StereoLanes::Right(gain));
   const double w = *grEnvelopeFirst.ClampedLevel(), v = *grEnvelopeSecond.ClampedLevel();
-  first.saturationMix = 0.14 - 0.14 * w;
-  first.softenAmount = 0.5 - 0.5 * w;
-  second.softenAmount = 0.5 - 0.5 * v;
-  second.saturationMix = 0.14 - 0.14 * v;
+  soften = StereoLanes::Pair(0.5 - 0.5 * w, 0.5 - 0.5 * v);
+  saturation = StereoLanes::Pair(0.14 - 0.14 * w, 0.14 - 0.14 * v);
 }
 
 void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {

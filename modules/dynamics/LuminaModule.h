@@ -40,7 +40,7 @@ public:
   // The frame's three passes: mid/side coding, pre-emphasis and link for the detectors; the
   // curves' weights from the reduction; decoding, output factor, engine and clipper.
   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
-  void Weigh(int k);
+  void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation);
   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
 

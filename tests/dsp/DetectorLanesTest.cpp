@@ -202,4 +202,60 @@ TEST(DetectorLanes, RunsAreTheValuesOneAtATimeBitForBit) {
   }
 }
 
+// Runs of values with the curve weights moved after every value from its gain, as the colour
+// compressors move them: each value's output and gain and the records at the end of each run
+// bit for bit those of one value at a time, weights included.
+TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
+  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
+  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
+                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
+                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
+                     .soften = 0.03, .saturation = 0.75, .follow = true};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const Settings& settings : {optical, fet}) {
+    CompDetector lanes[2], one[2];
+    for (CompDetector* d : {&lanes[0], &lanes[1], &one[0], &one[1]}) {
+      Apply(*d, settings);
+      MoveWeights(*d, settings);
+    }
+    CompDetectorLanes pair;
+    pair.Take(lanes[0], lanes[1]);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    constexpr double kLevels[] = {0.5, 0.0, 0.05, 4.0, 1e-3, 1.0};
+    constexpr int kRuns[] = {1, 64, 5, 32, 63};
+    Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
+    Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
+    const auto weight = [&](double g) { return 0.5 * (1.0 - std::clamp(1.0 - g, 0.0, 1.0)); };
+    for (int at = 0, r = 0; at < 12000; at += kRuns[r++ % std::size(kRuns)]) {
+      const int n = kRuns[r % std::size(kRuns)];
+      for (int i = 0; i < n; ++i) {
+        const double level = kLevels[((at + i) / 2000) % std::size(kLevels)];
+        const double l = level * noise(random), rr = level * noise(random);
+        sample[i] = StereoLanes::Pair(l, rr);
+        sideChain[i] = StereoLanes::Pair(std::abs(l), std::abs(rr));
+      }
+      pair.ProcessValues(lanes[0], lanes[1], sample, sideChain, output, gain, n,
+                         [&](int, Lanes g, Lanes& soften, Lanes& saturation) {
+                           const double w = weight(StereoLanes::Left(g)), v = weight(StereoLanes::Right(g));
+                           soften = StereoLanes::Pair(settings.soften * w, settings.soften * v);
+                           saturation = StereoLanes::Pair(settings.saturation * w, settings.saturation * v);
+                         });
+      for (int i = 0; i < n; ++i) {
+        CompDetector::ProcessPair(one[0], one[1], StereoLanes::Left(sample[i]), StereoLanes::Left(sideChain[i]),
+                                  StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
+        MoveWeights(one[0], settings);
+        MoveWeights(one[1], settings);
+        ASSERT_EQ(bits(StereoLanes::Left(output[i])), bits(one[0].output)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Right(gain[i])), bits(one[1].gain)) << at + i;
+      }
+      for (int k = 0; k < 2; ++k) {
+        ExpectSame(lanes[k], one[k], at + n);
+        ASSERT_EQ(bits(lanes[k].softenAmount), bits(one[k].softenAmount)) << at + n;
+        ASSERT_EQ(bits(lanes[k].saturationMix), bits(one[k].saturationMix)) << at + n;
+      }
+    }
+  }
+}
+
 }  // namespace
