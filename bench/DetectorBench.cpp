@@ -66,8 +66,8 @@ void BM_PlainHardKnee(benchmark::State& state) {
   Run(state, state.range(0) != 0, [](int, double db, double) { return db > -20.0 ? -20.0 + (db + 20.0) / 4.0 : db; });
 }
 
-// A stereo pair of whole detectors in the two lanes, one value at a time with the owners' curve
-// weights moved from the last gain every value: the optical compressor's settings (argument 0:
+// A stereo pair of whole detectors in the two lanes, in runs of 32 values with the owners' curve
+// weights moved from each value's gain: the optical compressor's settings (argument 0:
 // feed-forward, a slight side-chain drive, softening and saturation) and the FET's (1: feedback
 // with both drives). Each value waits for the one before; this is the chain's length.
 void BM_DetectorLanesChain(benchmark::State& state) {
@@ -92,18 +92,24 @@ void BM_DetectorLanesChain(benchmark::State& state) {
   }
   CompDetectorLanes lanes;
   lanes.Take(d[0], d[1]);
+  constexpr int kRun = 32;
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  std::vector<Lanes> sample(kBenchBlock), sideChain(kBenchBlock);
+  for (int i = 0; i < kBenchBlock; ++i) {
+    sample[i] = StereoLanes::Pair(in[2 * i], in[2 * i + 1]);
+    sideChain[i] = StereoLanes::Abs(sample[i]);
+  }
+  const double soften = fet ? 0.0 : 0.5, saturation = fet ? 0.75 : 0.14;
+  const auto weigh = [&](int, Lanes gain, Lanes& s, Lanes& m) {
+    const Lanes w = StereoLanes::Both(1.0) - gain;
+    s = StereoLanes::Both(soften) - StereoLanes::Both(soften) * w;
+    m = StereoLanes::Both(saturation) - StereoLanes::Both(saturation) * w;
+  };
   for (auto _ : state) {
-    double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) {
-      for (CompDetector& c : d) {
-        const double w = 1.0 - c.gain;
-        c.softenAmount = fet ? 0.0 : 0.5 - 0.5 * w;
-        c.saturationMix = fet ? 0.75 - 0.75 * w : 0.14 - 0.14 * w;
-      }
-      const double l = in[2 * i], r = in[2 * i + 1];
-      lanes.ProcessPair(d[0], d[1], StereoLanes::Pair(l, r), StereoLanes::Pair(std::fabs(l), std::fabs(r)));
-      sum += d[0].output + d[1].output;
+    Lanes output[kRun], gain[kRun], sum = _mm_setzero_pd();
+    for (int at = 0; at < kBenchBlock; at += kRun) {
+      lanes.ProcessValues(d[0], d[1], &sample[at], &sideChain[at], output, gain, kRun, weigh);
+      sum = sum + output[kRun - 1];
     }
     benchmark::DoNotOptimize(sum);
   }

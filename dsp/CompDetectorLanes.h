@@ -104,6 +104,15 @@ inline void Store(Lanes v, CompDetector& a, CompDetector& b, double CompDetector
   _mm_storeh_pd(&(b.*field), v);
 }
 inline Lanes Negate(Lanes v) { return _mm_xor_pd(v, Both(-0.0)); }
+// mask ? a : b for a mask the settings fix: picked by a branch the predictor learns, so nothing
+// on the signal's path waits for the pick where both lanes agree.
+inline Lanes Fixed(Lanes mask, Lanes a, Lanes b) {
+  switch (_mm_movemask_pd(mask)) {
+    case 3: return a;
+    case 0: return b;
+    default: return Select(mask, a, b);
+  }
+}
 inline bool Any(Lanes mask) { return _mm_movemask_pd(mask) != 0; }
 inline bool All(Lanes mask) { return _mm_movemask_pd(mask) == 3; }
 // DetectorCleanValue on each lane: below 2^-54, infinite or NaN becomes 0.
@@ -120,7 +129,7 @@ inline Lanes CompDetectorLanes::DrivePair::Driven(Lanes gain, Lanes x) const {
   const Lanes shaped = shaper.Shape(clean);
   const Lanes w = drive * (Both(1.0) + (Both(1.0) - gain) * slopeLess1);
   const Lanes driven = Select(_mm_cmpeq_pd(clean, _mm_setzero_pd()), clean, (Both(1.0) - w) * clean + w * shaped);
-  return Select(on, driven, x);
+  return Fixed(on, driven, x);
 }
 
 inline Lanes CompDetectorLanes::CurveDb(Lanes x) const {
@@ -130,15 +139,15 @@ inline Lanes CompDetectorLanes::CurveDb(Lanes x) const {
   const Lanes above = T_ + g * inverseR_;
   const Lanes h = g + halfW_;
   const Lanes knee = x + (h * h * inverseKneeR_ - h * h) * halfInverseW_;
-  const Lanes upper = Select(kneeOn_, Select(_mm_cmplt_pd(W_, g2), above, knee), above);
+  const Lanes upper = Fixed(kneeOn_, Select(_mm_cmplt_pd(W_, g2), above, knee), above);
   return Select(_mm_cmplt_pd(g2, negW_), x, upper);
 }
 
 inline Lanes CompDetectorLanes::BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes soften, Lanes saturation) const {
   using namespace compdetectorlanes;
   const Lanes c = Select(_mm_cmpge_pd(x, pullFloorDb_), _mm_min_pd(_mm_setzero_pd(), x), pullFloorDb_);
-  const Lanes m = _mm_and_pd(pullOn_, (thresholdDb_ - c) * soften * inverseThreshold_);
-  const Lanes r = Select(flatHeadroom_, clipLimit_ * v, _mm_min_pd(clipLimit_, clipSlope_ * v + Both(1.0)) * v);
+  const Lanes m = Fixed(pullOn_, (thresholdDb_ - c) * soften * inverseThreshold_, _mm_setzero_pd());
+  const Lanes r = Fixed(flatHeadroom_, clipLimit_ * v, _mm_min_pd(clipLimit_, clipSlope_ * v + Both(1.0)) * v);
   const Lanes s = curves::Rational(r, kRationalC);
   const Lanes l = StereoLanes::DbToGain(y);
   Lanes u, w;
@@ -157,21 +166,21 @@ inline void CompDetectorLanes::Smooth(Running& r, Lanes x) const {
   const Lanes rising = _mm_cmpge_pd(stage1, memory);
   const Lanes risen = riseRest_ * stage1 + slowRiseCoef_ * memory;
   const Lanes fallen = fallRest_ * stage1 + slowFallCoef_ * memory;
-  r.reductionDb = Select(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
-  r.slowMemory = Select(programDependent_, Select(rising, risen, fallen), memory);
+  r.reductionDb = Fixed(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
+  r.slowMemory = Fixed(programDependent_, Select(rising, risen, fallen), memory);
 }
 
 inline Lanes CompDetectorLanes::Gain(Lanes& gainDb, Lanes reduction) const {
   using namespace compdetectorlanes;
-  gainDb = Select(ratioOff_, gainDb, Negate(reduction));
+  gainDb = Fixed(ratioOff_, gainDb, Negate(reduction));
   const Lanes floored = Select(_mm_cmpge_pd(gainDb, rangeDb_), _mm_min_pd(_mm_setzero_pd(), gainDb), rangeDb_);
-  return Select(ratioOff_, Both(1.0), StereoLanes::DbToGain(Select(floorOn_, floored, gainDb)));
+  return Fixed(ratioOff_, Both(1.0), StereoLanes::DbToGain(Fixed(floorOn_, floored, gainDb)));
 }
 
 inline void CompDetectorLanes::Step(Running& r, Lanes sample, Lanes sideChain, Lanes soften, Lanes saturation) const {
   using namespace compdetectorlanes;
   // The side chain's level.
-  Lanes s = Select(feedback_, sideChain * r.lastOutput, sideChain);
+  Lanes s = Fixed(feedback_, sideChain * r.lastOutput, sideChain);
   if (sc_.any) s = sc_.Driven(r.gain, s);
   r.sideChain = s;
   const Lanes level = Abs(s);

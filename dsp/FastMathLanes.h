@@ -47,29 +47,59 @@ inline __m128 LogOfFloats(__m128 a) {
   return _mm_add_ps(_mm_add_ps(exponentTerm, value), _mm_mul_ps(mantissa, slope));
 }
 
-// Two float lanes (0, 1) back to doubles in dB, -300 where the magnitude is at or below the floor.
+// Two float lanes (0, 1) back to doubles in dB, -300 where the magnitude is at or below the
+// floor (tested beside the log: with both lanes above it nothing waits for a pick).
 inline Lanes FloatLogToDb(__m128 ln, __m128 above) {
   const Lanes db = _mm_mul_pd(_mm_cvtps_pd(ln), _mm_set1_pd(fastmath::kNepersToDb));
+  if ((_mm_movemask_ps(above) & 3) == 3) return db;
   const Lanes mask = _mm_castps_pd(_mm_unpacklo_ps(above, above));
   return Select(mask, db, _mm_set1_pd(fastmath::kDbFloor));
 }
 
 }  // namespace fastlanes
 
-// FastExp per lane.
-inline Lanes FastExp(Lanes x) {
+namespace fastlanes {
+
+// FastExp's polynomial times its scale: FastExp itself where x lies inside the limits.
+inline Lanes ExpInside(Lanes x) {
   using namespace fastmath;
   const Lanes s = x * Both(kExpIndexScale) + Both(kRoundingConstant);
   const Lanes b = (s - Both(kRoundingConstant)) * Both(kExpResidualScale) - x;
-  const Lanes scale = _mm_castsi128_pd(fastlanes::ExpScale(_mm_castpd_si128(s)));
-  const Lanes y = ((Both(kExpPolyD) - b) * (b * b) * Both(kExpPolyC) - b + Both(1.0)) * scale;
-  const Lanes inRange = Select(_mm_cmpge_pd(x, Both(kExpUpperLimit)), Both(std::numeric_limits<double>::infinity()), y);
-  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), inRange);  // below the limit, and NaN: 0
+  const Lanes scale = _mm_castsi128_pd(ExpScale(_mm_castpd_si128(s)));
+  return ((Both(kExpPolyD) - b) * (b * b) * Both(kExpPolyC) - b + Both(1.0)) * scale;
 }
 
-// DbToGain per lane.
+// FastExp from x and ExpInside(x): infinity at and above the upper limit, 0 at and below the
+// lower one and for NaN.
+inline Lanes ExpLimited(Lanes x, Lanes y) {
+  using namespace fastmath;
+  const Lanes inRange = Select(_mm_cmpge_pd(x, Both(kExpUpperLimit)), Both(std::numeric_limits<double>::infinity()), y);
+  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), inRange);
+}
+
+// Lanes of x strictly inside FastExp's limits (NaN is not).
+inline Lanes ExpInsideMask(Lanes x) {
+  using namespace fastmath;
+  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), _mm_cmplt_pd(x, Both(kExpUpperLimit)));
+}
+
+}  // namespace fastlanes
+
+// FastExp per lane. The limits are tested beside the polynomial; where both lanes are inside
+// them, as they nearly always are, nothing waits for a pick.
+inline Lanes FastExp(Lanes x) {
+  const Lanes y = fastlanes::ExpInside(x);
+  if (_mm_movemask_pd(fastlanes::ExpInsideMask(x)) == 3) return y;
+  return fastlanes::ExpLimited(x, y);
+}
+
+// DbToGain per lane, likewise.
 inline Lanes DbToGain(Lanes dB) {
-  return _mm_and_pd(_mm_cmpgt_pd(dB, Both(fastmath::kDbFloor)), FastExp(dB * Both(fastmath::kDbToNepers)));
+  const Lanes x = dB * Both(fastmath::kDbToNepers);
+  const Lanes y = fastlanes::ExpInside(x);
+  const Lanes aboveFloor = _mm_cmpgt_pd(dB, Both(fastmath::kDbFloor));
+  if (_mm_movemask_pd(_mm_and_pd(aboveFloor, fastlanes::ExpInsideMask(x))) == 3) return y;
+  return _mm_and_pd(aboveFloor, fastlanes::ExpLimited(x, y));
 }
 
 // GainToDb per lane.
