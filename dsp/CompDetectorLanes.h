@@ -114,7 +114,6 @@ inline Lanes Fixed(Lanes mask, Lanes a, Lanes b) {
   }
 }
 inline bool Any(Lanes mask) { return _mm_movemask_pd(mask) != 0; }
-inline bool All(Lanes mask) { return _mm_movemask_pd(mask) == 3; }
 // DetectorCleanValue on each lane: below 2^-54, infinite or NaN becomes 0.
 inline Lanes Clean(Lanes v) {
   const Lanes a = Abs(v);
@@ -173,7 +172,9 @@ inline void CompDetectorLanes::Smooth(Running& r, Lanes x) const {
 inline Lanes CompDetectorLanes::Gain(Lanes& gainDb, Lanes reduction) const {
   using namespace compdetectorlanes;
   gainDb = Fixed(ratioOff_, gainDb, Negate(reduction));
-  const Lanes floored = Select(_mm_cmpge_pd(gainDb, rangeDb_), _mm_min_pd(_mm_setzero_pd(), gainDb), rangeDb_);
+  // Above the floor on both lanes, as nearly always, the floor's pick waits for nothing.
+  const Lanes aboveFloor = _mm_cmpge_pd(gainDb, rangeDb_), limited = _mm_min_pd(_mm_setzero_pd(), gainDb);
+  const Lanes floored = _mm_movemask_pd(aboveFloor) == 3 ? limited : Select(aboveFloor, limited, rangeDb_);
   return Fixed(ratioOff_, Both(1.0), StereoLanes::DbToGain(Fixed(floorOn_, floored, gainDb)));
 }
 
@@ -190,7 +191,10 @@ inline void CompDetectorLanes::Step(Running& r, Lanes sample, Lanes sideChain, L
   const Lanes y = CurveDb(r.levelDb);
   const Lanes neutral = Both(compdetector::kNeutral);
   const Lanes plain = _mm_and_pd(_mm_cmple_pd(Abs(soften), neutral), _mm_cmple_pd(Abs(saturation), neutral));
-  r.curveDb = All(plain) ? y : Select(plain, y, BlendedLevel(r.levelDb, level, y, soften, saturation));
+  const int plainLanes = _mm_movemask_pd(plain);
+  if (plainLanes == 3) r.curveDb = y;
+  else if (plainLanes == 0) r.curveDb = BlendedLevel(r.levelDb, level, y, soften, saturation);
+  else r.curveDb = Select(plain, y, BlendedLevel(r.levelDb, level, y, soften, saturation));
 
   // The smoother, then the gain; the sample gained, then shaped.
   Smooth(r, r.levelDb - r.curveDb);
