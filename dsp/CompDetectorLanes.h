@@ -27,6 +27,13 @@ public:
   void ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
                   Lanes* gain, int n) const;
   static constexpr int kMaxRun = 64;
+  // One run's values as ProcessRun takes and leaves them, for owners to keep beside the pair.
+  struct RunValues {
+    Lanes sample[kMaxRun], sideChain[kMaxRun], output[kMaxRun], gain[kMaxRun];
+  };
+  void ProcessRun(CompDetector& a, CompDetector& b, RunValues& v, int n) const {
+    ProcessRun(a, b, v.sample, v.sideChain, v.output, v.gain, n);
+  }
   // n values one at a time, the running state kept in registers between them: value k as
   // ProcessPair, its output and gain in output[k] and gain[k], then weigh(k, gain[k], soften,
   // saturation) may move the curve weights (softenAmount, saturationMix; first record low) the

@@ -52,19 +52,21 @@ protected:
 
 private:
   // Step on n values through the class's ProcessRun: the inputs read, gained and written back
-  // before the first output is written.
+  // in place before the first output is written (an output may be its input's buffer).
   void Run(double* inL, double* inR, double* outL, double* outR, int n) {
-    double l[kRunLength], r[kRunLength], wetL[kRunLength], wetR[kRunLength];
+    double wetL[kRunLength], wetR[kRunLength];
     for (int i = 0; i < n; ++i) {
-      l[i] = wetL[i] = inL[i] = FiniteOrZero(inL[i] * this->inGain);
-      r[i] = wetR[i] = inR[i] = FiniteOrZero(inR[i] * this->inGain);
+      wetL[i] = inL[i] = FiniteOrZero(inL[i] * this->inGain);
+      wetR[i] = inR[i] = FiniteOrZero(inR[i] * this->inGain);
     }
-    static_cast<Derived*>(this)->ProcessRun(l, r, wetL, wetR, n);
+    static_cast<Derived*>(this)->ProcessRun(inL, inR, wetL, wetR, n);
     const double wet = this->mix, dry = 1.0 - wet;
     const double g = this->outGain;
     for (int i = 0; i < n; ++i) {
-      outL[i] = dry * l[i] + wet * (wetL[i] * g);
-      outR[i] = dry * r[i] + wet * (wetR[i] * g);
+      const double yL = dry * inL[i] + wet * (wetL[i] * g);
+      const double yR = dry * inR[i] + wet * (wetR[i] * g);
+      outL[i] = yL;
+      outR[i] = yR;
     }
   }
 

@@ -106,7 +106,7 @@ void Quill_PlugModule_LucidCompressor::ProcessRun(const double* l, const double*
                                                   int n) {
   using namespace StereoLanes;
   static_assert(kRunLength <= CompDetectorLanes::kMaxRun);
-  Lanes sample[kRunLength], sideChain[kRunLength], output[kRunLength], gain[kRunLength];
+  auto& [sample, sideChain, output, gain] = run_;
   double level = sideChainLevel;
   for (int k = 0; k < n; ++k) {
     level = (std::fabs(l[k]) + std::fabs(r[k])) / 2.0;
@@ -114,7 +114,7 @@ void Quill_PlugModule_LucidCompressor::ProcessRun(const double* l, const double*
     sideChain[k] = Both(level);
   }
   sideChainLevel = level;
-  detectorLanes_.ProcessRun(detectors[0], detectors[1], sample, sideChain, output, gain, n);
+  detectorLanes_.ProcessRun(detectors[0], detectors[1], run_, n);
   for (int k = 0; k < n; ++k) {
     outL[k] = Left(output[k]) * makeupGain;
     outR[k] = Right(output[k]) * makeupGain;

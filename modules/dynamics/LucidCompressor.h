@@ -43,4 +43,5 @@ public:
 private:
   // Both detectors in the two lanes of one register; the settings copied after every change.
   CompDetectorLanes detectorLanes_;
+  CompDetectorLanes::RunValues run_;
 };

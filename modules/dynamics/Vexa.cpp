@@ -202,12 +202,12 @@ inline Lanes Quill_PlugModule_Vexa::SideChain(Lanes in) {
 void Quill_PlugModule_Vexa::ProcessRun(const double* l, const double* r, double* outL, double* outR, int n) {
   using namespace StereoLanes;
   static_assert(kRunLength <= CompDetectorLanes::kMaxRun);
-  Lanes sample[kRunLength], sideChain[kRunLength], output[kRunLength], gain[kRunLength];
+  auto& [sample, sideChain, output, gain] = run_;
   for (int k = 0; k < n; ++k) {
     sample[k] = Pair(l[k], r[k]);
     sideChain[k] = SideChain(sample[k]);
   }
-  detectorLanes_.ProcessRun(detectors[0], detectors[1], sample, sideChain, output, gain, n);
+  detectorLanes_.ProcessRun(detectors[0], detectors[1], run_, n);
   const double d = autoGainOn ? makeupGain * autoGain : makeupGain;
   for (int k = 0; k < n; ++k) {
     outL[k] = Left(output[k]) * d;

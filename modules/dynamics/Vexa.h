@@ -67,6 +67,7 @@ private:
   // Both detectors in the two lanes of one register (the settings copied after every change),
   // and the side-chain high-pass likewise: its biquad, then its first-order high-pass.
   CompDetectorLanes detectorLanes_;
+  CompDetectorLanes::RunValues run_;
   StereoLanes::Stage highPassSection_, highPassFirstOrder_;
   FilterMemory highPassSectionMemory_, highPassFirstOrderMemory_;
 };
