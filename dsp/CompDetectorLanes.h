@@ -6,10 +6,12 @@
 
 // A stereo pair of CompDetector records run in the two lanes of one register (the first record
 // in the low lane): the arithmetic of CompDetector::ProcessPair operation for operation, so both
-// records end each sample bit for bit as ProcessPair leaves them, without a call or a branch on
-// the signal (the compressors' own curves inline). The running state stays in the records.
-// The settings are copied by Take; softenAmount and saturationMix, which owners move every
-// sample, are read from the records each time.
+// records end each sample bit for bit as ProcessPair leaves them, without a call (the
+// compressors' own curves inline). One value waits for the one before through a long chain of
+// dependent steps, so nothing else waits on it: picks the settings fix, and range picks both
+// lanes nearly always pass, are made by branches the predictor learns. The running state lives
+// in the records between calls. The settings are copied by Take; softenAmount and
+// saturationMix, which owners move every sample, are read from the records each time.
 class CompDetectorLanes {
 public:
   // Copies both records' settings and derived curve terms. Call after changing any setting
