@@ -5,6 +5,7 @@
 #include "TestInputs.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dsp/CompDetector.h"
@@ -94,7 +95,12 @@ void BM_DetectorLanesChain(benchmark::State& state) {
   lanes.Take(d[0], d[1]);
   constexpr int kRun = 32;
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
-  std::vector<Lanes> sample(kBenchBlock), sideChain(kBenchBlock);
+  struct Inputs {
+    Lanes sample[kBenchBlock], sideChain[kBenchBlock];
+  };
+  const auto inputs = std::make_unique<Inputs>();
+  Lanes* sample = inputs->sample;
+  Lanes* sideChain = inputs->sideChain;
   for (int i = 0; i < kBenchBlock; ++i) {
     sample[i] = StereoLanes::Pair(in[2 * i], in[2 * i + 1]);
     sideChain[i] = StereoLanes::Abs(sample[i]);

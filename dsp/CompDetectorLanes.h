@@ -123,19 +123,23 @@ inline Lanes Fixed(Lanes mask, Lanes a, Lanes b) {
   }
 }
 inline bool Any(Lanes mask) { return _mm_movemask_pd(mask) != 0; }
-// DetectorCleanValue on each lane: below 2^-54, infinite or NaN becomes 0.
-inline Lanes Clean(Lanes v) {
+// The lanes DetectorCleanValue keeps: magnitudes from 2^-54 to the largest finite value.
+inline Lanes CleanMask(Lanes v) {
   const Lanes a = Abs(v);
-  return _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, Both(fastmath::kTiny)),
-                               _mm_cmple_pd(a, Both(std::numeric_limits<double>::max()))), v);
+  return _mm_and_pd(_mm_cmpge_pd(a, Both(fastmath::kTiny)), _mm_cmple_pd(a, Both(std::numeric_limits<double>::max())));
 }
+// DetectorCleanValue on each lane: below 2^-54, infinite or NaN becomes 0.
+inline Lanes Clean(Lanes v) { return _mm_and_pd(CleanMask(v), v); }
 }  // namespace compdetectorlanes
 
 inline Lanes CompDetectorLanes::DrivePair::Driven(Lanes gain, Lanes x) const {
   using namespace compdetectorlanes;
+  const Lanes w = drive * (Both(1.0) + (Both(1.0) - gain) * slopeLess1);
+  // Both lanes neither tiny nor zero nor beyond the finite range, as nearly always: the
+  // clean-up leaves x as it is, and the pick of zeros has nothing to pick.
+  if (_mm_movemask_pd(CleanMask(x)) == 3) return Fixed(on, (Both(1.0) - w) * x + w * shaper.Shape(x), x);
   const Lanes clean = Clean(x);
   const Lanes shaped = shaper.Shape(clean);
-  const Lanes w = drive * (Both(1.0) + (Both(1.0) - gain) * slopeLess1);
   const Lanes driven = Select(_mm_cmpeq_pd(clean, _mm_setzero_pd()), clean, (Both(1.0) - w) * clean + w * shaped);
   return Fixed(on, driven, x);
 }
