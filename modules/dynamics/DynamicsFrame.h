@@ -14,7 +14,8 @@
 //   ClearDisplays()                the same at rest, while muted or silenced by a solo,
 // and may supply
 //   ProcessRun(l, r, wetL, wetR, n)  n <= kRunLength bodies at once, as n ProcessBody calls give
-//                                    them; used while no display is fed.
+//                                    them; used for runs of more than one value while no
+//                                    display is fed.
 // Out gain then mix, as the family's order: out = (1 - mix) x in + mix x wet x out gain.
 template <class Derived>
 class DynamicsBody : public ModuleClassBase<Derived> {
@@ -35,7 +36,7 @@ public:
       return;
     }
     if constexpr (requires(Derived& d, const double* x, double* y) { d.ProcessRun(x, x, y, y, 0); }) {
-      if (!this->FeedsDisplays()) {
+      if (count > 1 && !this->FeedsDisplays()) {
         for (int at = 0; at < count; at += kRunLength)
           Run(inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));
         return;

@@ -96,7 +96,8 @@ void Quill_PlugModule_LucidCompressor::SetSampleRate(double rate) {
 
 void Quill_PlugModule_LucidCompressor::ProcessBody(double l, double r, double& outL, double& outR) {
   sideChainLevel = (std::fabs(l) + std::fabs(r)) / 2.0;
-  detectorLanes_.ProcessPair(detectors[0], detectors[1], StereoLanes::Pair(l, r), StereoLanes::Both(sideChainLevel));
+  // One value alone: the records' own two chains side by side cost less than the lanes here.
+  CompDetector::ProcessPair(detectors[0], detectors[1], l, sideChainLevel, r, sideChainLevel);
   outL = detectors[0].output * makeupGain;
   outR = detectors[1].output * makeupGain;
   grEnvelope.Process(std::max(1.0 - detectors[0].gain, 1.0 - detectors[1].gain));

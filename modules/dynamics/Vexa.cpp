@@ -218,8 +218,9 @@ void Quill_PlugModule_Vexa::ProcessRun(const double* l, const double* r, double*
 }
 
 void Quill_PlugModule_Vexa::ProcessBody(double l, double r, double& outL, double& outR) {
-  const Lanes in = StereoLanes::Pair(l, r);
-  detectorLanes_.ProcessPair(detectors[0], detectors[1], in, SideChain(in));
+  // One value alone: the records' own two chains side by side cost less than the lanes here.
+  const Lanes s = SideChain(StereoLanes::Pair(l, r));
+  CompDetector::ProcessPair(detectors[0], detectors[1], l, StereoLanes::Left(s), r, StereoLanes::Right(s));
   const double d = autoGainOn ? makeupGain * autoGain : makeupGain;
   outL = detectors[0].output * d;
   outR = detectors[1].output * d;
