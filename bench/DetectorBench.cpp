@@ -5,9 +5,11 @@
 #include "TestInputs.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dsp/CompDetector.h"
+#include "dsp/CompDetectorLanes.h"
 #include "dsp/ExpanderDetector.h"
 
 namespace {
@@ -65,8 +67,64 @@ void BM_PlainHardKnee(benchmark::State& state) {
   Run(state, state.range(0) != 0, [](int, double db, double) { return db > -20.0 ? -20.0 + (db + 20.0) / 4.0 : db; });
 }
 
+// A stereo pair of whole detectors in the two lanes, in runs of 32 values with the owners' curve
+// weights moved from each value's gain: the optical compressor's settings (argument 0:
+// feed-forward, a slight side-chain drive, softening and saturation) and the FET's (1: feedback
+// with both drives). Each value waits for the one before; this is the chain's length.
+void BM_DetectorLanesChain(benchmark::State& state) {
+  const bool fet = state.range(0) != 0;
+  CompDetector d[2];
+  for (CompDetector& c : d) {
+    c.topology = fet ? DetectorTopology::Feedback : DetectorTopology::FeedForward;
+    c.releaseMode = ReleaseMode::ProgramDependent;
+    c.scShaper.SetShape(fet ? CurveKind::Logistic : CurveKind::RationalC);
+    c.outShaper.SetShape(fet ? CurveKind::Logistic : CurveKind::RationalC);
+    c.thresholdDb = fet ? -14.0 : -26.8;
+    c.thresholdGain = DbToGain(c.thresholdDb);
+    c.ratio = fet ? 4.0 : 28.5;
+    c.SetKneeWidth(fet ? 6.0 : 12.0, true);
+    c.rangeDb = fet ? -30.0 : -39.0;
+    c.scDrive = fet ? 0.375 : 0.008;
+    c.scDriveSlope = fet ? 1.5 : 3.0;
+    c.outDrive = fet ? 0.02 : 0.0;
+    c.outDriveSlope = 10.0;
+    c.attackCoef = 0.97;
+    c.releaseCoef = 0.999;
+  }
+  CompDetectorLanes lanes;
+  lanes.Take(d[0], d[1]);
+  constexpr int kRun = 32;
+  const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  struct Inputs {
+    Lanes sample[kBenchBlock], sideChain[kBenchBlock];
+  };
+  const auto inputs = std::make_unique<Inputs>();
+  Lanes* sample = inputs->sample;
+  Lanes* sideChain = inputs->sideChain;
+  for (int i = 0; i < kBenchBlock; ++i) {
+    sample[i] = StereoLanes::Pair(in[2 * i], in[2 * i + 1]);
+    sideChain[i] = StereoLanes::Abs(sample[i]);
+  }
+  const double soften = fet ? 0.0 : 0.5, saturation = fet ? 0.75 : 0.14;
+  const auto weigh = [&](int, Lanes gain, Lanes& s, Lanes& m) {
+    const Lanes w = StereoLanes::Both(1.0) - gain;
+    s = StereoLanes::Both(soften) - StereoLanes::Both(soften) * w;
+    m = StereoLanes::Both(saturation) - StereoLanes::Both(saturation) * w;
+  };
+  for (auto _ : state) {
+    Lanes output[kRun], gain[kRun], sum = _mm_setzero_pd();
+    for (int at = 0; at < kBenchBlock; at += kRun) {
+      lanes.ProcessValues(d[0], d[1], &sample[at], &sideChain[at], output, gain, kRun, weigh);
+      sum = sum + output[kRun - 1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+}
+
 } // namespace
 
+BENCHMARK(BM_DetectorLanesChain)->ArgName("fet")->Arg(0)->Arg(1)->Apply(Repeated);
 BENCHMARK(BM_CompGainComputer)
     ->ArgsProduct({{0, 10}, {0, 1}, {0, 1}})
     ->ArgNames({"knee", "blends", "noise"})

@@ -1,7 +1,8 @@
-// The gate, expander and compressors through their sample frame (no editor) at 48 kHz under
-// the block float mode, on white noise whose level steps across the threshold every 50 ms;
+// The gate, expander and compressors through their frame (no editor) at 48 kHz under the block
+// float mode, in runs of the chain's length as a chain hands them, on white noise whose level steps across the threshold every 50 ms;
 // beside the two compressor detectors alone as the anchor.
 #include "PerSample.h"
+#include "modules/core/Quill_PlugModSelector.h"
 #include "TestInputs.h"
 #include "dsp/CompDetector.h"
 #include "framework/plug/BlockFloatMode.h"
@@ -49,13 +50,19 @@ void RunModule(benchmark::State& state, const char* name, std::initializer_list<
     m->HandleParamChange(m->firstParam + s.offset);
   }
   const std::vector<double> in = CrossingNoise();
+  constexpr int kRun = Quill_PlugModSelector::kChunk;
+  static_assert(kLength % kRun == 0);
   BlockFloatMode mode;
   for (auto _ : state) {
     double sum = 0.0;
-    for (int i = 0; i < kLength; ++i) {
-      double l = in[2 * i], r = in[2 * i + 1], outL, outR;
-      m->ProcessSample(&l, &r, &outL, &outR, nullptr, nullptr);
-      sum += outL + outR;
+    for (int at = 0; at < kLength; at += kRun) {
+      double l[kRun], r[kRun], outL[kRun], outR[kRun];
+      for (int i = 0; i < kRun; ++i) {
+        l[i] = in[2 * (at + i)];
+        r[i] = in[2 * (at + i) + 1];
+      }
+      m->ProcessValues(l, r, outL, outR, nullptr, nullptr, kRun);
+      for (int i = 0; i < kRun; ++i) sum += outL[i] + outR[i];
     }
     benchmark::DoNotOptimize(sum);
   }

@@ -1,6 +1,7 @@
 // The equalisers and filters at 48 kHz, a stereo sample at a time through the module's frame,
 // beside the same filter banks run bare: a module's cost over its banks' own is its overhead.
 #include "FilterAnchors.h"
+#include "ModuleRuns.h"
 
 #include "dsp/AnalogFilterBank.h"
 #include "dsp/FilterBank.h"
@@ -62,6 +63,23 @@ BENCHMARK(BM_EqModule)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1}})
     ->ArgNames({"module", "shape", "noise"})
     ->Apply(Repeated);
+
+// Lucid EQ as a chain runs it: runs of the chain's length through ProcessValues.
+void BM_LucidEqRuns(benchmark::State& state) {
+  const ModuleRow& row = kModules[0];
+  BenchPlug plug;
+  std::unique_ptr<Quill_PlugModule> m(CreateModule(row.name));
+  m->Init({.plug = &plug, .firstParam = 20});
+  m->SetSampleRate(kRate);
+  for (auto [offset, value] : row.settings) {
+    m->Param(offset)->Set(value);
+    m->HandleParamChange(m->firstParam + offset);
+  }
+  const std::vector<double> in = StereoInput(BenchInput::Noise);
+  for (auto _ : state) benchmark::DoNotOptimize(ProcessInChainRuns(*m, in));
+  ReportPerStereoSample(state, kBenchBlock);
+}
+BENCHMARK(BM_LucidEqRuns)->Apply(Repeated);
 
 // The same banks bare, designed as the module designs them.
 struct BareBanks {

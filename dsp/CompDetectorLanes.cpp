@@ -71,10 +71,79 @@ void CompDetectorLanes::Take(const CompDetector& a, const CompDetector& b) {
   releaseCoef_ = pair(&CompDetector::releaseCoef);
   slowRiseCoef_ = pair(&CompDetector::slowRiseCoef);
   slowFallCoef_ = pair(&CompDetector::slowFallCoef);
+  attackRest_ = Pair(1.0 - a.attackCoef, 1.0 - b.attackCoef);
+  releaseRest_ = Pair(1.0 - a.releaseCoef, 1.0 - b.releaseCoef);
+  riseRest_ = Pair(1.0 - a.slowRiseCoef, 1.0 - b.slowRiseCoef);
+  fallRest_ = Pair(1.0 - a.slowFallCoef, 1.0 - b.slowFallCoef);
+  anyProgramDependent_ = a.releaseMode == ReleaseMode::ProgramDependent || b.releaseMode == ReleaseMode::ProgramDependent;
   programDependent_ =
       Mask(a.releaseMode == ReleaseMode::ProgramDependent, b.releaseMode == ReleaseMode::ProgramDependent);
   ratioOff_ = Mask(a.ratio <= 1.0, b.ratio <= 1.0);
   const auto floorOn = [](double range) { return std::fabs(range) > kNeutral && range > kNoFloorDb; };
   floorOn_ = Mask(floorOn(a.rangeDb), floorOn(b.rangeDb));
   rangeDb_ = pair(&CompDetector::rangeDb);
+}
+
+CompDetectorLanes::Running CompDetectorLanes::Load(const CompDetector& a, const CompDetector& b) {
+  using D = CompDetector;
+  using compdetectorlanes::Load;
+  return {Load(a, b, &D::lastOutput), Load(a, b, &D::gain),      Load(a, b, &D::reductionDb), Load(a, b, &D::stage1Db),
+          Load(a, b, &D::slowMemory), Load(a, b, &D::gainDb),    Load(a, b, &D::sideChain),   Load(a, b, &D::levelDb),
+          Load(a, b, &D::curveDb),    Load(a, b, &D::output)};
+}
+
+void CompDetectorLanes::Store(const Running& r, CompDetector& a, CompDetector& b) {
+  using D = CompDetector;
+  using compdetectorlanes::Store;
+  Store(r.lastOutput, a, b, &D::lastOutput);
+  Store(r.gain, a, b, &D::gain);
+  Store(r.reductionDb, a, b, &D::reductionDb);
+  Store(r.stage1Db, a, b, &D::stage1Db);
+  Store(r.slowMemory, a, b, &D::slowMemory);
+  Store(r.gainDb, a, b, &D::gainDb);
+  Store(r.sideChain, a, b, &D::sideChain);
+  Store(r.levelDb, a, b, &D::levelDb);
+  Store(r.curveDb, a, b, &D::curveDb);
+  Store(r.output, a, b, &D::output);
+}
+
+void CompDetectorLanes::ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain,
+                                   Lanes* output, Lanes* gain, int n) const {
+  using namespace compdetectorlanes;
+  if (n <= 0) return;
+  if (Any(feedback_) || sc_.any || !compdetector::PlainCurve(a) || !compdetector::PlainCurve(b)) {
+    ProcessValues(a, b, sample, sideChain, output, gain, n, [](int, Lanes, Lanes&, Lanes&) {});
+    return;
+  }
+  Running r = Load(a, b);
+  // The levels and the curve: what the smoother follows, two values per pass of the log.
+  alignas(16) Lanes x[kMaxRun];
+  for (int k = 0; k < n; k += 2) {
+    const Lanes first = Abs(sideChain[k]), second = k + 1 < n ? Abs(sideChain[k + 1]) : first;
+    Lanes firstDb, secondDb;
+    StereoLanes::GainToDb(first, second, firstDb, secondDb);
+    r.levelDb = firstDb;
+    r.curveDb = CurveDb(firstDb);
+    x[k] = r.levelDb - r.curveDb;
+    if (k + 1 < n) {
+      r.levelDb = secondDb;
+      r.curveDb = CurveDb(secondDb);
+      x[k + 1] = r.levelDb - r.curveDb;
+    }
+  }
+  r.sideChain = sideChain[n - 1];
+  // The smoother's recurrence alone: its reduction per value into x.
+  for (int k = 0; k < n; ++k) {
+    Smooth(r, x[k]);
+    x[k] = r.reductionDb;
+  }
+  // The gains.
+  for (int k = 0; k < n; ++k) {
+    gain[k] = Gain(r.gainDb, x[k]);
+    r.lastOutput = sample[k] * gain[k];
+    output[k] = out_.any ? out_.Driven(gain[k], r.lastOutput) : r.lastOutput;
+  }
+  r.gain = gain[n - 1];
+  r.output = output[n - 1];
+  Store(r, a, b);
 }

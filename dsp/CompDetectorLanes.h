@@ -6,10 +6,12 @@
 
 // A stereo pair of CompDetector records run in the two lanes of one register (the first record
 // in the low lane): the arithmetic of CompDetector::ProcessPair operation for operation, so both
-// records end each sample bit for bit as ProcessPair leaves them, without a call or a branch on
-// the signal (the compressors' own curves inline). The running state stays in the records.
-// The settings are copied by Take; softenAmount and saturationMix, which owners move every
-// sample, are read from the records each time.
+// records end each sample bit for bit as ProcessPair leaves them, without a call (the
+// compressors' own curves inline). One value waits for the one before through a long chain of
+// dependent steps, so nothing else waits on it: picks the settings fix, and range picks both
+// lanes nearly always pass, are made by branches the predictor learns. The running state lives
+// in the records between calls. The settings are copied by Take; softenAmount and
+// saturationMix, which owners move every sample, are read from the records each time.
 class CompDetectorLanes {
 public:
   // Copies both records' settings and derived curve terms. Call after changing any setting
@@ -18,6 +20,29 @@ public:
   // One sample on both: what CompDetector::ProcessPair(a, b, left of sample, left of sideChain,
   // right of sample, right of sideChain) does, with the settings of the last Take.
   [[gnu::always_inline]] inline void ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const;
+  // n values (at most kMaxRun) on both: value k as ProcessPair on sample[k] and sideChain[k],
+  // leaving the records' output and gain in output[k] and gain[k], and the records after the
+  // run as after the last value. The curve weights are taken as they stand when the run starts.
+  // Where no value waits for the one before it but through the smoother (feed-forward, no
+  // side-chain drive, curves without blends) the run goes in three passes: levels and curve,
+  // the smoother's recurrence alone, then the gains.
+  void ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
+                  Lanes* gain, int n) const;
+  static constexpr int kMaxRun = 64;
+  // One run's values as ProcessRun takes and leaves them, for owners to keep beside the pair.
+  struct RunValues {
+    Lanes sample[kMaxRun], sideChain[kMaxRun], output[kMaxRun], gain[kMaxRun];
+  };
+  void ProcessRun(CompDetector& a, CompDetector& b, RunValues& v, int n) const {
+    ProcessRun(a, b, v.sample, v.sideChain, v.output, v.gain, n);
+  }
+  // n values one at a time, the running state kept in registers between them: value k as
+  // ProcessPair, its output and gain in output[k] and gain[k], then weigh(k, gain[k], soften,
+  // saturation) may move the curve weights (softenAmount, saturationMix; first record low) the
+  // next value takes. The records end as after n ProcessPair calls with the same weights.
+  template <class Weigh>
+  void ProcessValues(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
+                     Lanes* gain, int n, Weigh&& weigh) const;
 
 private:
   // A shaper's curve on both lanes: its two-lane form when both records share curve and
@@ -29,7 +54,7 @@ private:
     double firstParameter = 1.0, secondParameter = 1.0;
     void Take(const Waveshaper& a, const Waveshaper& b);
     // The compressors' own curves inline, the rest through one call.
-    Lanes Shape(Lanes x) const {
+    [[gnu::always_inline]] Lanes Shape(Lanes x) const {
       using namespace StereoLanes;
       if (shared && kind == CurveKind::RationalC) return curves::Rational(x * Both(firstParameter), kRationalC);
       if (shared && kind == CurveKind::Logistic) return curves::Logistic(x, firstParameter);
@@ -43,11 +68,27 @@ private:
     Lanes on{}, drive{}, slopeLess1{};
     bool any = false;
     // compdetector::Driven on each lane where the drive is on, x itself elsewhere.
-    Lanes Driven(Lanes gain, Lanes x) const;
+    [[gnu::always_inline]] inline Lanes Driven(Lanes gain, Lanes x) const;
   };
 
-  Lanes CurveDb(Lanes x) const;
-  Lanes BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes soften, Lanes saturation) const;
+  // What the next value waits for, and the last value's results, both records side by side.
+  struct Running {
+    Lanes lastOutput, gain, reductionDb, stage1Db, slowMemory, gainDb;
+    Lanes sideChain, levelDb, curveDb, output;
+  };
+  static Running Load(const CompDetector& a, const CompDetector& b);
+  static void Store(const Running& r, CompDetector& a, CompDetector& b);
+  // One value with the weights given.
+  [[gnu::always_inline]] inline void Step(Running& r, Lanes sample, Lanes sideChain, Lanes soften,
+                                          Lanes saturation) const;
+  // The smoother one step toward x (dB): stage1Db, slowMemory and reductionDb moved. Both
+  // one-pole steps are taken and the one the direction asks for kept, so the comparison waits
+  // beside them rather than before them.
+  [[gnu::always_inline]] inline void Smooth(Running& r, Lanes x) const;
+  // The gain for the reduction: gainDb moved (kept at a ratio of 1 or less), held at the floor.
+  [[gnu::always_inline]] inline Lanes Gain(Lanes& gainDb, Lanes reduction) const;
+  [[gnu::always_inline]] inline Lanes CurveDb(Lanes x) const;
+  [[gnu::always_inline]] inline Lanes BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes soften, Lanes saturation) const;
 
   DrivePair sc_, out_;
   Lanes feedback_{};
@@ -56,6 +97,8 @@ private:
   Lanes thresholdDb_{}, pullFloorDb_{}, inverseThreshold_{}, pullOn_{}, clipLimit_{}, clipSlope_{}, flatHeadroom_{};
   // The smoother and the gain.
   Lanes attackCoef_{}, releaseCoef_{}, slowRiseCoef_{}, slowFallCoef_{}, programDependent_{};
+  Lanes attackRest_{}, releaseRest_{}, riseRest_{}, fallRest_{};  // 1 - each coefficient
+  bool anyProgramDependent_ = false;
   Lanes ratioOff_{}, floorOn_{}, rangeDb_{};
 };
 
@@ -70,23 +113,35 @@ inline void Store(Lanes v, CompDetector& a, CompDetector& b, double CompDetector
   _mm_storeh_pd(&(b.*field), v);
 }
 inline Lanes Negate(Lanes v) { return _mm_xor_pd(v, Both(-0.0)); }
-inline bool Any(Lanes mask) { return _mm_movemask_pd(mask) != 0; }
-inline bool All(Lanes mask) { return _mm_movemask_pd(mask) == 3; }
-// DetectorCleanValue on each lane: below 2^-54, infinite or NaN becomes 0.
-inline Lanes Clean(Lanes v) {
-  const Lanes a = Abs(v);
-  return _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, Both(fastmath::kTiny)),
-                               _mm_cmple_pd(a, Both(std::numeric_limits<double>::max()))), v);
+// mask ? a : b for a mask the settings fix: picked by a branch the predictor learns, so nothing
+// on the signal's path waits for the pick where both lanes agree.
+inline Lanes Fixed(Lanes mask, Lanes a, Lanes b) {
+  switch (_mm_movemask_pd(mask)) {
+    case 3: return a;
+    case 0: return b;
+    default: return Select(mask, a, b);
+  }
 }
+inline bool Any(Lanes mask) { return _mm_movemask_pd(mask) != 0; }
+// The lanes DetectorCleanValue keeps: magnitudes from 2^-54 to the largest finite value.
+inline Lanes CleanMask(Lanes v) {
+  const Lanes a = Abs(v);
+  return _mm_and_pd(_mm_cmpge_pd(a, Both(fastmath::kTiny)), _mm_cmple_pd(a, Both(std::numeric_limits<double>::max())));
+}
+// DetectorCleanValue on each lane: below 2^-54, infinite or NaN becomes 0.
+inline Lanes Clean(Lanes v) { return _mm_and_pd(CleanMask(v), v); }
 }  // namespace compdetectorlanes
 
 inline Lanes CompDetectorLanes::DrivePair::Driven(Lanes gain, Lanes x) const {
   using namespace compdetectorlanes;
+  const Lanes w = drive * (Both(1.0) + (Both(1.0) - gain) * slopeLess1);
+  // Both lanes neither tiny nor zero nor beyond the finite range, as nearly always: the
+  // clean-up leaves x as it is, and the pick of zeros has nothing to pick.
+  if (_mm_movemask_pd(CleanMask(x)) == 3) return Fixed(on, (Both(1.0) - w) * x + w * shaper.Shape(x), x);
   const Lanes clean = Clean(x);
   const Lanes shaped = shaper.Shape(clean);
-  const Lanes w = drive * (Both(1.0) + (Both(1.0) - gain) * slopeLess1);
   const Lanes driven = Select(_mm_cmpeq_pd(clean, _mm_setzero_pd()), clean, (Both(1.0) - w) * clean + w * shaped);
-  return Select(on, driven, x);
+  return Fixed(on, driven, x);
 }
 
 inline Lanes CompDetectorLanes::CurveDb(Lanes x) const {
@@ -96,15 +151,15 @@ inline Lanes CompDetectorLanes::CurveDb(Lanes x) const {
   const Lanes above = T_ + g * inverseR_;
   const Lanes h = g + halfW_;
   const Lanes knee = x + (h * h * inverseKneeR_ - h * h) * halfInverseW_;
-  const Lanes upper = Select(kneeOn_, Select(_mm_cmplt_pd(W_, g2), above, knee), above);
+  const Lanes upper = Fixed(kneeOn_, Select(_mm_cmplt_pd(W_, g2), above, knee), above);
   return Select(_mm_cmplt_pd(g2, negW_), x, upper);
 }
 
 inline Lanes CompDetectorLanes::BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes soften, Lanes saturation) const {
   using namespace compdetectorlanes;
   const Lanes c = Select(_mm_cmpge_pd(x, pullFloorDb_), _mm_min_pd(_mm_setzero_pd(), x), pullFloorDb_);
-  const Lanes m = _mm_and_pd(pullOn_, (thresholdDb_ - c) * soften * inverseThreshold_);
-  const Lanes r = Select(flatHeadroom_, clipLimit_ * v, _mm_min_pd(clipLimit_, clipSlope_ * v + Both(1.0)) * v);
+  const Lanes m = Fixed(pullOn_, (thresholdDb_ - c) * soften * inverseThreshold_, _mm_setzero_pd());
+  const Lanes r = Fixed(flatHeadroom_, clipLimit_ * v, _mm_min_pd(clipLimit_, clipSlope_ * v + Both(1.0)) * v);
   const Lanes s = curves::Rational(r, kRationalC);
   const Lanes l = StereoLanes::DbToGain(y);
   Lanes u, w;
@@ -112,45 +167,77 @@ inline Lanes CompDetectorLanes::BlendedLevel(Lanes x, Lanes v, Lanes y, Lanes so
   return (w + u) * Both(0.5);
 }
 
-inline void CompDetectorLanes::ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const {
+inline void CompDetectorLanes::Smooth(Running& r, Lanes x) const {
   using namespace compdetectorlanes;
-  using D = CompDetector;
+  const Lanes attack = attackRest_ * x + attackCoef_ * r.stage1Db;
+  const Lanes release = releaseRest_ * x + releaseCoef_ * r.stage1Db;
+  const Lanes stage1 = Select(_mm_cmpge_pd(x, r.reductionDb), attack, release);
+  r.stage1Db = r.reductionDb = stage1;
+  if (!anyProgramDependent_) return;
+  const Lanes memory = r.slowMemory;
+  const Lanes rising = _mm_cmpge_pd(stage1, memory);
+  const Lanes risen = riseRest_ * stage1 + slowRiseCoef_ * memory;
+  const Lanes fallen = fallRest_ * stage1 + slowFallCoef_ * memory;
+  r.reductionDb = Fixed(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
+  r.slowMemory = Fixed(programDependent_, Select(rising, risen, fallen), memory);
+}
+
+inline Lanes CompDetectorLanes::Gain(Lanes& gainDb, Lanes reduction) const {
+  using namespace compdetectorlanes;
+  gainDb = Fixed(ratioOff_, gainDb, Negate(reduction));
+  // Above the floor on both lanes, as nearly always, the floor's pick waits for nothing.
+  const Lanes aboveFloor = _mm_cmpge_pd(gainDb, rangeDb_), limited = _mm_min_pd(_mm_setzero_pd(), gainDb);
+  const Lanes floored = _mm_movemask_pd(aboveFloor) == 3 ? limited : Select(aboveFloor, limited, rangeDb_);
+  return Fixed(ratioOff_, Both(1.0), StereoLanes::DbToGain(Fixed(floorOn_, floored, gainDb)));
+}
+
+inline void CompDetectorLanes::Step(Running& r, Lanes sample, Lanes sideChain, Lanes soften, Lanes saturation) const {
+  using namespace compdetectorlanes;
   // The side chain's level.
-  Lanes s = Select(feedback_, sideChain * Load(a, b, &D::lastOutput), sideChain);
-  if (sc_.any) s = sc_.Driven(Load(a, b, &D::gain), s);
-  Store(s, a, b, &D::sideChain);
+  Lanes s = Fixed(feedback_, sideChain * r.lastOutput, sideChain);
+  if (sc_.any) s = sc_.Driven(r.gain, s);
+  r.sideChain = s;
   const Lanes level = Abs(s);
-  const Lanes levelDb = StereoLanes::GainToDb(level);
-  Store(levelDb, a, b, &D::levelDb);
+  r.levelDb = StereoLanes::GainToDb(level);
 
   // The curve, blended where a softening or saturation weight is set.
-  const Lanes y = CurveDb(levelDb);
-  const Lanes soften = Load(a, b, &D::softenAmount), saturation = Load(a, b, &D::saturationMix);
+  const Lanes y = CurveDb(r.levelDb);
   const Lanes neutral = Both(compdetector::kNeutral);
   const Lanes plain = _mm_and_pd(_mm_cmple_pd(Abs(soften), neutral), _mm_cmple_pd(Abs(saturation), neutral));
-  const Lanes curveDb = All(plain) ? y : Select(plain, y, BlendedLevel(levelDb, level, y, soften, saturation));
-  Store(curveDb, a, b, &D::curveDb);
+  const int plainLanes = _mm_movemask_pd(plain);
+  if (plainLanes == 3) r.curveDb = y;
+  else if (plainLanes == 0) r.curveDb = BlendedLevel(r.levelDb, level, y, soften, saturation);
+  else r.curveDb = Select(plain, y, BlendedLevel(r.levelDb, level, y, soften, saturation));
 
-  // The smoother, with the slow memory of the program-dependent release.
-  const Lanes x = levelDb - curveDb;
-  const Lanes coef = Select(_mm_cmpge_pd(x, Load(a, b, &D::reductionDb)), attackCoef_, releaseCoef_);
-  const Lanes stage1 = (Both(1.0) - coef) * x + coef * Load(a, b, &D::stage1Db);
-  Store(stage1, a, b, &D::stage1Db);
-  const Lanes memory = Load(a, b, &D::slowMemory);
-  const Lanes rising = _mm_cmpge_pd(stage1, memory);
-  const Lanes risen = (Both(1.0) - slowRiseCoef_) * stage1 + slowRiseCoef_ * memory;
-  const Lanes fallen = (Both(1.0) - slowFallCoef_) * stage1 + slowFallCoef_ * memory;
-  const Lanes reduction = Select(programDependent_, Select(rising, stage1, (fallen + stage1) * Both(0.5)), stage1);
-  Store(reduction, a, b, &D::reductionDb);
-  Store(Select(programDependent_, Select(rising, risen, fallen), memory), a, b, &D::slowMemory);
+  // The smoother, then the gain; the sample gained, then shaped.
+  Smooth(r, r.levelDb - r.curveDb);
+  r.gain = Gain(r.gainDb, r.reductionDb);
+  r.lastOutput = sample * r.gain;
+  r.output = out_.any ? out_.Driven(r.gain, r.lastOutput) : r.lastOutput;
+}
 
-  // The gain, held at the floor; a ratio of 1 or less leaves the sample and gainDb alone.
-  const Lanes gainDb = Select(ratioOff_, Load(a, b, &D::gainDb), Negate(reduction));
-  Store(gainDb, a, b, &D::gainDb);
-  const Lanes floored = Select(_mm_cmpge_pd(gainDb, rangeDb_), _mm_min_pd(_mm_setzero_pd(), gainDb), rangeDb_);
-  const Lanes gain = Select(ratioOff_, Both(1.0), StereoLanes::DbToGain(Select(floorOn_, floored, gainDb)));
-  Store(gain, a, b, &D::gain);
-  const Lanes gained = sample * gain;
-  Store(gained, a, b, &D::lastOutput);
-  Store(out_.any ? out_.Driven(gain, gained) : gained, a, b, &D::output);
+inline void CompDetectorLanes::ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const {
+  using D = CompDetector;
+  Running r = Load(a, b);
+  Step(r, sample, sideChain, compdetectorlanes::Load(a, b, &D::softenAmount),
+       compdetectorlanes::Load(a, b, &D::saturationMix));
+  Store(r, a, b);
+}
+
+template <class Weigh>
+void CompDetectorLanes::ProcessValues(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain,
+                                      Lanes* output, Lanes* gain, int n, Weigh&& weigh) const {
+  using D = CompDetector;
+  Running r = Load(a, b);
+  Lanes soften = compdetectorlanes::Load(a, b, &D::softenAmount);
+  Lanes saturation = compdetectorlanes::Load(a, b, &D::saturationMix);
+  for (int k = 0; k < n; ++k) {
+    Step(r, sample[k], sideChain[k], soften, saturation);
+    output[k] = r.output;
+    gain[k] = r.gain;
+    weigh(k, r.gain, soften, saturation);
+  }
+  Store(r, a, b);
+  compdetectorlanes::Store(soften, a, b, &D::softenAmount);
+  compdetectorlanes::Store(saturation, a, b, &D::saturationMix);
 }

@@ -14,17 +14,22 @@ namespace StereoLanes {
 
 namespace fastlanes {
 
-// 2^k's exponent and mantissa bits for the rounded index k in the low word of each lane.
-inline uint64_t ExpScale(uint32_t k) {
-  const uint64_t exponent =
-      (static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(k)) + 1023 * 2048) << 41) &
-      0xFFF0000000000000ull;
-  return exponent | FastExpTable[k & 2047u];
+// 2^k's exponent and mantissa bits for the rounded index k in the low word of each 64-bit lane
+// of sBits: the exponent from the lane itself (bits 11..22 of k + 1023 * 2048 depend only on the
+// low bits of the lane, so the 64-bit sum gives them as the 32-bit one does), the mantissa from
+// the table.
+inline __m128i ExpScale(__m128i sBits) {
+  const __m128i exponent = _mm_and_si128(_mm_slli_epi64(_mm_add_epi64(sBits, _mm_set1_epi64x(1023 * 2048)), 41),
+                                         _mm_set1_epi64x(static_cast<int64_t>(0xFFF0000000000000ull)));
+  const auto mantissa = [](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&FastExpTable[k & 2047])); };
+  return _mm_or_si128(exponent, _mm_unpacklo_epi64(mantissa(_mm_extract_epi16(sBits, 0)), mantissa(_mm_extract_epi16(sBits, 4))));
 }
 
-// ln of the single-precision magnitudes in the four float lanes, or a lane mask where the
-// magnitude is above the floor (the caller picks -300 dB elsewhere).
+// ln of the single-precision magnitudes in the first kCount (2 or 4) float lanes (the caller
+// picks -300 dB where the magnitude is not above the floor).
+template <int kCount = 4>
 inline __m128 LogOfFloats(__m128 a) {
+  static_assert(kCount == 2 || kCount == 4);
   using namespace fastmath;
   const __m128i bits = _mm_castps_si128(a);
   const __m128i exponentBits = _mm_slli_epi32(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)), 23);
@@ -34,47 +39,74 @@ inline __m128 LogOfFloats(__m128 a) {
   // Each entry is a (value, slope) pair: two per register, then split into values and slopes.
   const auto entry = [](int i) { return _mm_load_sd(reinterpret_cast<const double*>(&FastLogTable[i])); };
   const __m128 low = _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 0)), entry(_mm_extract_epi16(index, 2))));
-  const __m128 high = _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 4)), entry(_mm_extract_epi16(index, 6))));
+  const __m128 high =
+      kCount == 2 ? low : _mm_castpd_ps(_mm_unpacklo_pd(entry(_mm_extract_epi16(index, 4)), entry(_mm_extract_epi16(index, 6))));
   const __m128 value = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
   const __m128 slope = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   const __m128 mantissa = _mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(4095)));
   return _mm_add_ps(_mm_add_ps(exponentTerm, value), _mm_mul_ps(mantissa, slope));
 }
 
-// Two float lanes (0, 1) back to doubles in dB, -300 where the magnitude is at or below the floor.
+// Two float lanes (0, 1) back to doubles in dB, -300 where the magnitude is at or below the
+// floor (tested beside the log: with both lanes above it nothing waits for a pick).
 inline Lanes FloatLogToDb(__m128 ln, __m128 above) {
   const Lanes db = _mm_mul_pd(_mm_cvtps_pd(ln), _mm_set1_pd(fastmath::kNepersToDb));
+  if ((_mm_movemask_ps(above) & 3) == 3) return db;
   const Lanes mask = _mm_castps_pd(_mm_unpacklo_ps(above, above));
   return Select(mask, db, _mm_set1_pd(fastmath::kDbFloor));
 }
 
 }  // namespace fastlanes
 
-// FastExp per lane.
-inline Lanes FastExp(Lanes x) {
+namespace fastlanes {
+
+// FastExp's polynomial times its scale: FastExp itself where x lies inside the limits.
+inline Lanes ExpInside(Lanes x) {
   using namespace fastmath;
   const Lanes s = x * Both(kExpIndexScale) + Both(kRoundingConstant);
   const Lanes b = (s - Both(kRoundingConstant)) * Both(kExpResidualScale) - x;
-  const __m128i sBits = _mm_castpd_si128(s);
-  const uint32_t k0 = static_cast<uint32_t>(_mm_cvtsi128_si32(sBits));
-  const uint32_t k1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(sBits, _MM_SHUFFLE(3, 2, 3, 2))));
-  const Lanes scale = _mm_castsi128_pd(_mm_set_epi64x(static_cast<int64_t>(fastlanes::ExpScale(k1)),
-                                                      static_cast<int64_t>(fastlanes::ExpScale(k0))));
-  const Lanes y = ((Both(kExpPolyD) - b) * (b * b) * Both(kExpPolyC) - b + Both(1.0)) * scale;
-  const Lanes inRange = Select(_mm_cmpge_pd(x, Both(kExpUpperLimit)), Both(std::numeric_limits<double>::infinity()), y);
-  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), inRange);  // below the limit, and NaN: 0
+  const Lanes scale = _mm_castsi128_pd(ExpScale(_mm_castpd_si128(s)));
+  return ((Both(kExpPolyD) - b) * (b * b) * Both(kExpPolyC) - b + Both(1.0)) * scale;
 }
 
-// DbToGain per lane.
+// FastExp from x and ExpInside(x): infinity at and above the upper limit, 0 at and below the
+// lower one and for NaN.
+inline Lanes ExpLimited(Lanes x, Lanes y) {
+  using namespace fastmath;
+  const Lanes inRange = Select(_mm_cmpge_pd(x, Both(kExpUpperLimit)), Both(std::numeric_limits<double>::infinity()), y);
+  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), inRange);
+}
+
+// Lanes of x strictly inside FastExp's limits (NaN is not).
+inline Lanes ExpInsideMask(Lanes x) {
+  using namespace fastmath;
+  return _mm_and_pd(_mm_cmpgt_pd(x, Both(kExpLowerLimit)), _mm_cmplt_pd(x, Both(kExpUpperLimit)));
+}
+
+}  // namespace fastlanes
+
+// FastExp per lane. The limits are tested beside the polynomial; where both lanes are inside
+// them, as they nearly always are, nothing waits for a pick.
+inline Lanes FastExp(Lanes x) {
+  const Lanes y = fastlanes::ExpInside(x);
+  if (_mm_movemask_pd(fastlanes::ExpInsideMask(x)) == 3) return y;
+  return fastlanes::ExpLimited(x, y);
+}
+
+// DbToGain per lane, likewise.
 inline Lanes DbToGain(Lanes dB) {
-  return _mm_and_pd(_mm_cmpgt_pd(dB, Both(fastmath::kDbFloor)), FastExp(dB * Both(fastmath::kDbToNepers)));
+  const Lanes x = dB * Both(fastmath::kDbToNepers);
+  const Lanes y = fastlanes::ExpInside(x);
+  const Lanes aboveFloor = _mm_cmpgt_pd(dB, Both(fastmath::kDbFloor));
+  if (_mm_movemask_pd(_mm_and_pd(aboveFloor, fastlanes::ExpInsideMask(x))) == 3) return y;
+  return _mm_and_pd(aboveFloor, fastlanes::ExpLimited(x, y));
 }
 
 // GainToDb per lane.
 inline Lanes GainToDb(Lanes x) {
   const __m128 a = _mm_cvtpd_ps(Abs(x));
   const __m128 above = _mm_cmpgt_ps(a, _mm_set1_ps(fastmath::kLogFloor));
-  return fastlanes::FloatLogToDb(fastlanes::LogOfFloats(a), above);
+  return fastlanes::FloatLogToDb(fastlanes::LogOfFloats<2>(a), above);
 }
 
 // GainToDb of two lane pairs in one pass of four float lanes.

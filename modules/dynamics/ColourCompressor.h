@@ -82,7 +82,8 @@ void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
 // not wait for it; each value's arithmetic is the same as one value at a time. Derived provides:
 //   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain)
 //       value k of the run (gained inputs): what the detectors take (first channel low)
-//   void Weigh(int k)  // after the detectors ran on value k: their curve weights for the next
+//   void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation)
+//       after the detectors ran on value k with that gain: their curve weights for the next
 //   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR)
 //       the wet value from the detectors' scaled outputs and gains, before out gain
 //   double NeedleInput(double l, double r)  // the needle's input-level source
@@ -165,11 +166,6 @@ protected:
 
   // After a change to the detectors' settings (other than their per-sample curve weights).
   void TakeDetectorSettings() { detectorLanes_.Take(detectors[0], detectors[1]); }
-  // Both detectors on one sample, side by side: the first on the low lanes of sample and side
-  // chain, the second on the high ones.
-  void RunDetectors(Lanes sample, Lanes sideChain) {
-    detectorLanes_.ProcessPair(detectors[0], detectors[1], sample, sideChain);
-  }
   // The value of the parameter at the offset (0 without a plug).
   double Value(int offset) const {
     const PlugParam* p = this->Param(offset);
@@ -209,14 +205,12 @@ private:
       dry_[k] = Pair(l, r);
       d.Prepare(k, l, r, sample_[k], sideChain_[k]);
     }
-    CompDetector& first = detectors[0];
-    CompDetector& second = detectors[1];
-    for (int k = 0; k < n; ++k) {
-      RunDetectors(sample_[k], sideChain_[k]);
-      detected_[k] = Pair(first.output * first.outputScale, second.output * second.outputScale);
-      gain_[k] = Pair(first.gain, second.gain);
-      d.Weigh(k);
-    }
+    detectorLanes_.ProcessValues(detectors[0], detectors[1], sample_, sideChain_, detected_, gain_, n,
+                                 [&d](int k, Lanes gain, Lanes& soften, Lanes& saturation) {
+                                   d.Weigh(k, gain, soften, saturation);
+                                 });
+    const Lanes scale = Pair(detectors[0].outputScale, detectors[1].outputScale);
+    for (int k = 0; k < n; ++k) detected_[k] = detected_[k] * scale;
     const double wet = this->mix, dry = 1.0 - wet, g = this->outGain;
     for (int k = 0; k < n; ++k) {
       double wl = 0.0, wr = 0.0;

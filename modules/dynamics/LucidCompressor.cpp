@@ -67,6 +67,7 @@ bool Quill_PlugModule_LucidCompressor::HandleOwnParam(int offset) {
       for (CompressorDetector& d : detectors) d.ratio = v;
       break;
   }
+  detectorLanes_.Take(detectors[0], detectors[1]);
   return true;
 }
 
@@ -76,6 +77,7 @@ void Quill_PlugModule_LucidCompressor::UpdateDetector() {
   releaseMs = 435.0 * 0.3 * p / (0.3 - p + 1.0) + 15.0;
   attackMs = 124.5 * 0.5 * p / (0.5 - p + 1.0) + 0.5;
   for (CompressorDetector& d : detectors) SetTimes(d, attackMs, releaseMs, sampleRate);
+  detectorLanes_.Take(detectors[0], detectors[1]);
   RetimeReductionEnvelope(grEnvelope, plug, sampleRate);
 }
 
@@ -94,10 +96,31 @@ void Quill_PlugModule_LucidCompressor::SetSampleRate(double rate) {
 
 void Quill_PlugModule_LucidCompressor::ProcessBody(double l, double r, double& outL, double& outR) {
   sideChainLevel = (std::fabs(l) + std::fabs(r)) / 2.0;
+  // One value alone: the records' own two chains side by side cost less than the lanes here.
   CompDetector::ProcessPair(detectors[0], detectors[1], l, sideChainLevel, r, sideChainLevel);
   outL = detectors[0].output * makeupGain;
   outR = detectors[1].output * makeupGain;
   grEnvelope.Process(std::max(1.0 - detectors[0].gain, 1.0 - detectors[1].gain));
+}
+
+void Quill_PlugModule_LucidCompressor::ProcessRun(const double* l, const double* r, double* outL, double* outR,
+                                                  int n) {
+  using namespace StereoLanes;
+  static_assert(kRunLength <= CompDetectorLanes::kMaxRun);
+  auto& [sample, sideChain, output, gain] = run_;
+  double level = sideChainLevel;
+  for (int k = 0; k < n; ++k) {
+    level = (std::fabs(l[k]) + std::fabs(r[k])) / 2.0;
+    sample[k] = Pair(l[k], r[k]);
+    sideChain[k] = Both(level);
+  }
+  sideChainLevel = level;
+  detectorLanes_.ProcessRun(detectors[0], detectors[1], run_, n);
+  for (int k = 0; k < n; ++k) {
+    outL[k] = Left(output[k]) * makeupGain;
+    outR[k] = Right(output[k]) * makeupGain;
+    grEnvelope.Process(std::max(1.0 - Left(gain[k]), 1.0 - Right(gain[k])));
+  }
 }
 
 void Quill_PlugModule_LucidCompressor::FeedDisplays() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "dsp/CompDetector.h"
+#include "dsp/CompDetectorLanes.h"
 #include "dsp/VU_Envelope.h"
 #include "modules/dynamics/DynamicsFrame.h"
 #include "modules/dynamics/DynamicsPanel.h"
@@ -24,6 +25,7 @@ public:
   void LayoutPanel() override;
 
   void ProcessBody(double l, double r, double& outL, double& outR);
+  void ProcessRun(const double* l, const double* r, double* outL, double* outR, int n);
   void FeedDisplays();
   void ClearDisplays();
 
@@ -37,4 +39,9 @@ public:
   VU_Envelope grEnvelope;
 
   dynamics::BarPanelControls panel;  // bar: the reduction meter; line: the threshold
+
+private:
+  // Both detectors in the two lanes of one register; the settings copied after every change.
+  CompDetectorLanes detectorLanes_;
+  CompDetectorLanes::RunValues run_;
 };

@@ -165,13 +165,6 @@ void Quill_PlugModule_Lumina::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
-double Quill_PlugModule_Lumina::SoftClip(double x) {
-  const double u = x * 0.9090909090909091;
-  if (u > 1.0) return 1.0421052631578949;
-  if (u < -1.0) return -1.0421052631578949;
-  return 1.1 * Clip19(u);
-}
-
 void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, Lanes& sideChain) {
   double a = l, b = r;
   if (MidSide()) EncodeMidSide(a, b);
@@ -180,19 +173,6 @@ void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, La
   if (Linked()) e = f = std::max(std::abs(e), std::abs(f));
   sample = StereoLanes::Pair(a, b);
   sideChain = StereoLanes::Pair(e, f);
-}
-
-void Quill_PlugModule_Lumina::Weigh(int) {
-  // The less the detectors compress, the more their curves soften near 0 dBFS and saturate.
-  CompDetector& first = detectors[0];
-  CompDetector& second = detectors[1];
-  grEnvelopeFirst.Process(1.0 - first.gain);
-  grEnvelopeSecond.Process(1.0 - second.gain);
-  const double w = *grEnvelopeFirst.ClampedLevel(), v = *grEnvelopeSecond.ClampedLevel();
-  first.saturationMix = 0.14 - 0.14 * w;
-  first.softenAmount = 0.5 - 0.5 * w;
-  second.softenAmount = 0.5 - 0.5 * v;
-  second.saturationMix = 0.14 - 0.14 * v;
 }
 
 void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {

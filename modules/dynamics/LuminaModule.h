@@ -40,13 +40,25 @@ public:
   // The frame's three passes: mid/side coding, pre-emphasis and link for the detectors; the
   // curves' weights from the reduction; decoding, output factor, engine and clipper.
   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
-  void Weigh(int k);
+  void Weigh(int, Lanes gain, Lanes& soften, Lanes& saturation) {
+    // The less the detectors compress, the more their curves soften near 0 dBFS and saturate.
+    grEnvelopeFirst.Process(1.0 - StereoLanes::Left(gain));
+    grEnvelopeSecond.Process(1.0 - StereoLanes::Right(gain));
+    const double w = *grEnvelopeFirst.ClampedLevel(), v = *grEnvelopeSecond.ClampedLevel();
+    soften = StereoLanes::Pair(0.5 - 0.5 * w, 0.5 - 0.5 * v);
+    saturation = StereoLanes::Pair(0.14 - 0.14 * w, 0.14 - 0.14 * v);
+  }
   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
 
   // The clipper after the engine: u = x / 1.1; 1.1 (u - u^19 / 19) inside |u| <= 1, else
   // +-1.0421052631578949.
-  static double SoftClip(double x);
+  static double SoftClip(double x) {
+    const double u = x * 0.9090909090909091;
+    if (u > 1.0) return 1.0421052631578949;
+    if (u < -1.0) return -1.0421052631578949;
+    return 1.1 * colourcomp::Clip19(u);
+  }
 
   FilterBank preEmphasis;  // the design of both side-chain channels' shelf
   VU_Envelope grEnvelopeFirst, grEnvelopeSecond;  // modulate the static curves

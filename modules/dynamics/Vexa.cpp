@@ -138,6 +138,7 @@ bool Quill_PlugModule_Vexa::HandleOwnParam(int offset) {
   }
   // The curve or the switch changed.
   if (autoGainOn) UpdateAutoGain();
+  detectorLanes_.Take(detectors[0], detectors[1]);
   return true;
 }
 
@@ -156,6 +157,7 @@ void Quill_PlugModule_Vexa::UpdateAutoGain() {
 
 void Quill_PlugModule_Vexa::UpdateDetector() {
   for (CompressorDetector& d : detectors) SetTimes(d, attackMs, releaseMs, sampleRate);
+  detectorLanes_.Take(detectors[0], detectors[1]);
   RetimeReductionEnvelope(grEnvelope, plug, sampleRate);
 }
 
@@ -163,6 +165,10 @@ void Quill_PlugModule_Vexa::UpdateSidechainHighPass() {
   const bool listed = highPassSetting >= 1 && highPassSetting <= 5;
   const double hz = kHighPassHz[listed ? highPassSetting : 0];
   scHighPass.Set({.order = 3, .type = FilterType::HighPass, .freq = hz, .rate = sampleRate, .q = 0.71, .gainDb = 0.0});
+  highPassSection_.Take(scHighPass, scHighPass);
+  const FilterStageDesign& last = scHighPass.StageDesign(1);
+  highPassFirstOrder_.c[0] = StereoLanes::Both(last.b0);  // the pole, as the one-pole low-pass reads it
+  highPassFirstOrder_.c[3] = StereoLanes::Both(last.a1);
 }
 
 void Quill_PlugModule_Vexa::Reset() {
@@ -182,11 +188,39 @@ void Quill_PlugModule_Vexa::SetSampleRate(double rate) {
   SetProcessingEnabled(true);
 }
 
-void Quill_PlugModule_Vexa::ProcessBody(double l, double r, double& outL, double& outR) {
-  double sl = l, sr = r;
-  if (highPassSetting > 0) scHighPass.ProcessStereo(sl, sr);
+inline Lanes Quill_PlugModule_Vexa::SideChain(Lanes in) {
+  using namespace StereoLanes;
+  Lanes s = in;
+  if (highPassSetting > 0) {
+    s = highPassSection_.Biquad(highPassSectionMemory_, s);
+    s = s - highPassFirstOrder_.LowPass1(highPassFirstOrderMemory_, s);
+  }
   const double c = linkWeight;
-  CompDetector::ProcessPair(detectors[0], detectors[1], l, c * sl + (1.0 - c) * sr, r, c * sr + (1.0 - c) * sl);
+  return Both(c) * s + Both(1.0 - c) * Swap(s);
+}
+
+void Quill_PlugModule_Vexa::ProcessRun(const double* l, const double* r, double* outL, double* outR, int n) {
+  using namespace StereoLanes;
+  static_assert(kRunLength <= CompDetectorLanes::kMaxRun);
+  auto& [sample, sideChain, output, gain] = run_;
+  for (int k = 0; k < n; ++k) {
+    sample[k] = Pair(l[k], r[k]);
+    sideChain[k] = SideChain(sample[k]);
+  }
+  detectorLanes_.ProcessRun(detectors[0], detectors[1], run_, n);
+  const double d = autoGainOn ? makeupGain * autoGain : makeupGain;
+  for (int k = 0; k < n; ++k) {
+    outL[k] = Left(output[k]) * d;
+    outR[k] = Right(output[k]) * d;
+    grEnvelope.Process(std::max(1.0 - Left(gain[k]), 1.0 - Right(gain[k])));
+    inputEnvelope.Process(std::max(std::fabs(l[k]), std::fabs(r[k])));
+  }
+}
+
+void Quill_PlugModule_Vexa::ProcessBody(double l, double r, double& outL, double& outR) {
+  // One value alone: the records' own two chains side by side cost less than the lanes here.
+  const Lanes s = SideChain(StereoLanes::Pair(l, r));
+  CompDetector::ProcessPair(detectors[0], detectors[1], l, StereoLanes::Left(s), r, StereoLanes::Right(s));
   const double d = autoGainOn ? makeupGain * autoGain : makeupGain;
   outL = detectors[0].output * d;
   outR = detectors[1].output * d;

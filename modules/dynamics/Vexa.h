@@ -1,5 +1,6 @@
 #pragma once
 #include "dsp/CompDetector.h"
+#include "dsp/CompDetectorLanes.h"
 #include "dsp/FilterBank.h"
 #include "dsp/VU_Envelope.h"
 #include "modules/dynamics/DynamicsFrame.h"
@@ -35,6 +36,7 @@ public:
   void LayoutPanel() override;
 
   void ProcessBody(double l, double r, double& outL, double& outR);
+  void ProcessRun(const double* l, const double* r, double* outL, double* outR, int n);
   void FeedDisplays();
   void ClearDisplays();
 
@@ -57,4 +59,15 @@ public:
   Quill_BitmapMeter* grMeter = nullptr;
   rHx2* history = nullptr;
   HLineControl* thresholdLine = nullptr;
+
+private:
+  // The side chain of a gained pair: high-passed when switched on, then linked.
+  Lanes SideChain(Lanes in);
+
+  // Both detectors in the two lanes of one register (the settings copied after every change),
+  // and the side-chain high-pass likewise: its biquad, then its first-order high-pass.
+  CompDetectorLanes detectorLanes_;
+  CompDetectorLanes::RunValues run_;
+  StereoLanes::Stage highPassSection_, highPassFirstOrder_;
+  FilterMemory highPassSectionMemory_, highPassFirstOrderMemory_;
 };

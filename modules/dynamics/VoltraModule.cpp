@@ -253,10 +253,9 @@ void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, 
   sideChain = StereoLanes::Pair(e * sideChainGain, f * sideChainGain);
 }
 
-void Quill_PlugModule_Voltra::Weigh(int k) {
+void Quill_PlugModule_Voltra::Weigh(int k, Lanes, Lanes&, Lanes& saturation) {
   if (!programDependent) return;
-  detectors[0].saturationMix = 0.75 - 0.75 * StereoLanes::Left(programLevels_[k]);
-  detectors[1].saturationMix = 0.75 - 0.75 * StereoLanes::Right(programLevels_[k]);
+  saturation = StereoLanes::Both(0.75) - StereoLanes::Both(0.75) * programLevels_[k];
 }
 
 void Quill_PlugModule_Voltra::Finish(int, Lanes detected, Lanes gain, double& outL, double& outR) {

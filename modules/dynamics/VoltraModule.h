@@ -45,7 +45,7 @@ public:
   // true-peak estimate, clipper and the program envelopes for the detectors; the curves'
   // saturated weights; decoding, the shelves blended by the reduction and out gain.
   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
-  void Weigh(int k);
+  void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation);
   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
 

@@ -86,7 +86,10 @@ void Quill_PlugModule_LucidEQ::DesignBand(Band band) {
   const PlugParam* g = Param(b.firstParam + 2);
   if (!f || !second || !g) return;
   const double q = b.shelf ? (second->Value() != 0.0 ? b.steepQ : b.gentleQ) : second->Value();
-  bands_[band].Set({.order = 2, .type = b.type, .freq = f->Value(), .rate = sampleRate, .q = q, .gainDb = g->Value()});
+  FilterBank& bank = bands_[band];
+  bank.Set({.order = 2, .type = b.type, .freq = f->Value(), .rate = sampleRate, .q = q, .gainDb = g->Value()});
+  stages_[band].Take(bank, bank);
+  if (!(bank.StageDesign(0).rate > 0.0)) stages_[band] = {{StereoLanes::Both(1.0)}};  // the bank passes through
 }
 
 void Quill_PlugModule_LucidEQ::SetSampleRate(double rate) {
@@ -99,16 +102,10 @@ void Quill_PlugModule_LucidEQ::SetSampleRate(double rate) {
 void Quill_PlugModule_LucidEQ::Reset() {
   SetSampleRate(sampleRate);
   for (FilterBank& b : bands_) b.Reset();
+  memories_ = {};
 }
 
 void Quill_PlugModule_LucidEQ::LayoutPanel() { LayoutEqControls(*this, kPanel, slots_); }
-
-void Quill_PlugModule_LucidEQ::ProcessBody(double inL, double inR, double& outL, double& outR) {
-  double l = FiniteOrZero(inL), r = FiniteOrZero(inR);
-  for (int band = kHigh; band >= kLow; --band) bands_[band].ProcessStereo(l, r);
-  outL = l;
-  outR = r;
-}
 
 double Quill_PlugModule_LucidEQ::MagnitudeAt(double freq) const {
   double m = 1.0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "dsp/FilterBank.h"
+#include "dsp/StereoLanes.h"
 #include "modules/core/Quill_PlugModule.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 // switches; no display. Mixes before the out gain.
 class Quill_PlugModule_LucidEQ final : public ModuleBody<Quill_PlugModule_LucidEQ, MixOrder::MixThenGain> {
 public:
+  static constexpr bool kFeedsOncePerRun = true;  // no displays
   static constexpr ModuleClass kClass = ModuleClass::LucidEQ;
   enum Offset : int {
     kLowFreq = 10, kLowSteep, kLowGain,
@@ -29,7 +31,16 @@ public:
   void LayoutPanel() override;
 
   // High band, high-mid, low-mid, low band; a non-finite input is taken as 0.
-  void ProcessBody(double inL, double inR, double& outL, double& outR);
+  void ProcessBody(double inL, double inR, double& outL, double& outR) {
+    using namespace StereoLanes;
+    Lanes x = Pair(FiniteOrZero(inL), FiniteOrZero(inR));
+    x = stages_[kHigh].Biquad(memories_[kHigh], x);
+    x = stages_[kHighMid].Biquad(memories_[kHighMid], x);
+    x = stages_[kLowMid].Biquad(memories_[kLowMid], x);
+    x = stages_[kLow].Biquad(memories_[kLow], x);
+    outL = Left(x);
+    outR = Right(x);
+  }
 
   // Magnitude of the four bands together at freq (Hz).
   double MagnitudeAt(double freq) const;
@@ -38,6 +49,9 @@ public:
 private:
   void DesignBand(Band band);
 
-  std::array<FilterBank, 4> bands_;  // low, low-mid, high-mid, high; each serves both channels
+  std::array<FilterBank, 4> bands_;  // low, low-mid, high-mid, high: the designs
+  // Each band's biquad run on both channels at once, with the bank's arithmetic.
+  std::array<StereoLanes::Stage, 4> stages_;
+  std::array<FilterMemory, 4> memories_{};
   std::array<IControl*, 13> slots_{};
 };

@@ -137,4 +137,125 @@ TEST(DetectorLanes, EachLaneIsTheOneDetectorProcessBitForBit) {
   }
 }
 
+// Runs of values against one value at a time: each value's output and gain, and every state
+// field at the end of each run, bit for bit, for records the run takes in three passes (the
+// clean compressors', with and without floor, slow memory and output drive, ratio 1) and for
+// those it must take a value at a time (feedback, side-chain drive, blended curves).
+TEST(DetectorLanes, RunsAreTheValuesOneAtATimeBitForBit) {
+  const Settings clean{.release = ReleaseMode::Plain, .kneeDb = 0.0, .rangeDb = 0.0};
+  const Settings knee{.release = ReleaseMode::Plain, .thresholdDb = -30.0, .ratio = 12.0, .kneeDb = 12.0,
+                      .rangeDb = 0.0};
+  const Settings slow{.thresholdDb = -10.0, .ratio = 2.5, .kneeDb = 3.0, .rangeDb = -20.0, .outDrive = 0.2,
+                      .outDriveSlope = 3.0};
+  const Settings off{.release = ReleaseMode::Plain, .ratio = 1.0, .rangeDb = 0.0};
+  const Settings feedback{.topology = DetectorTopology::Feedback, .release = ReleaseMode::Plain, .rangeDb = 0.0};
+  const Settings driven{.scDrive = 0.3};
+  const Settings blended{.soften = 0.4, .saturation = 0.1, .follow = true};
+  struct Case {
+    const char* name;
+    Settings first, second;
+  } cases[] = {{"clean", clean, clean},       {"knee", knee, knee},
+               {"floor, slow memory, output drive", slow, slow}, {"ratio 1", off, clean},
+               {"feedback", feedback, feedback}, {"side-chain drive", driven, clean},
+               {"blended", blended, blended}};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompDetector lanes[2], one[2];
+    for (int k = 0; k < 2; ++k) {
+      Apply(lanes[k], k ? c.second : c.first);
+      Apply(one[k], k ? c.second : c.first);
+    }
+    CompDetectorLanes pair;
+    pair.Take(lanes[0], lanes[1]);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    constexpr double kLevels[] = {0.5, 0.0, 1e-20, 0.05, 4.0, 1e-3, 1.0};
+    constexpr int kRuns[] = {1, 2, 3, 64, 7, 33, 64, 64, 18};
+    Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
+    Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
+    for (int at = 0, r = 0; at < 14000; at += kRuns[r++ % std::size(kRuns)]) {
+      const int n = kRuns[r % std::size(kRuns)];
+      for (int k = 0; k < 2; ++k) {
+        MoveWeights(lanes[k], k ? c.second : c.first);
+        MoveWeights(one[k], k ? c.second : c.first);
+      }
+      for (int i = 0; i < n; ++i) {
+        const double level = kLevels[((at + i) / 2000) % std::size(kLevels)];
+        const double l = level * noise(random), r = level * noise(random);
+        sample[i] = StereoLanes::Pair(l, r);
+        sideChain[i] = StereoLanes::Pair(std::abs(l), i % 3 ? std::abs(r) : -std::abs(r));
+      }
+      pair.ProcessRun(lanes[0], lanes[1], sample, sideChain, output, gain, n);
+      for (int i = 0; i < n; ++i) {
+        CompDetector::ProcessPair(one[0], one[1], StereoLanes::Left(sample[i]), StereoLanes::Left(sideChain[i]),
+                                  StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
+        ASSERT_EQ(bits(StereoLanes::Left(output[i])), bits(one[0].output)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Right(output[i])), bits(one[1].output)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Left(gain[i])), bits(one[0].gain)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Right(gain[i])), bits(one[1].gain)) << at + i;
+      }
+      ExpectSame(lanes[0], one[0], at + n);
+      ExpectSame(lanes[1], one[1], at + n);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Runs of values with the curve weights moved after every value from its gain, as the colour
+// compressors move them: each value's output and gain and the records at the end of each run
+// bit for bit those of one value at a time, weights included.
+TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
+  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
+  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
+                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
+                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
+                     .soften = 0.03, .saturation = 0.75, .follow = true};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const Settings& settings : {optical, fet}) {
+    CompDetector lanes[2], one[2];
+    for (CompDetector* d : {&lanes[0], &lanes[1], &one[0], &one[1]}) {
+      Apply(*d, settings);
+      MoveWeights(*d, settings);
+    }
+    CompDetectorLanes pair;
+    pair.Take(lanes[0], lanes[1]);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    constexpr double kLevels[] = {0.5, 0.0, 0.05, 4.0, 1e-3, 1.0};
+    constexpr int kRuns[] = {1, 64, 5, 32, 63};
+    Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
+    Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
+    const auto weight = [&](double g) { return 0.5 * (1.0 - std::clamp(1.0 - g, 0.0, 1.0)); };
+    for (int at = 0, r = 0; at < 12000; at += kRuns[r++ % std::size(kRuns)]) {
+      const int n = kRuns[r % std::size(kRuns)];
+      for (int i = 0; i < n; ++i) {
+        const double level = kLevels[((at + i) / 2000) % std::size(kLevels)];
+        const double l = level * noise(random), rr = level * noise(random);
+        sample[i] = StereoLanes::Pair(l, rr);
+        sideChain[i] = StereoLanes::Pair(std::abs(l), std::abs(rr));
+      }
+      pair.ProcessValues(lanes[0], lanes[1], sample, sideChain, output, gain, n,
+                         [&](int, Lanes g, Lanes& soften, Lanes& saturation) {
+                           const double w = weight(StereoLanes::Left(g)), v = weight(StereoLanes::Right(g));
+                           soften = StereoLanes::Pair(settings.soften * w, settings.soften * v);
+                           saturation = StereoLanes::Pair(settings.saturation * w, settings.saturation * v);
+                         });
+      for (int i = 0; i < n; ++i) {
+        CompDetector::ProcessPair(one[0], one[1], StereoLanes::Left(sample[i]), StereoLanes::Left(sideChain[i]),
+                                  StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
+        MoveWeights(one[0], settings);
+        MoveWeights(one[1], settings);
+        ASSERT_EQ(bits(StereoLanes::Left(output[i])), bits(one[0].output)) << at + i;
+        ASSERT_EQ(bits(StereoLanes::Right(gain[i])), bits(one[1].gain)) << at + i;
+      }
+      for (int k = 0; k < 2; ++k) {
+        ExpectSame(lanes[k], one[k], at + n);
+        ASSERT_EQ(bits(lanes[k].softenAmount), bits(one[k].softenAmount)) << at + n;
+        ASSERT_EQ(bits(lanes[k].saturationMix), bits(one[k].saturationMix)) << at + n;
+      }
+    }
+  }
+}
+
 }  // namespace

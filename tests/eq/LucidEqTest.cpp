@@ -1,6 +1,9 @@
 // The four-band EQ: flat is transparent, the bands hit their known gains, rate and reset.
 #include "EqFixture.h"
 
+#include <cstdio>
+#include <tuple>
+
 namespace eqtest {
 namespace {
 
@@ -118,6 +121,60 @@ TEST(LucidEq, DeclaresItsRowsWithMidTravelValues) {
   EXPECT_STREQ(m->Param(EQ::kLowSteep)->DisplayTextForValue(1), "on");
   EXPECT_EQ(std::string(m->Param(EQ::kHighGain)->Name()), "Lucid EQ-" + std::to_string(m->InstanceNumber()) + ":High Gain");
   EXPECT_EQ(m->Param(EQ::kLowMidQ)->Default(), 0.71);
+}
+
+// Known answers of the whole sample path with every band at work, seeded, one value at a time
+// and in runs as a chain hands them (in place every other run): the sums were taken from the
+// banks' own per-sample functions.
+TEST(LucidEq, BandsAtWorkMatchTheirKnownDigestsInRunsAndOneByOne) {
+  struct Setting {
+    int offset;
+    double value;
+  };
+  struct Case {
+    double rate;
+    std::vector<Setting> settings;
+    double weighted, energy;
+  };
+  const Case cases[] = {
+      {48000.0, {{EQ::kLowGain, 6}, {EQ::kLowMidGain, -4}, {EQ::kHighMidGain, 3}, {EQ::kHighGain, -6}}, -4290.6000825999627, 895.26090858687883},
+      {44100.0, {{EQ::kLowGain, -12}, {EQ::kLowSteep, 1}, {EQ::kLowMidFreq, 1500}, {EQ::kLowMidQ, 15},
+                 {EQ::kLowMidGain, 20}, {EQ::kHighMidQ, 0.1}, {EQ::kHighMidGain, -20}, {EQ::kHighFreq, 20000},
+                 {EQ::kHighSteep, 1}, {EQ::kHighGain, 12}, {kParamMix, 40}, {kParamOutGain, -6}}, -719.38788093470089, 284.1863269441173},
+      {96000.0, {{EQ::kLowFreq, 500}, {EQ::kLowGain, 9}, {EQ::kHighFreq, 2500}, {EQ::kHighGain, -9},
+                 {kParamInGain, 6}}, -11649.894319917339, 1448.2659627052465},
+  };
+  constexpr int kLength = 4000;
+  const std::vector<double> in = Noise(2 * kLength, 0.8, 3);
+  int index = 0;
+  for (const Case& c : cases) {
+    LonePlug plug(c.rate);
+    auto bySample = Make<EQ>(plug), byRun = Make<EQ>(plug);
+    for (EQ* m : {bySample.get(), byRun.get()})
+      for (const Setting& s : c.settings) SetParam(*m, s.offset, s.value);
+    std::vector<double> runL(kLength), runR(kLength), outL(kLength), outR(kLength);
+    for (int i = 0; i < kLength; ++i) std::tie(runL[i], runR[i]) = std::pair(in[2 * i], in[2 * i + 1]);
+    double weighted = 0.0, energy = 0.0;
+    constexpr int kRuns[] = {1, 7, 32, 64, 65, 200};
+    for (int at = 0, r = 0; at < kLength; ++r) {
+      const int n = std::min(kRuns[r % 6], kLength - at);
+      std::vector<double>& resultL = r % 2 ? runL : outL;
+      std::vector<double>& resultR = r % 2 ? runR : outR;
+      byRun->ProcessValues(&runL[at], &runR[at], &resultL[at], &resultR[at], nullptr, nullptr, n);
+      for (int i = at; i < at + n; ++i) {
+        const auto [l, rr] = Step(*bySample, in[2 * i], in[2 * i + 1]);
+        ASSERT_EQ(resultL[i], l) << index << " at " << i;
+        ASSERT_EQ(resultR[i], rr) << index << " at " << i;
+        weighted += (i % 89 + 1) * (l - 0.25 * rr);
+        energy += l * l + rr * rr;
+      }
+      at += n;
+    }
+    EXPECT_EQ(weighted, c.weighted) << index;
+    EXPECT_EQ(energy, c.energy) << index;
+    if (weighted != c.weighted || energy != c.energy) std::printf("case %d: %.17g, %.17g\n", index, weighted, energy);
+    ++index;
+  }
 }
 
 } // namespace
