@@ -151,7 +151,7 @@ public:
 };
 #endif
 
-Maker Lv2(std::vector<Lv2Stage> stages) {
+Maker Lv2([[maybe_unused]] std::vector<Lv2Stage> stages) {
   return [=](std::string& error) -> std::unique_ptr<Case> {
 #ifdef QUILL_BENCH_LV2
     auto chain = std::make_unique<Lv2Chain>();
@@ -256,10 +256,11 @@ Live& LiveFor(int pair, Signal& signal) {
 void Measure(benchmark::State& state, int pair, int side) {
   static Signal signal;
   Live& live = LiveFor(pair, signal);
-  state.SetLabel(side == 0 ? Pairs()[pair].product : Pairs()[pair].anchor);
+  const char* name = side == 0 ? Pairs()[pair].product : Pairs()[pair].anchor;
+  state.SetLabel(name);
   Case* c = live.sides[side].get();
   if (!c) {
-    state.SkipWithError(live.errors[side].c_str());
+    state.SkipWithError((name + std::string(" skipped: ") + live.errors[side]).c_str());
     return;
   }
   for (auto _ : state) {

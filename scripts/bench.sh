@@ -69,14 +69,14 @@ for pair in $("$hosted" --benchmark_list_tests | awk -F/ '$1 == "Versus" && !see
       split($column["name"], part, "/")
       side = part[4]
       name[side] = $column["label"]
-      if ($column["error_occurred"] == "true") { skipped[side] = $column["error_message"]; next }
+      if ($column["error_occurred"] == "true") { name[side] = $column["error_message"]; next }
       ns[side, ++count[side]] = $column["s_per_stereo_sample"] * 1e9
       if (side == "anchor" && count["anchor"] <= count["product"])
         ratio[++ratios] = ns["product", count["anchor"]] / ns["anchor", count["anchor"]]
     }
     END {
       for (s in name) {
-        figure[s] = "skipped: " skipped[s]
+        figure[s] = "-"
         if (count[s] > 0) {
           for (i = 1; i <= count[s]; ++i) v[i] = ns[s, i]
           m = median(v, count[s])
