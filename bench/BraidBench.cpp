@@ -5,10 +5,7 @@
 // plain stereo low-pass biquad loop as the anchor. Reports seconds per stereo sample and the
 // real-time factor at 48 kHz.
 #include "FilterAnchors.h"
-#include "HostedRig.h"
-#include "modules/core/OversampleModules.h"
-#include "modules/core/Quill_PlugModSelector.h"
-#include "products/braid/Braid.h"
+#include "BraidRig.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -19,23 +16,9 @@
 
 namespace {
 
-constexpr int kStripRight = 779, kMiddleY = 553;
 constexpr const char* kModules[] = {"Heron Pre", "Lucid EQ", "Vexa", "Grit", "Peakform"};
 
-class Rig : public HostedRig<Braid> {
-public:
-  Rig() : HostedRig<Braid>("braid-bench") {}
-
-  void Append(const char* name) { Instance().Chain()->DropModule(kStripRight, kMiddleY, name); }
-  // Before the last entry: inside the section it closes.
-  void Inside(const char* name) {
-    Quill_PlugModSelector& chain = *Instance().Chain();
-    chain.DropModule(chain.EntryAt(chain.EntryCount() - 1)->tileX - 1, kMiddleY, name);
-  }
-  void SetModuleParam(int entry, int offset, double value) {
-    Set(Instance().Chain()->EntryAt(entry)->module->firstParam + offset, value);
-  }
-};
+using Rig = BraidRig;
 
 // The anchor: one plain low-pass biquad per channel.
 void BM_PlainStereoBiquadAnchor(benchmark::State& state) {
@@ -65,10 +48,7 @@ BENCHMARK(BM_BraidOneModule)->DenseRange(0, 4);
 // Arg: oversampling mode (0 FIR, 1 half-band IIR), x4.
 void BM_BraidFullChainX4(benchmark::State& state) {
   Rig rig;
-  rig.Append("Up Sample");
-  for (const char* name : kModules) rig.Inside(name);
-  rig.SetModuleParam(0, kParamOversampleMode, static_cast<double>(state.range(0)));
-  rig.SetModuleParam(0, kParamOversampleRate, 1.0);  // x4
+  rig.Oversampled(static_cast<int>(state.range(0)), kModules);
   rig.Run(state);
   state.SetLabel(state.range(0) == 0 ? "FIR x4" : "IIR x4");
 }

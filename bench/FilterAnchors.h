@@ -3,6 +3,7 @@
 // each filter figure is measured against (written out here, not taken from dsp/, so the
 // anchors stay put while the toolkit changes).
 #include "PerSample.h"
+#include "TestInputs.h"
 
 #include <cmath>
 #include <cstdint>
@@ -32,9 +33,6 @@ inline std::vector<double> StereoInput(BenchInput kind) {
 inline BenchInput InputArgument(const benchmark::State& state, int index) {
   return state.range(index) == 0 ? BenchInput::Sine : BenchInput::Noise;
 }
-
-// Three runs of each figure, reported as mean, median and spread.
-inline void Repeated(benchmark::internal::Benchmark* b) { b->Repetitions(3)->ReportAggregatesOnly(true); }
 
 // One block per iteration: every stereo sample through process(left, right) in place.
 template <class Process>

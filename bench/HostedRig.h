@@ -43,6 +43,7 @@ public:
     vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, kBenchBlock, 48000.0};
     plug_->setupProcessing(setup);
     plug_->setActive(true);
+    plug_->Analyzer()->spectrumMode = true;  // the spectrum feed on, the output wave view too
     started_ = true;
   }
   // A host's value outside a block: value, then the handler.
@@ -52,24 +53,29 @@ public:
   }
   Plug& Instance() { return *plug_; }
 
-  void Run(benchmark::State& state) {
-    Start();
-    plug_->Analyzer()->spectrumMode = true;  // the spectrum feed on, the output wave view too
-    float* ins[2] = {inL_.data(), inR_.data()};
-    float* outs[2] = {outL_.data(), outR_.data()};
+  // One block of stereo 32-bit channels through process, as a host calls it.
+  void Process(float* inL, float* inR, float* outL, float* outR, int frames) {
+    float* ins[2] = {inL, inR};
+    float* outs[2] = {outL, outR};
     vst3::AudioBusBuffers in{}, out{};
     in.numChannels = out.numChannels = 2;
     in.channelBuffers32 = ins;
     out.channelBuffers32 = outs;
     vst3::ProcessData data{};
     data.symbolicSampleSize = vst3::kSample32;
-    data.numSamples = kBenchBlock;
+    data.numSamples = frames;
     data.numInputs = data.numOutputs = 1;
     data.inputs = &in;
     data.outputs = &out;
-    for (int i = 0; i < 200; ++i) plug_->process(data);  // past the fade-in and the latency report
+    plug_->process(data);
+  }
+
+  void Run(benchmark::State& state) {
+    Start();
+    auto block = [&] { Process(inL_.data(), inR_.data(), outL_.data(), outR_.data(), kBenchBlock); };
+    for (int i = 0; i < 200; ++i) block();  // past the fade-in and the latency report
     for (auto _ : state) {
-      plug_->process(data);
+      block();
       benchmark::DoNotOptimize(outL_.data());
       benchmark::ClobberMemory();
     }

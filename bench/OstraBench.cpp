@@ -3,10 +3,8 @@
 // the half-band IIR (mode 1) and polyphase FIR (mode 3) oversampling at x4 and x16. The anchor
 // is the module alone in a plain loop, run as many times per host sample as the factor asks.
 // Reports seconds per stereo sample and the real-time factor at 48 kHz.
-#include "HostedRig.h"
+#include "OstraRig.h"
 #include "framework/plug/BlockFloatMode.h"
-#include "products/ostra/Ostra.h"
-#include "products/ostra/Quill_OstraSelector.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -16,14 +14,8 @@
 
 namespace {
 
-class Rig : public HostedRig<Ostra> {
-public:
-  Rig(int mode, int rate) : HostedRig<Ostra>("ostra-bench") {
-    Start();
-    Instance().Selector()->SetModuleByName("Vexa");
-    Set(Ostra::kOversampleMode, mode);
-    Set(Ostra::kOversampleRate, rate);
-  }
+struct Rig : OstraRig {
+  Rig(int mode, int rate) : OstraRig("Vexa", mode, rate) {}
 };
 
 constexpr const char* kModeNames[] = {"host rate", "IIR", "", "FIR"};
