@@ -60,12 +60,13 @@ int Braid::LoadState(const ByteBuffer& chunk, int position) {
 
   ScopedLock paint(GraphicsLock());
   const bool presetViewBefore = ParameterAt(kPresetView)->Value() > 0.0;
+  // The chain first: a section the reader refuses leaves the whole instance as it was.
+  if (shape.chainEnd < 0) chain_->DeleteAllModules();
+  else if (chain_->ReadChainState(chunk, shape.chain) < 0) return -1;
   {
     ScopedLock lock(PlugLock());
     analyzer_->UnserializeSettings(chunk, shape.analyzer);
   }
-  if (shape.chainEnd < 0) chain_->DeleteAllModules();
-  else chain_->ReadChainState(chunk, shape.chain);
   {
     ScopedLock lock(PlugLock());
     // A value kept (the marker, or not a number) is shown again too: the analyzer's view
