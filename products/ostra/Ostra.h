@@ -183,7 +183,8 @@ private:
   // AB Compare (102) and AB Copy (103).
   void RunABCommand(int paramIndex);
   // The module's Paste (16): refused with a message when the clipboard holds another module's
-  // values; passed to the module otherwise.
+  // values; passed to the module otherwise, which pastes at the editor's tick: the module is
+  // then reset and the whole editor redrawn.
   void CheckModulePaste();
   void ApplyOversampling();
   // A forced rebuild of the current layout at the editor's next tick (a state load's).
@@ -229,4 +230,5 @@ private:
   // Editor sides waiting for the tick, one bit per parameter (see OstraParams.cpp).
   std::atomic<uint32_t> pendingEditor_{0};
   std::atomic<bool> paramInfoStale_{false};
+  bool resetAfterPaste_ = false;  // editor thread
 };

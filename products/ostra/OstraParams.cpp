@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "controls/FFTWaveSwitcher.h"
@@ -236,6 +237,7 @@ void Ostra::CheckModulePaste() {
     return;
   }
   Module()->HandleParamChange(kModulePaste);
+  resetAfterPaste_ = true;
 }
 
 void Ostra::OnPresetActivated() {
@@ -257,6 +259,11 @@ void Ostra::EditorTick() {
     ReportLatency();
   }
   Module()->RunPendingActions();
+  if (std::exchange(resetAfterPaste_, false)) {
+    ScopedLock lock(PlugLock());
+    Module()->Reset();
+    editor_->MarkAllDirty();
+  }
   if (paramInfoStale_.exchange(false, std::memory_order_relaxed)) TellHostParameterInfoChanged(*this);
 }
 
