@@ -112,9 +112,9 @@ void Quill_PlugModule_UpSample::Init(const ModuleSetup& setup) {
   }
   InitCommonBlock();
   // Mode and quality set as the user sets them with the switches at their maximum, so the host
-  // hears of both, also where a switch shows that value already; the module takes them itself,
-  // as it is in no chain yet.
-  if (graphics)
+  // hears of both, also where a switch shows that value already (not in a restore, which tells
+  // the host nothing); the module takes them itself, as it is in no chain yet.
+  if (graphics && !setup.restoring)
     for (int offset : {kParamOversampleMode, kParamOversampleQuality}) {
       plug->SetParameterFromGUI(firstParam + offset, 1.0);
       graphics->ApplyPlugValueToParam(firstParam + offset, 1.0, true);

@@ -166,7 +166,7 @@ int Quill_PlugModSelector::InsertModule(const char* name, int position, int firs
   m.displayArea = displayArea_;
   m.SetUndoHistory(undoHistory_);
   m.Init({.plug = plug, .graphics = Editor(), .hub = Hub(), .firstParam = first, .panelX = panelRect_.left,
-          .panelY = panelRect_.top, .textStyle = &text});
+          .panelY = panelRect_.top, .textStyle = &text, .restoring = restoring_});
   m.SetScaleOffset(scaleOffset_);
   m.SetDbScale(dbScale_);
   m.SetState(ModuleState::Normal);

@@ -77,6 +77,7 @@ struct ModuleSetup {
   int32_t firstParam = 0;
   int32_t panelX = 0, panelY = 0;
   const TextStyle* textStyle = nullptr;  // handed on to the panel's knobs; not owned
+  bool restoring = false;  // made by a state restore: the host hears nothing of the set-up
 };
 
 // The base of every chain module. A module owns one block of the plug's parameters, processes

@@ -1,6 +1,8 @@
-// An up-sampler's set-up tells the host its mode and quality as a user's moves of the switches do.
+// An up-sampler's set-up tells the host its mode and quality as a user's moves of the switches
+// do; one made by a restore tells it nothing.
 #include "ChainFixture.h"
 
+#include "framework/plug/ByteBuffer.h"
 #include "modules/core/OversampleModules.h"
 
 #include <utility>
@@ -32,6 +34,13 @@ TEST_F(UpSampleInitTest, TheHostHearsModeAndQualityAtTheirMaximum) {
   for (int offset : {kParamOversampleMode, kParamOversampleQuality})
     for (int i = 0; i < editor->ControlCount(); ++i)
       if (editor->GetControl(i)->paramIdx == up.firstParam + offset) EXPECT_EQ(editor->GetControl(i)->value, 1.0);
+
+  // A restore tells the host nothing.
+  ByteBuffer saved;
+  chain->WriteChainState(saved);
+  plug.reported.clear();
+  ASSERT_EQ(chain->ReadChainState(saved, 0), saved.Size() - 8);
+  EXPECT_TRUE(plug.reported.empty());
 }
 
 } // namespace
