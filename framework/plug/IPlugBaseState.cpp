@@ -74,6 +74,7 @@ bool IPlugBase::SerializeParams(ByteBuffer& chunk) {
 int IPlugBase::UnserializeParams(const ByteBuffer& chunk, int position) {
   TraceLog("IPlugBase::UnserializeParams", __LINE__, "");
   ScopedLock lock(lock_);
+  HostEditsMuted quiet;
   const int n = NParams();
   int32_t count = 0;
   int next = chunk.GetValue(count, position);

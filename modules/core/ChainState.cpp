@@ -60,9 +60,9 @@ struct SectionWalk {
   bool Closed() const { return !split && !oversampled; }
 };
 
-int BlockLength(const ModuleIdentity& id) { return std::max(id.paramCount, int32_t{kFirstOwnParam}); }
-
 } // namespace
+
+int BlockLength(const ModuleIdentity& id) { return std::max(id.paramCount, int32_t{kFirstOwnParam}); }
 
 int ParseChainSection(const ByteBuffer& chunk, int position, ParamPool pool, std::vector<ChainRecord>* out) {
   std::vector<ChainRecord> records;
@@ -83,9 +83,9 @@ int ParseChainSection(const ByteBuffer& chunk, int position, ParamPool pool, std
     p += 12;
     if (!walk.Take(id.kind, static_cast<RoutingKind>(r.routing))) return -1;
 
-    // The block and its companion's room lie in the pool and clear of the blocks before it.
-    const int64_t first = r.first, room = BlockLength(id) + id.extraParams;
-    if (first < pool.start || first + room > pool.end) return -1;
+    // The block lies in the pool and clear of the others, as InsertModule places a given block.
+    const int64_t first = r.first;
+    if (first < pool.start || first + BlockLength(id) > pool.end) return -1;
     for (const ChainRecord& before : records) {
       const int64_t f = before.first, end = f + BlockLength(IdentityOf(before.cls));
       if (first < end && f < first + BlockLength(id)) return -1;
@@ -149,15 +149,32 @@ int Quill_PlugModSelector::ReadChainState(const ByteBuffer& chunk, int position)
   // Modules come and go with their controls: painting and dispatch wait (graphics lock first).
   ScopedLock paint(Editor() ? &Editor()->Lock() : nullptr);
   ScopedLock lock(plug->PlugLock());
+  ByteBuffer before;
+  WriteChainState(before);
+  restoring_ = true;
+  const bool whole = PlaceRecords(chunk, records);
+  if (!whole) {
+    // The chain as it was comes back, its values applied as the caller would have.
+    std::vector<ChainRecord> old;
+    ParseChainSection(before, 0, {poolStart_, poolEnd_}, &old);
+    PlaceRecords(before, old);
+    for (const ChainRecord& r : old)
+      for (int i = 0; i < r.valueCount; ++i) DispatchParamChange(r.first + i);
+    plug->Reset();
+  }
+  restoring_ = false;
+  return whole ? end : -1;
+}
+
+bool Quill_PlugModSelector::PlaceRecords(const ByteBuffer& chunk, const std::vector<ChainRecord>& records) {
   DeleteAllModules();
   for (size_t k = 0; k < records.size(); ++k) {
     const ChainRecord& r = records[k];
     const int key = InsertModule(r.name.c_str(), static_cast<int>(k), r.first);
     ChainEntry* e = key < 0 ? nullptr : FindEntry(key);
-    if (!e) {  // the check makes this unreachable; an empty chain is still better than half of one
+    if (!e) {
       DeleteAllModules();
-      plug->Reset();
-      return -1;
+      return false;
     }
     e->category = r.category;
     Quill_PlugModule& m = *e->module;
@@ -181,5 +198,5 @@ int Quill_PlugModSelector::ReadChainState(const ByteBuffer& chunk, int position)
   RouteByRows();
   LayoutTiles();
   if (IGraphics* g = Editor()) g->MarkAllDirty();
-  return end;
+  return true;
 }

@@ -13,6 +13,10 @@ inline constexpr double kOwnStateMarker = -90125.0;
 bool IsModuleEndMarker(double x);
 bool IsOwnStateMarker(double x);
 
+// The indices a module's block keeps from others: at least the common block, which every module
+// declares even when its count is smaller (the down-sampler's is 1).
+int BlockLength(const ModuleIdentity& id);
+
 // Checks the own state of a class that starts at the position (right after its marker) without
 // a module: the position after it, or -1 (a class with no own state refuses every marker).
 int CheckOwnState(ModuleClass cls, const ByteBuffer& chunk, int position);
@@ -38,7 +42,7 @@ struct ParamPool {
 
 // Parses the chain section at the position whole: texts inside the chunk (name 1.., category
 // 0.. bytes), names that are exactly a module name, routing kinds 20..24, blocks inside the
-// pool without overlap (checked in order, as insertion does), own states checked per class,
+// pool without overlap (as a restore places them, whatever their order), own states checked per class,
 // values up to each module-end marker, and the sections the editing rules make (a splitter
 // closed by its mixer, no split in a split, no oversampling in a split or in oversampling).
 // Returns the chain-end marker's position, or -1; records go to `out` when given.

@@ -111,6 +111,14 @@ void Quill_PlugModule_UpSample::Init(const ModuleSetup& setup) {
     AddTexts(*this, kUpTexts, {"-", "-", ""}, texts_);
   }
   InitCommonBlock();
+  // Mode and quality set as the user sets them with the switches at their maximum, so the host
+  // hears of both, also where a switch shows that value already (a restore tells the host
+  // nothing: its edits are muted); the module takes them itself, as it is in no chain yet.
+  if (graphics)
+    for (int offset : {kParamOversampleMode, kParamOversampleQuality}) {
+      plug->SetParameterFromGUI(firstParam + offset, 1.0);
+      graphics->ApplyPlugValueToParam(firstParam + offset, 1.0, true);
+    }
   HandleOwnParam(kParamOversampleMode);
   TakeResetRequest();  // the insertion propagates the rate itself
   EndInit();

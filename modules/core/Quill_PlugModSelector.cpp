@@ -2,6 +2,7 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
+#include "modules/core/ChainState.h"
 #include "modules/core/ModuleFactory.h"
 #include "platform/os/WinCodes.h"
 
@@ -35,12 +36,10 @@ const DropRule* BrokenRule(const char* name, bool split, bool oversampled) {
   return nullptr;
 }
 
-// The indices a module's block keeps from others: at least the common block, which every module
-// declares even when its count is smaller (the down-sampler's is 1).
-int BlockLength(Quill_PlugModule& m) { return std::max(m.ParamCount(), int(kFirstOwnParam)); }
+int BlockLength(const Quill_PlugModule& m) { return ::BlockLength(m.identity); }
 
 // Room a new module asks for: its block and what its companion will need.
-int RoomFor(Quill_PlugModule& m) { return BlockLength(m) + m.identity.extraParams; }
+int RoomFor(const Quill_PlugModule& m) { return BlockLength(m) + m.identity.extraParams; }
 
 std::string UpperLabel(const char* name) {
   std::string label(name);
@@ -153,7 +152,9 @@ int Quill_PlugModSelector::InsertModule(const char* name, int position, int firs
   {
     ScopedLock lock(plug->PlugLock());
     if (first == -1) first = AllocateParams(RoomFor(*module));
-    fits = firstIndex == -1 ? first <= poolEnd_ : BlockFits(first, RoomFor(*module));
+    // A given block goes alone: a restore brings each companion at its own saved index, and a
+    // change has found the room already.
+    fits = firstIndex == -1 ? first <= poolEnd_ : BlockFits(first, BlockLength(*module));
   }
   if (!fits) {
     MessageBox(kNoRoomText, kNoRoomCaption);
@@ -191,6 +192,7 @@ int Quill_PlugModSelector::InsertModule(const char* name, int position, int firs
   }
   LayoutTiles();
   SelectModule(FindEntry(key));
+  ShowOverlays(false, -1);
   if (ChainEntry* e = FindEntry(key)) e->module->SetHistory(0.0, historyParam_);
   plug->ReportPresetChange();
   return key;
@@ -388,6 +390,7 @@ void Quill_PlugModSelector::RemoveMarkedEntries() {
 }
 
 int Quill_PlugModSelector::DeleteModule(int key) {
+  ShowOverlays(false, -1);
   SetMouseOver(false);
   int deleted = 0;
   const int index = FindEntry(key) ? static_cast<int>(FindEntry(key) - entries_.data()) : -1;
@@ -421,6 +424,7 @@ int Quill_PlugModSelector::DeleteModule(int key) {
 }
 
 void Quill_PlugModSelector::DeleteAllModules() {
+  ShowOverlays(false, -1);
   if (!entries_.empty()) {
     ScopedLock lock(plug->PlugLock());
     selected_.store(nullptr);
@@ -437,6 +441,7 @@ void Quill_PlugModSelector::ShowStatus(const std::string& status) {
 }
 
 void Quill_PlugModSelector::MessageBox(const char* message, const char* caption) {
+  if (restoring_) return;  // a restore reports its failure by its result alone
   if (IGraphics* g = Editor()) g->ShowMessageBox(message, caption, os::MB_OK);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Quill_Fader_NOBitmap;
+struct ChainRecord;
 class UndoHistory;
 
 // One insertable module of the catalogue.
@@ -156,11 +157,13 @@ public:
   // routing, first index, own state, values and the module-end marker; then the chain-end
   // marker (an empty chain is that marker alone). True.
   bool WriteChainState(ByteBuffer& chunk);
-  // The check ReadChainState makes, alone: the chain-end marker's position, or -1.
+  // The check ReadChainState makes, alone: the chain-end marker's position, or -1. A section it
+  // passes reads whole.
   int CheckChainState(const ByteBuffer& chunk, int position) const;
   // Replaces the chain by the section at the position once all of it checks: blocks at their
-  // saved first indices, values clamped into range (NaN keeps the default) and shown, handlers
-  // not called. Returns the chain-end marker's position (not consumed); -1 changes nothing.
+  // saved first indices whatever their order, values clamped into range (NaN keeps the default)
+  // and shown, handlers not called, the overlays hidden, no message box. Returns the chain-end
+  // marker's position (not consumed); -1 leaves the chain as it was.
   int ReadChainState(const ByteBuffer& chunk, int position);
 
   // Strip and panels.
@@ -222,6 +225,8 @@ private:
   // Up to kChunk samples through the chain.
   void RunChunk(const double* inL, const double* inR, double* outL, double* outR, int frames, MeterTaps* taps);
 
+  // The chain anew from checked records: false (and an empty chain) when one did not come.
+  bool PlaceRecords(const ByteBuffer& chunk, const std::vector<ChainRecord>& records);
   // AllocateParams as if the entry were gone already.
   int AllocateParamsWithout(int n, const ChainEntry* leaving) const;
   // Pool checks: a given block must lie in the pool and overlap no module's block.
@@ -296,4 +301,5 @@ private:
   uint64_t lastScrollTime_ = 0;
   int32_t repeatCount_ = 0;
   bool overlayShown_ = false;
+  bool restoring_ = false;  // no message boxes while a state is read
 };

@@ -154,6 +154,15 @@ void Braid::RunCommand(int paramIndex, double value) {
   switch (paramIndex) {
     case kLoad:
     case kSave:
+      if (on && paramIndex == kSave && ParameterAt(kPresetView)->Value() < 0.9) {
+        // The preset list comes up before anything is saved, drawn at once.
+        SwitchBrowserView(kPresetView);
+        if (moduleBrowser_ && placed_.presetBrowser) {
+          moduleBrowser_->MarkDirty(false);
+          placed_.presetBrowser->MarkDirty(false);
+          editor_->PaintRect(moduleBrowser_->drawRect);
+        }
+      }
       // The browser's database work and dialogs wait for the tick, where no plug lock is held.
       if (on && IsLayoutWithBrowsers(layout_))
         placed_.presetBrowser->Request(paramIndex == kLoad ? Quill_ScrollPresetControl::Command::LoadSelected

@@ -54,18 +54,20 @@ int Braid::CheckState(const ByteBuffer& chunk, int position, StateShape& shape) 
 
 int Braid::LoadState(const ByteBuffer& chunk, int position) {
   if (position < 0) return position;
+  HostEditsMuted quiet;  // also when the user loads a preset: the host hears no edits of it
   StateShape shape;
   const int end = CheckState(chunk, position, shape);
   if (end < 0) return -1;
 
   ScopedLock paint(GraphicsLock());
   const bool presetViewBefore = ParameterAt(kPresetView)->Value() > 0.0;
+  // The chain first: a section the reader refuses leaves the whole instance as it was.
+  if (shape.chainEnd < 0) chain_->DeleteAllModules();
+  else if (chain_->ReadChainState(chunk, shape.chain) < 0) return -1;
   {
     ScopedLock lock(PlugLock());
     analyzer_->UnserializeSettings(chunk, shape.analyzer);
   }
-  if (shape.chainEnd < 0) chain_->DeleteAllModules();
-  else chain_->ReadChainState(chunk, shape.chain);
   {
     ScopedLock lock(PlugLock());
     // A value kept (the marker, or not a number) is shown again too: the analyzer's view

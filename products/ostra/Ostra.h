@@ -187,7 +187,8 @@ private:
   // AB Compare (102) and AB Copy (103).
   void RunABCommand(int paramIndex);
   // The module's Paste (16): refused with a message when the clipboard holds another module's
-  // values; passed to the module otherwise.
+  // values; passed to the module otherwise, which pastes at the editor's tick: the module is
+  // then reset and the whole editor redrawn.
   void CheckModulePaste();
   void ApplyOversampling();
   // A forced rebuild of the current layout at the editor's next tick (a state load's).
@@ -232,4 +233,6 @@ private:
   int32_t layout_ = 2;
   // Editor sides waiting for the tick, one bit per parameter (see OstraParams.cpp).
   std::atomic<uint32_t> pendingEditor_{0};
+  // A paste of the module's own values asks for its reset once they are applied.
+  std::atomic<bool> resetAfterPaste_{false};
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "controls/FFTWaveSwitcher.h"
@@ -237,6 +238,7 @@ void Ostra::CheckModulePaste() {
     SetParamShown(kModulePaste, 0.0);
     return;
   }
+  resetAfterPaste_ = true;
   Module()->HandleParamChange(kModulePaste);
 }
 
@@ -271,6 +273,11 @@ void Ostra::RunDeferredWork(DeferredKind kind) {
     case DeferredKind::ModuleActions: {
       ScopedLock paint(GraphicsLock());
       Module()->RunPendingActions();
+      if (resetAfterPaste_.exchange(false)) {
+        ScopedLock lock(PlugLock());
+        Module()->Reset();
+        editor_->MarkAllDirty();
+      }
       DeferWork(DeferredKind::Values);  // buttons set back, values pasted: the host reads them again
       break;
     }

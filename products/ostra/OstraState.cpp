@@ -63,6 +63,7 @@ int Ostra::CheckState(const ByteBuffer& chunk, int position, StateShape& shape) 
 
 int Ostra::LoadState(const ByteBuffer& chunk, int position) {
   if (position < 0) return position;
+  HostEditsMuted quiet;  // also when the user loads a preset: the host hears no edits of it
   StateShape shape;
   const int end = CheckState(chunk, position, shape);
   if (end < 0) return -1;

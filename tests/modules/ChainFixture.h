@@ -60,7 +60,7 @@ constexpr int kUpperY = 530, kLowerY = 570;
 
 // A chain host as a strip of a headless editor of the given kind, with the helpers both the
 // chain and the strip tests drop modules and run samples through.
-template <class EditorType>
+template <class EditorType, class PlugType = ChainPlug>
 class ChainHostTest : public ::testing::Test {
 protected:
   explicit ChainHostTest(PixelRect strip) {
@@ -97,7 +97,7 @@ protected:
     return {outL, outR};
   }
 
-  ChainPlug plug;
+  PlugType plug;
   ZeroHub hub;
   StatusLine status{&hub};
   EditorType* editor = nullptr;

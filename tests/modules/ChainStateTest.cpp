@@ -169,6 +169,7 @@ TEST_F(ChainStateTest, DamagedSectionsChangeNothing) {
       {"first index 8", Section({{.name = "Grit", .first = 8}})},
       {"first index -2", Section({{.name = "Grit", .first = -2}})},
       {"overlapping blocks", Section({grit, {.name = "Vexo", .first = 155}})},
+      {"overlapping blocks, the later one lower", Section({grit, {.name = "Vexo", .first = 145}})},
       {"a split in a split", Section({split, {.name = "Splitter", .routing = 23, .first = 200}, mix, mix})},
       {"a lone mixer", Section({mix})},
       {"an open split", Section({split})},
