@@ -12,7 +12,10 @@ namespace {
 
 class ReportingPlug : public ChainPlug {
 public:
-  void ReportParamValue(int index, double normalized) override { reported.emplace_back(index, normalized); }
+  // As a binding does: only what a user's gesture makes reaches the host.
+  void ReportParamValue(int index, double normalized) override {
+    if (EditsReachHost()) reported.emplace_back(index, normalized);
+  }
   std::vector<std::pair<int, double>> reported;
 };
 
@@ -22,7 +25,10 @@ protected:
 };
 
 TEST_F(UpSampleInitTest, TheHostHearsModeAndQualityAtTheirMaximum) {
-  chain->DropModule(kStrip.right - 10, 553, "Up Sample");
+  {
+    IPlugBase::UserGesture drop;  // the browser's drag and drop
+    chain->DropModule(kStrip.right - 10, 553, "Up Sample");
+  }
   ASSERT_EQ(chain->GetModuleNames(), "Up Sample,Down Sample");
   Quill_PlugModule& up = *chain->EntryAt(0)->module;
   const std::vector<std::pair<int, double>> expected{{up.firstParam + kParamOversampleMode, 1.0},
@@ -39,6 +45,7 @@ TEST_F(UpSampleInitTest, TheHostHearsModeAndQualityAtTheirMaximum) {
   ByteBuffer saved;
   chain->WriteChainState(saved);
   plug.reported.clear();
+  IPlugBase::HostEditsMuted restoring;  // as every state load holds it
   ASSERT_EQ(chain->ReadChainState(saved, 0), saved.Size() - 8);
   EXPECT_TRUE(plug.reported.empty());
 }

@@ -28,7 +28,7 @@ TEST_F(OstraTest, AModulesOwnPasteResetsItAndRedrawsTheEditor) {
   }
 
   Press(9 + kParamPaste);
-  plug->EditorTick();
+  Tick();
   int clean = 0;
   for (int i = 0; i < editor.ControlCount(); ++i) clean += !editor.GetControl(i)->dirty;
   EXPECT_EQ(clean, 0);
