@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,5 +74,23 @@ void BM_BraidFullChainX4(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "FIR x4" : "IIR x4");
 }
 BENCHMARK(BM_BraidFullChainX4)->DenseRange(0, 1);
+
+// Vexa alone, or inside an up/down pair: the cases the second product's Vexa runs are set
+// beside. Args as there: mode (0 none, 1 half-band IIR, 3 FIR) and rate position (1 x4, 3 x16).
+void BM_BraidVexa(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0)), rate = static_cast<int>(state.range(1));
+  Rig rig;
+  if (mode == 0) {
+    rig.Append("Vexa");
+  } else {
+    rig.Append("Up Sample");
+    rig.Inside("Vexa");
+    rig.SetModuleParam(0, kParamOversampleMode, mode == 1 ? 1.0 : 0.0);
+    rig.SetModuleParam(0, kParamOversampleRate, static_cast<double>(rate));
+  }
+  rig.Run(state);
+  state.SetLabel(mode == 0 ? "host rate" : std::string(mode == 1 ? "IIR" : "FIR") + (rate == 1 ? " x4" : " x16"));
+}
+BENCHMARK(BM_BraidVexa)->Args({0, 1})->Args({1, 1})->Args({1, 3})->Args({3, 1})->Args({3, 3});
 
 } // namespace
