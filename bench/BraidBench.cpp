@@ -9,6 +9,8 @@
 #include "modules/core/OversampleModules.h"
 #include "modules/core/Quill_PlugModSelector.h"
 #include "products/braid/Braid.h"
+#include "products/shared/StripMeters.h"
+#include "framework/plug/BlockFloatMode.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -92,5 +94,45 @@ void BM_BraidVexa(benchmark::State& state) {
   state.SetLabel(mode == 0 ? "host rate" : std::string(mode == 1 ? "IIR" : "FIR") + (rate == 1 ? " x4" : " x16"));
 }
 BENCHMARK(BM_BraidVexa)->Args({0, 1})->Args({1, 1})->Args({1, 3})->Args({3, 1})->Args({3, 3});
+
+// The strip's fourteen meter followers alone over 512-sample blocks (the same block as taps in
+// and out), as the strips feed them (arg 1), beside each follower stepped sample by sample by
+// its own law (arg 0). Second arg: 0 sine, 1 noise.
+void BM_StripFollowers(benchmark::State& state) {
+  const bool bank = state.range(0) == 1;
+  const std::vector<double> in = StereoInput(InputArgument(state, 1));
+  std::vector<double> l(kBenchBlock), r(kBenchBlock);
+  for (int i = 0; i < kBenchBlock; ++i) {
+    l[i] = in[2 * i];
+    r[i] = in[2 * i + 1];
+  }
+  std::array<VU_Envelope, kStripFollowers> f{};
+  SetupStripBallistics(nullptr, f.data(), kStripFollowers, 48000.0, true);
+  BlockFloatMode mode;
+  for (auto _ : state) {
+    if (bank) {
+      StripFollowerBank b(f.data());
+      for (int k = 0; k < kBenchBlock; k += StripFollowerBank::kMaxRun)
+        b.Feed(l.data() + k, r.data() + k, l.data() + k, r.data() + k, StripFollowerBank::kMaxRun);
+      b.Store();
+    } else {
+      for (int i = 0; i < kBenchBlock; ++i) {
+        for (int role : {kOutPeakL, kOutBarL, kOutHoldL, kInPeakL, kInHoldL}) {
+          f[role].Process(l[i]);
+          f[role + 1].Process(r[i]);
+        }
+        for (int role : {kOutRmsL, kInRmsL}) {
+          f[role].ProcessMeanSquare(l[i]);
+          f[role + 1].ProcessMeanSquare(r[i]);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(f.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+  state.SetLabel(bank ? "bank" : "per sample");
+}
+BENCHMARK(BM_StripFollowers)->ArgsProduct({{0, 1}, {0, 1}});
 
 } // namespace

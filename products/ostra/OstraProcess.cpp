@@ -45,29 +45,38 @@ void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
   Quill_PlugModule& module = *Module();
   const bool passThrough = bypass_ || !module.ProcessingEnabled();
   const StripAnalyzerFeed analyzerFeed(*analyzer_);
+  StripFollowerBank followers(followers_.data());
 
-  for (int i = 0; i < frames; ++i) {
-    // Both inputs are read before an output is written: a host may hand one buffer as both.
-    StereoSample in{inL[i], inR[i]}, out;
-    if (passThrough) {
-      StereoSample x = in, ignored;
-      module.ProcessSample(&x.l, &x.r, &ignored.l, &ignored.r, nullptr, nullptr);
-      out = in;
-    } else {
-      out = path_.Process(module, in);  // `in` becomes the gained input
+  constexpr int kRun = StripFollowerBank::kMaxRun;
+  double tapInL[kRun], tapInR[kRun];
+  for (int start = 0; start < frames; start += kRun) {
+    const int n = std::min(kRun, frames - start);
+    for (int k = 0; k < n; ++k) {
+      const int i = start + k;
+      // Both inputs are read before an output is written: a host may hand one buffer as both.
+      StereoSample in{inL[i], inR[i]}, out;
+      if (passThrough) {
+        StereoSample x = in, ignored;
+        module.ProcessSample(&x.l, &x.r, &ignored.l, &ignored.r, nullptr, nullptr);
+        out = in;
+      } else {
+        out = path_.Process(module, in);  // `in` becomes the gained input
+      }
+
+      if (fadeActive_) {
+        const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
+        out.l *= g;
+        out.r *= g;
+      }
+      outL[i] = out.l;
+      outR[i] = out.r;
+      tapInL[k] = in.l;
+      tapInR[k] = in.r;
     }
-
-    if (fadeActive_) {
-      const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
-      out.l *= g;
-      out.r *= g;
-    }
-    outL[i] = out.l;
-    outR[i] = out.r;
-
-    analyzerFeed.Feed(*analyzer_, in.l, in.r, out.l, out.r);
-    FeedStripFollowers(followers_.data(), in.l, in.r, out.l, out.r);
+    analyzerFeed.Feed(*analyzer_, tapInL, tapInR, outL + start, outR + start, n);
+    followers.Feed(tapInL, tapInR, outL + start, outR + start, n);
   }
+  followers.Store();
   FeedMeters();
 }
 
@@ -82,6 +91,7 @@ void Ostra::Reset() {
   SetupMeterBallistics(true);
   path_.Reset();
   Module()->SetSampleRate(path_.ModuleRate(GetSampleRate()));
+  analyzer_->ClearDisplays();
   analyzer_->SetSampleRate(GetSampleRate(), 15.0, 21000.0);
   HandleParamChange(kMeterView);
   ab_.StoreSide(ABCompare::kCurrentSide, -1);

@@ -1,6 +1,6 @@
 #pragma once
 // What both strips share around their processing: the fourteen meter followers (roles,
-// ballistics, the per-sample update, the hand-over to the meters), the host name a reset
+// ballistics, the update over a run of samples, the hand-over to the meters), the host name a reset
 // broadcasts, and the 20-byte head of their state chunks.
 #include "controls/FFTWaveSwitcher.h"
 #include "controls/IMeter.h"
@@ -50,23 +50,86 @@ inline void SetupStripBallistics(IPlugBase* plug, VU_Envelope* f, int count, dou
     for (int i = 0; i < count; ++i) f[i].Reset();
 }
 
-// One sample of the four taps into the fourteen followers.
-inline void FeedStripFollowers(VU_Envelope* f, double inL, double inR, double outL, double outR) {
-  f[kOutPeakL].Process(outL);
-  f[kOutPeakR].Process(outR);
-  f[kOutBarL].Process(outL);
-  f[kOutBarR].Process(outR);
-  f[kOutRmsL].ProcessMeanSquare(outL);
-  f[kOutRmsR].ProcessMeanSquare(outR);
-  f[kOutHoldL].Process(outL);
-  f[kOutHoldR].Process(outR);
-  f[kInPeakL].Process(inL);
-  f[kInPeakR].Process(inR);
-  f[kInRmsL].ProcessMeanSquare(inL);
-  f[kInRmsR].ProcessMeanSquare(inR);
-  f[kInHoldL].Process(inL);
-  f[kInHoldR].Process(inR);
-}
+// The fourteen followers over a block, the two channels of a role side by side: loaded once,
+// fed run by run, put back by Store. Four samples at a time go in closed form where the laws
+// allow it (finite inputs; a level that cannot fall under the floor; for a follower whose attack
+// takes time, no input above what its level can have released to); the rest step sample by sample.
+class StripFollowerBank {
+public:
+  static constexpr int kMaxRun = 32;
+
+  explicit StripFollowerBank(VU_Envelope* f)
+      : peaks_{VU_EnvelopePair(f[kOutPeakL], f[kOutPeakR]), VU_EnvelopePair(f[kOutBarL], f[kOutBarR]),
+               VU_EnvelopePair(f[kOutHoldL], f[kOutHoldR]), VU_EnvelopePair(f[kInPeakL], f[kInPeakR]),
+               VU_EnvelopePair(f[kInHoldL], f[kInHoldR])},
+        rms_{VU_EnvelopePair(f[kOutRmsL], f[kOutRmsR]), VU_EnvelopePair(f[kInRmsL], f[kInRmsR])} {}
+
+  // A run of up to kMaxRun samples of the four taps.
+  void Feed(const double* inL, const double* inR, const double* outL, const double* outR, int n) {
+    __m128d x[2][kMaxRun], a[2][kMaxRun];  // [output, input] signed and rectified pairs
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d sum = _mm_setzero_pd(), peak[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+    for (int k = 0; k < n; ++k) {
+      x[0][k] = _mm_set_pd(outR[k], outL[k]);
+      x[1][k] = _mm_set_pd(inR[k], inL[k]);
+      for (int t = 0; t < 2; ++t) {
+        a[t][k] = _mm_andnot_pd(sign, x[t][k]);
+        sum = _mm_add_pd(sum, a[t][k]);
+        peak[t] = _mm_max_pd(peak[t], a[t][k]);
+      }
+    }
+    // Not a number or infinity anywhere: every step as the laws take it.
+    const bool finite = _mm_movemask_pd(_mm_cmple_pd(sum, _mm_set1_pd(1.7976931348623157e308))) == 3;
+    const int grouped = finite ? n & ~3 : 0;
+    // An instant follower whose level cannot reach the floor in the run takes every group in
+    // closed form; one at 0 with every input under the floor stays there.
+    bool closed[kPeakPairs], silent[kPeakPairs];
+    for (int p = 0; p < kPeakPairs; ++p) {
+      closed[p] = peaks_[p].Instant() && peaks_[p].StaysAboveFloorLong();
+      silent[p] = finite && peaks_[p].StaysSilent(peak[kTapOf[p]]);
+    }
+    for (int k = 0; k < grouped; k += 4) {
+      for (int p : {kOutPeak, kOutHold, kInPeak, kInHold})
+        if (closed[p]) peaks_[p].InstantFour(a[kTapOf[p]] + k);
+      if (!silent[kOutBar]) StepFour(peaks_[kOutBar], x[0] + k, a[0] + k);
+    }
+    for (int p = 0; p < kPeakPairs; ++p) {
+      VU_EnvelopePair& pair = peaks_[p];
+      if (!silent[p]) {
+        const int from = closed[p] || p == kOutBar ? grouped : 0;
+        for (int k = from; k < n; ++k) pair.Process(x[kTapOf[p]][k]);
+      }
+      if (n > 0) pair.SetLastInput(x[kTapOf[p]][n - 1]);
+    }
+    for (int t = 0; t < 2; ++t) {
+      // Squares of up to 1e150 and their sums stay finite.
+      const bool small = finite && _mm_movemask_pd(_mm_cmple_pd(peak[t], _mm_set1_pd(1e150))) == 3;
+      const int four = small ? n & ~3 : 0;
+      for (int k = 0; k < four; k += 4) rms_[t].MeanSquareFour(x[t] + k);
+      for (int k = four; k < n; ++k) rms_[t].ProcessMeanSquare(x[t][k]);
+    }
+  }
+  void Store() {
+    for (VU_EnvelopePair& p : peaks_) p.Store();
+    for (VU_EnvelopePair& p : rms_) p.Store();
+  }
+
+private:
+  enum PeakPair : int { kOutPeak, kOutBar, kOutHold, kInPeak, kInHold, kPeakPairs };
+  static constexpr int kTapOf[kPeakPairs] = {0, 0, 0, 1, 1};
+
+  // Four samples of a follower whose attack takes time: in closed form while no input can lie
+  // above its level.
+  static void StepFour(VU_EnvelopePair& pair, const __m128d* x, const __m128d* a) {
+    const __m128d most = _mm_max_pd(_mm_max_pd(a[0], a[1]), _mm_max_pd(a[2], a[3]));
+    if (pair.StaysAboveFloor(4) && _mm_movemask_pd(_mm_cmple_pd(most, pair.ReleaseBound(4))) == 3)
+      return pair.ReleaseFour(a);
+    for (int k = 0; k < 4; ++k) pair.Process(x[k]);
+  }
+
+  VU_EnvelopePair peaks_[kPeakPairs];
+  VU_EnvelopePair rms_[2];
+};
 
 // One step of the fade-in after a restore: the gain for this sample, counting up to the fade's
 // length (limited to 1 sample .. 1 second, in the block's rounding); the last step ends it.
@@ -82,16 +145,21 @@ inline double StripFadeStep(bool& active, int32_t& counter, double& length, doub
   return g;
 }
 
-// What the analyzer takes this block, read once before the samples.
+// What the analyzer takes this block, read once before the samples: nothing while the editor is
+// closed or the analyzer hidden.
 struct StripAnalyzerFeed {
   explicit StripAnalyzerFeed(const FFTWaveSwitcher& a)
-      : on(!a.hidden), spectrum(a.displayOn && a.spectrumMode), inputWave(a.inputWaveOn), outputWave(a.outputWaveOn) {}
-  // One sample: the spectrum takes the output's mid, the wave views the louder channel.
-  void Feed(FFTWaveSwitcher& a, double inL, double inR, double outL, double outR) const {
+      : on(!a.hidden && a.editorOpen), spectrum(a.displayOn && a.spectrumMode), inputWave(a.inputWaveOn),
+        outputWave(a.outputWaveOn) {}
+  // A run of n samples: the spectrum takes the output's mid, the wave views the louder channel.
+  void Feed(FFTWaveSwitcher& a, const double* inL, const double* inR, const double* outL, const double* outR,
+            int n) const {
     if (!on) return;
-    if (spectrum) a.engine->Feed((outL + outR) * 0.5);
-    if (inputWave) a.inputView->ApplyPlugValue(std::max(std::abs(inL), std::abs(inR)));
-    if (outputWave) a.outputView->ApplyPlugValue(std::max(std::abs(outL), std::abs(outR)));
+    for (int k = 0; k < n; ++k) {
+      if (spectrum) a.engine->Feed((outL[k] + outR[k]) * 0.5);
+      if (inputWave) a.inputView->ApplyPlugValue(std::max(std::abs(inL[k]), std::abs(inR[k])));
+      if (outputWave) a.outputView->ApplyPlugValue(std::max(std::abs(outL[k]), std::abs(outR[k])));
+    }
   }
   bool on, spectrum, inputWave, outputWave;
 };
