@@ -47,34 +47,35 @@ void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
   const StripAnalyzerFeed analyzerFeed(*analyzer_);
   StripFollowerBank followers(followers_.data());
 
-  constexpr int kRun = StripFollowerBank::kMaxRun;
-  double tapInL[kRun], tapInR[kRun];
+  // The module runs a run of samples at a time, as a chain runs its modules.
+  constexpr int kRun = OstraOversampling::kMaxRun;
+  static_assert(kRun <= StripFollowerBank::kMaxRun);
+  double tapL[kRun], tapR[kRun];
   for (int start = 0; start < frames; start += kRun) {
     const int n = std::min(kRun, frames - start);
-    for (int k = 0; k < n; ++k) {
-      const int i = start + k;
-      // Both inputs are read before an output is written: a host may hand one buffer as both.
-      StereoSample in{inL[i], inR[i]}, out;
-      if (passThrough) {
-        StereoSample x = in, ignored;
-        module.ProcessSample(&x.l, &x.r, &ignored.l, &ignored.r, nullptr, nullptr);
-        out = in;
-      } else {
-        out = path_.Process(module, in);  // `in` becomes the gained input
-      }
-
-      if (fadeActive_) {
-        const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
-        out.l *= g;
-        out.r *= g;
-      }
-      outL[i] = out.l;
-      outR[i] = out.r;
-      tapInL[k] = in.l;
-      tapInR[k] = in.r;
+    if (passThrough) {
+      // The module runs on a copy of the input; the output is the input.
+      double ignoredL[kRun], ignoredR[kRun], pathBL[kRun], pathBR[kRun];
+      std::copy_n(inL + start, n, tapL);
+      std::copy_n(inR + start, n, tapR);
+      module.ProcessValues(tapL, tapR, ignoredL, ignoredR, pathBL, pathBR, n);
+      std::copy_n(inL + start, n, tapL);
+      std::copy_n(inR + start, n, tapR);
+      if (outL != inL) std::copy_n(inL + start, n, outL + start);
+      if (outR != inR) std::copy_n(inR + start, n, outR + start);
+    } else {
+      path_.ProcessRun(module, inL + start, inR + start, tapL, tapR, outL + start, outR + start, n);
     }
-    analyzerFeed.Feed(*analyzer_, tapInL, tapInR, outL + start, outR + start, n);
-    followers.Feed(tapInL, tapInR, outL + start, outR + start, n);
+
+    if (fadeActive_) {
+      for (int k = 0; k < n && fadeActive_; ++k) {
+        const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
+        outL[start + k] *= g;
+        outR[start + k] *= g;
+      }
+    }
+    analyzerFeed.Feed(*analyzer_, tapL, tapR, outL + start, outR + start, n);
+    followers.Feed(tapL, tapR, outL + start, outR + start, n);
   }
   followers.Store();
   FeedMeters();
