@@ -4,6 +4,7 @@
 #include "modules/core/Quill_PlugModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr int32_t kIirDelay[2] = {10, 4};  // by ResampleQuality: High, Light
 
 // The most values a module takes per call, as a chain hands them.
 constexpr int kModuleRun = Quill_PlugModSelector::kChunk;
+// Up-sampled values up to this size keep a down-sampling filter's sums finite.
+constexpr double kFiniteSum = 1e300;
 
 } // namespace
 
@@ -62,6 +65,7 @@ void OstraOversampling::Reset() {
   iirUp_.Reset();
   iirDown_.Reset();
   iirDryDown_.Reset();
+  dryWatch_ = 0;
 }
 
 StereoSample OstraOversampling::Mix(StereoSample dry, StereoSample wet) const {
@@ -97,10 +101,13 @@ void OstraOversampling::ProcessRun(Quill_PlugModule& module, const double* inL, 
       for (int k = 0; k < n; ++k) {
         firUp_[0].Process(tapL[k]);
         firUp_[1].Process(tapR[k]);
+        bool large = false;
         for (int i = 0; i < f; ++i) {
-          up_[0][k * f + i] = firUp_[0].NextOutput();
-          up_[1][k * f + i] = firUp_[1].NextOutput();
+          const double l = up_[0][k * f + i] = firUp_[0].NextOutput();
+          const double r = up_[1][k * f + i] = firUp_[1].NextOutput();
+          large |= !(std::fabs(l) <= kFiniteSum) || !(std::fabs(r) <= kFiniteSum);
         }
+        largeDry_[k] = large;
       }
       break;
     case Filters::Iir:
@@ -111,12 +118,23 @@ void OstraOversampling::ProcessRun(Quill_PlugModule& module, const double* inL, 
   for (int k = 0; k < n; ++k) {
     StereoSample dry = input[k], wet{wet_[0][k], wet_[1][k]};
     if (filters_ == Filters::Fir) {
-      for (int c = 0; c < 2; ++c) {
-        firDown_[c].Push(wet_[c] + k * f, f);
-        firDryDown_[c].Push(up_[c] + k * f, f);
-      }
-      dry = {firDryDown_[0].Output(), firDryDown_[1].Output()};
+      for (int c = 0; c < 2; ++c) firDown_[c].Push(wet_[c] + k * f, f);
       wet = {firDown_[0].Output(), firDown_[1].Output()};
+      if (largeDry_[k]) dryWatch_ = firDryDown_[0].TapsPerPhase();
+      // All wet, the dry part counts only as 0 x dry: for a wet part other than 0 and a dry part
+      // that can only be finite (no sample in its filter's reach beyond 1e300) that adds nothing,
+      // so its sums are skipped and its filter only keeps its history.
+      const StereoSample w{wet.l * gains.out, wet.r * gains.out};
+      if (gains.mix == 1.0 && dryWatch_ == 0 && w.l != 0.0 && w.r != 0.0) {
+        for (int c = 0; c < 2; ++c) firDryDown_[c].Skip(up_[c] + k * f, f);
+        const StereoSample out = Mix({0.0, 0.0}, w);
+        outL[k] = out.l;
+        outR[k] = out.r;
+        continue;
+      }
+      if (dryWatch_ > 0) --dryWatch_;
+      for (int c = 0; c < 2; ++c) firDryDown_[c].Push(up_[c] + k * f, f);
+      dry = {firDryDown_[0].Output(), firDryDown_[1].Output()};
     } else if (filters_ == Filters::Iir) {
       iirDryDown_.Downsample(up_[0] + k * f, up_[1] + k * f, dry.l, dry.r);
       iirDown_.Downsample(wet_[0] + k * f, wet_[1] + k * f, wet.l, wet.r);

@@ -92,4 +92,8 @@ private:
   double moduleIn_[2][kMaxValues] = {};
   double wet_[2][kMaxValues] = {};
   double pathB_[2][kMaxValues] = {};
+  // Per host sample of the run: an up-sampled value beyond 1e300 or not a number; and for how
+  // many more host samples the dry filter may still hold one.
+  bool largeDry_[kMaxRun] = {};
+  int32_t dryWatch_ = 0;
 };
