@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "controls/FFTWaveSwitcher.h"
+#include "framework/graphics/EditorWindowLink.h"
 #include "framework/plug/BlockFloatMode.h"
+#include "platform/os/HeadlessCanvas.h"
 #include "products/braid/Braid.h"
 #include "products/ostra/Ostra.h"
 #include "products/shared/StripMeters.h"
@@ -184,12 +186,23 @@ void DisplaysAreFedOnlyWithTheEditorOpen() {
   t.Feed(0.5, 4096);
   EXPECT_EQ(a.outputView->Level(a.outputView->WriteColumn()), 0.0);
   EXPECT_EQ(a.inputView->Level(a.inputView->WriteColumn()), 0.0);
-  a.editorOpen = true;
+  // The meters run either way.
+  EXPECT_NEAR(t.plug->FollowerAt(kOutPeakL).Level(), 0.5, 1e-9);
+
+  // The host opens the editor on a canvas of its own.
+  EditorWindowLink& window = *t.plug->GetEditorWindow();
+  std::vector<uint32_t> pixels(static_cast<size_t>(window.EditorWidth()) * window.EditorHeight());
+  os::HeadlessCanvas canvas{window.EditorWidth(), window.EditorHeight(), pixels.data(), 0};
+  ASSERT_TRUE(window.CreateEditorWindow(&canvas));
+  EXPECT_TRUE(a.editorOpen.Load());
   t.Feed(0.5, 4096);
   EXPECT_NEAR(a.outputView->Level(a.outputView->WriteColumn()), 0.5, 1e-9);
   EXPECT_NEAR(a.inputView->Level(a.inputView->WriteColumn()), 0.5, 1e-9);
-  // The meters run either way.
-  EXPECT_NEAR(t.plug->FollowerAt(kOutPeakL).Level(), 0.5, 1e-9);
+
+  window.DestroyEditorWindow();
+  EXPECT_FALSE(a.editorOpen.Load());
+  t.Feed(0.25, 4096);
+  EXPECT_NEAR(a.outputView->Level(a.outputView->WriteColumn()), 0.5, 1e-9) << "fed no more";
 }
 TEST(StripAnalyzer, DisplaysAreFedOnlyWithTheEditorOpen) {
   DisplaysAreFedOnlyWithTheEditorOpen<Braid>();
