@@ -1,9 +1,10 @@
 // The first product's whole block process, through the binding as a host calls it: 512-sample
-// 32-bit blocks at 48 kHz, meters and the analyzer feed on. The full chain (a preamp, Lucid EQ,
-// Vexa, Grit and Peakform inside a x4 up/down pair, FIR and half-band IIR), each of those
-// modules alone so a miss points at its module, and the empty chain as the floor; beside a
-// plain stereo low-pass biquad loop as the anchor. Reports seconds per stereo sample and the
-// real-time factor at 48 kHz.
+// 32-bit blocks at 48 kHz, meters on, the displays only where the editor is said to show. The
+// full chain (a preamp, Lucid EQ, Vexa, Grit and Peakform inside a x4 up/down pair, FIR and
+// half-band IIR), each of those modules alone so a miss points at its module, Vexa in each up/down
+// pair, the empty chain as the floor and the meter followers alone; beside a plain stereo
+// low-pass biquad loop as the anchor. Reports seconds per stereo sample and the real-time factor
+// at 48 kHz.
 #include "FilterAnchors.h"
 #include "HostedRig.h"
 #include "modules/core/OversampleModules.h"
@@ -55,6 +56,14 @@ void BM_BraidEmptyChain(benchmark::State& state) {
   rig.Run(state);
 }
 BENCHMARK(BM_BraidEmptyChain);
+
+// The same while the editor shows the spectrum.
+void BM_BraidEmptyChainEditorOpen(benchmark::State& state) {
+  Rig rig;
+  rig.ShowDisplays();
+  rig.Run(state);
+}
+BENCHMARK(BM_BraidEmptyChainEditorOpen);
 
 // Arg: the module's row in kModules.
 void BM_BraidOneModule(benchmark::State& state) {

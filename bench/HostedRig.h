@@ -1,6 +1,7 @@
 #pragma once
 // A product instance driven through its binding as a host calls it: 512-sample 32-bit blocks at
-// 48 kHz of a two-sine input, meters and the analyzer's spectrum feed on; the settings file in
+// 48 kHz of a two-sine input, meters on, the analyzer on its spectrum but no editor open (so
+// nothing feeds the displays, as in a host that never showed the editor); the settings file in
 // a scratch per-user folder of its own.
 #include <benchmark/benchmark.h>
 
@@ -51,10 +52,12 @@ public:
     plug_->HandleParamChange(index);
   }
   Plug& Instance() { return *plug_; }
+  // As while the editor shows: the displays fed too.
+  void ShowDisplays() { plug_->Analyzer()->editorOpen = true; }
 
   void Run(benchmark::State& state) {
     Start();
-    plug_->Analyzer()->spectrumMode = true;  // the spectrum feed on, the output wave view too
+    plug_->Analyzer()->spectrumMode = true;  // fed only once an editor opens
     float* ins[2] = {inL_.data(), inR_.data()};
     float* outs[2] = {outL_.data(), outR_.data()};
     vst3::AudioBusBuffers in{}, out{};

@@ -2,7 +2,6 @@
 // lengths, bypass and the taps from the selected module: the outputs bit for bit (a faster block
 // process must not change a single one), and every meter follower at the end within 1e-9 of what
 // stepping each one sample by sample gave (the meters step runs of samples in closed form).
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -10,18 +9,13 @@
 #include "modules/core/OversampleModules.h"
 #include "modules/preamps/PreampModules.h"
 #include "tests/braid/BraidFixture.h"
+#include "tests/support/BitDigest.h"
 
 using braidtest::BraidTest;
 
 namespace {
 
-struct Digest {
-  uint64_t value = 14695981039346656037ull;
-  void Add(double x) {
-    uint64_t bits = std::bit_cast<uint64_t>(x);
-    for (int i = 0; i < 8; ++i, bits >>= 8) value = (value ^ (bits & 0xFF)) * 1099511628211ull;
-  }
-};
+using Digest = quilltest::BitDigest;
 
 std::vector<double> Tone(int first, int n, double f, double level) {
   std::vector<double> x(n);

@@ -3,8 +3,8 @@
 // part's filters must have kept their history), bypass, inputs with infinities in them and a
 // silent start.
 #include "OstraFixture.h"
+#include "tests/support/BitDigest.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,13 +13,7 @@
 namespace ostratest {
 namespace {
 
-struct Digest {
-  uint64_t value = 14695981039346656037ull;
-  void Add(double x) {
-    uint64_t bits = std::bit_cast<uint64_t>(x);
-    for (int i = 0; i < 8; ++i, bits >>= 8) value = (value ^ (bits & 0xFF)) * 1099511628211ull;
-  }
-};
+using Digest = quilltest::BitDigest;
 
 // Spikes: an infinity now and then; quiet: silence (signed zeros) for the first 700 samples.
 enum class Extra { None, Spikes, Quiet };
