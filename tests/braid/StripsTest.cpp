@@ -216,8 +216,11 @@ void SpectrumColours() {
   gFFTAnalyzer& spectrum = *t.Analyzer().analyzer;
   EXPECT_EQ(spectrum.CurveColour().Packed(), (ArgbColour{255, 255, 130, 0}.Packed()));
   EXPECT_EQ(spectrum.FillColour().Packed(), (ArgbColour{125, 255, 25, 25}.Packed()));
+  // A fresh state's analyzer block: display on, input wave off, output wave on, the wave view;
+  // FFT size 4096, Kaiser-Bessel; then the fill, input wave and output wave colours.
   const std::vector<uint8_t> block = t.AnalyzerBlock();
-  EXPECT_EQ(std::vector<uint8_t>(block.begin() + 12, block.begin() + 16), (std::vector<uint8_t>{125, 255, 25, 25}));
+  EXPECT_EQ(block, (std::vector<uint8_t>{1, 0, 1, 0, 0x00, 0x10, 0, 0, 5, 0, 0, 0,  //
+                                         125, 255, 25, 25, 127, 255, 130, 0, 125, 255, 25, 25}));
 }
 TEST(StripAnalyzer, SpectrumCurveIsTheAccentAndItsFillTheLightRed) {
   SpectrumColours<Braid>();
