@@ -188,6 +188,16 @@ public:
     lastInput_ = _mm_xor_pd(x, _mm_and_pd(negative, _mm_set1_pd(-0.0)));
   }
 
+  // The lanes and coefficients, for an owner that steps two pairs side by side in wider registers
+  // with the same arithmetic: powers c^0 .. c^4 and weights (1 - c) c^0 .. c^3 of the release and
+  // of the averaging.
+  __m128d& LevelLanes() { return level_; }
+  __m128d& MeanSquareLanes() { return meanSquare_; }
+  const __m128d* ReleasePowers() const { return r_; }
+  const __m128d* ReleaseWeights() const { return w_; }
+  const __m128d* AveragingPowers() const { return m_; }
+  const __m128d* AveragingWeights() const { return v_; }
+
   void Store() {
     _mm_storel_pd(&a_.level_, level_);
     _mm_storeh_pd(&b_.level_, level_);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,8 @@ void FeedOneByOne(Followers& f, const std::vector<double>& in, const std::vector
 }
 
 // As the strips feed them: blocks of `block` samples, runs of up to 32 inside.
-void FeedInRuns(Followers& f, const std::vector<double>& in, const std::vector<double>& out, int block) {
+void FeedInRuns(Followers& f, const std::vector<double>& in, const std::vector<double>& out, int block,
+                bool fourLanes = StripFollowerBank::FourLanesAvailable()) {
   const int frames = static_cast<int>(in.size() / 2);
   std::vector<double> l[4];
   for (auto& v : l) v.resize(frames);
@@ -56,7 +58,7 @@ void FeedInRuns(Followers& f, const std::vector<double>& in, const std::vector<d
   }
   for (int start = 0; start < frames; start += block) {
     const int end = std::min(frames, start + block);
-    StripFollowerBank bank(f.data());
+    StripFollowerBank bank(f.data(), fourLanes);
     for (int k = start; k < end; k += StripFollowerBank::kMaxRun) {
       const int n = std::min(StripFollowerBank::kMaxRun, end - k);
       bank.Feed(&l[0][k], &l[1][k], &l[2][k], &l[3][k], n);
@@ -134,6 +136,29 @@ TEST(StripFollowers, RunsShowWhatEverySampleOnItsOwnShows) {
           }
         }
       }
+}
+
+TEST(StripFollowers, FourLanesGiveTheBitsTwoLanesGive) {
+  if (!StripFollowerBank::FourLanesAvailable()) GTEST_SKIP() << "the processor has two lanes only";
+  BlockFloatMode mode;
+  for (const Signal& signal : kSignals) {
+    const int frames = 3000;
+    std::vector<double> in(2 * frames), out(2 * frames);
+    for (int i = 0; i < 2 * frames; ++i) {
+      in[i] = signal.sample(i / 2, i % 2);
+      out[i] = signal.sample(i / 2 + 3, 1 - i % 2) * 0.7;
+    }
+    Followers two{}, four{};
+    SetRate(two, 48000.0);
+    SetRate(four, 48000.0);
+    FeedInRuns(two, in, out, 512, false);
+    FeedInRuns(four, in, out, 512, true);
+    for (int r = 0; r < kStripFollowers; ++r) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(four[r].Level()), std::bit_cast<uint64_t>(two[r].Level())) << signal.name << r;
+      EXPECT_EQ(std::bit_cast<uint64_t>(four[r].MeanSquare()), std::bit_cast<uint64_t>(two[r].MeanSquare()))
+          << signal.name << r;
+    }
+  }
 }
 
 // Both products through one set of cases.
