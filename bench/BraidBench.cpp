@@ -6,6 +6,7 @@
 // low-pass biquad loop as the anchor. Reports seconds per stereo sample and the real-time factor
 // at 48 kHz.
 #include "FilterAnchors.h"
+#include "BraidRig.h"
 #include "HostedRig.h"
 #include "modules/core/OversampleModules.h"
 #include "modules/core/Quill_PlugModSelector.h"
@@ -23,23 +24,9 @@
 
 namespace {
 
-constexpr int kStripRight = 779, kMiddleY = 553;
 constexpr const char* kModules[] = {"Heron Pre", "Lucid EQ", "Vexa", "Grit", "Peakform"};
 
-class Rig : public HostedRig<Braid> {
-public:
-  Rig() : HostedRig<Braid>("braid-bench") {}
-
-  void Append(const char* name) { Instance().Chain()->DropModule(kStripRight, kMiddleY, name); }
-  // Before the last entry: inside the section it closes.
-  void Inside(const char* name) {
-    Quill_PlugModSelector& chain = *Instance().Chain();
-    chain.DropModule(chain.EntryAt(chain.EntryCount() - 1)->tileX - 1, kMiddleY, name);
-  }
-  void SetModuleParam(int entry, int offset, double value) {
-    Set(Instance().Chain()->EntryAt(entry)->module->firstParam + offset, value);
-  }
-};
+using Rig = BraidRig;
 
 // The anchor: one plain low-pass biquad per channel.
 void BM_PlainStereoBiquadAnchor(benchmark::State& state) {
@@ -86,22 +73,8 @@ void BM_BraidFullChainX4(benchmark::State& state) {
 }
 BENCHMARK(BM_BraidFullChainX4)->DenseRange(0, 1);
 
-// Vexa alone, or inside an up/down pair: the cases the second product's Vexa runs are set
-// beside. Args as there: mode (0 none, 1 half-band IIR, 3 FIR) and rate position (1 x4, 3 x16).
-void BM_BraidVexa(benchmark::State& state) {
-  const int mode = static_cast<int>(state.range(0)), rate = static_cast<int>(state.range(1));
-  Rig rig;
-  if (mode == 0) {
-    rig.Append("Vexa");
-  } else {
-    rig.Append("Up Sample");
-    rig.Inside("Vexa");
-    rig.SetModuleParam(0, kParamOversampleMode, mode == 1 ? 1.0 : 0.0);
-    rig.SetModuleParam(0, kParamOversampleRate, static_cast<double>(rate));
-  }
-  rig.Run(state);
-  state.SetLabel(mode == 0 ? "host rate" : std::string(mode == 1 ? "IIR" : "FIR") + (rate == 1 ? " x4" : " x16"));
-}
+// Vexa alone, or inside an up/down pair (BraidRig.h).
+void BM_BraidVexa(benchmark::State& state) { RunBraidVexa(state); }
 BENCHMARK(BM_BraidVexa)->Args({0, 1})->Args({1, 1})->Args({1, 3})->Args({3, 1})->Args({3, 3});
 
 // The strip's fourteen meter followers alone over 512-sample blocks (the same block as taps in
