@@ -29,7 +29,7 @@ public:
 
   // Rate to the switcher, the spectrum and the views; the spectrum's range becomes low .. high
   // (either at most 0: kept), limited to 1 Hz .. rate / 2 with low <= high; bins cleared, engine
-  // and views reset.
+  // reset, the views re-timed for the rate (their histories stay: ClearDisplays empties them).
   void SetSampleRate(double rate, double lowHz, double highHz);
   // Under the plug lock: the spectrum's bins cleared, the engine reset and both level histories
   // emptied, as a plug's reset starts them again.
