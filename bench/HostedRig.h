@@ -52,6 +52,8 @@ public:
     plug_->HandleParamChange(index);
   }
   Plug& Instance() { return *plug_; }
+  // As while the editor shows: the displays fed too.
+  void ShowDisplays() { plug_->Analyzer()->editorOpen = true; }
 
   // One block of stereo 32-bit channels through process, as a host calls it.
   void Process(float* inL, float* inR, float* outL, float* outR, int frames) {

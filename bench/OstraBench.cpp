@@ -1,8 +1,10 @@
 // The second product's whole block process with Vexa, through the binding as a host calls it:
-// 512-sample 32-bit blocks at 48 kHz, meters and the analyzer feed on; at the host rate and in
+// 512-sample 32-bit blocks at 48 kHz, meters on, no editor; at the host rate and in
 // the half-band IIR (mode 1) and polyphase FIR (mode 3) oversampling at x4 and x16. The anchor
-// is the module alone in a plain loop, run as many times per host sample as the factor asks.
+// is the module alone in a plain loop, run as many times per host sample as the factor asks, and
+// the same Vexa through the first product.
 // Reports seconds per stereo sample and the real-time factor at 48 kHz.
+#include "BraidRig.h"
 #include "OstraRig.h"
 #include "framework/plug/BlockFloatMode.h"
 
@@ -28,6 +30,19 @@ void BM_OstraVexa(benchmark::State& state) {
   state.SetLabel(std::string(kModeNames[mode]) + (mode ? rate == 1 ? " x4" : " x16" : ""));
 }
 BENCHMARK(BM_OstraVexa)->Args({0, 1})->Args({1, 1})->Args({1, 3})->Args({3, 1})->Args({3, 3});
+
+// The same Vexa through the first product, in the same process, for the ratio (run with
+// --benchmark_enable_random_interleaving to alternate the cases).
+void BM_BraidVexaBeside(benchmark::State& state) { RunBraidVexa(state); }
+BENCHMARK(BM_BraidVexaBeside)->Args({0, 1})->Args({1, 1})->Args({1, 3})->Args({3, 1})->Args({3, 3});
+
+// The strip's floor: the module a fresh instance starts with (Lucid EQ, flat), at the host rate.
+void BM_OstraStartModule(benchmark::State& state) {
+  Rig rig(0, 0);
+  rig.Instance().Selector()->SetModuleByName("Lucid EQ");
+  rig.Run(state);
+}
+BENCHMARK(BM_OstraStartModule);
 
 // The anchor: Vexa alone, run N times per host sample in a plain loop on the same input.
 void BM_VexaPlainLoop(benchmark::State& state) {

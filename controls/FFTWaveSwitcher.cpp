@@ -76,6 +76,14 @@ void FFTWaveSwitcher::SetSampleRate(double rate, double lowHz, double highHz) {
   outputView->SetSampleRate(rate);
 }
 
+void FFTWaveSwitcher::ClearDisplays() {
+  ScopedLock lock(plug ? &plug->PlugLock() : nullptr);
+  analyzer->ClearBins();
+  engine->Reset();
+  inputView->Reset();
+  outputView->Reset();
+}
+
 void FFTWaveSwitcher::SetFloor(double dB) {
   inputView->SetFloorDb(dB);
   outputView->SetFloorDb(dB);
@@ -136,10 +144,7 @@ int FFTWaveSwitcher::UnserializeSettings(const ByteBuffer& chunk, int position) 
   if (colourCount > 2) outputView->SetColours(colours[2], Halved(colours[2]));
 
   SetSampleRate(sampleRate, 0.0, 0.0);
-  analyzer->ClearBins();
-  engine->Reset();
-  inputView->Reset();
-  outputView->Reset();
+  ClearDisplays();
   SetWaveTop(0.0);
   SetFloor(-24.0);
   restyled_ = true;

@@ -29,8 +29,11 @@ public:
 
   // Rate to the switcher, the spectrum and the views; the spectrum's range becomes low .. high
   // (either at most 0: kept), limited to 1 Hz .. rate / 2 with low <= high; bins cleared, engine
-  // and views reset.
+  // reset, the views re-timed for the rate (their histories stay: ClearDisplays empties them).
   void SetSampleRate(double rate, double lowHz, double highHz);
+  // Under the plug lock: the spectrum's bins cleared, the engine reset and both level histories
+  // emptied, as a plug's reset starts them again.
+  void ClearDisplays();
   // The views' floor = dB; the spectrum's floor -84 dB, cleared.
   void SetFloor(double dB);
   void SetWaveTop(double dB);
@@ -74,6 +77,8 @@ public:
   Relaxed<bool> inputWaveOn{true};
   Relaxed<bool> outputWaveOn{true};
   Relaxed<bool> spectrumMode{false};
+  // Set by the owner while its editor window is open: nothing is fed to the displays otherwise.
+  Relaxed<bool> editorOpen{false};
   uint32_t lastToggleMs = 0;
 
 private:

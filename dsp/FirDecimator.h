@@ -18,6 +18,14 @@ public:
   }
   // count Push calls in order, two phases side by side.
   void Push(const double* x, int count);
+  // count pushes whose output nobody reads: the history moves as Push moves it, the sum is not
+  // formed (nor accumulated).
+  void Skip(const double* x, int count) {
+    for (int k = 0; k < count; ++k) {
+      PhaseSkip(phase, x[k]);
+      if (++phase >= factor) phase = 0;
+    }
+  }
   // The low-rate output of the pushes so far; restarts the accumulation and phase count.
   double Output();
   // Clears the history, the phase count and the accumulated output.

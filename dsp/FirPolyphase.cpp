@@ -216,6 +216,10 @@ inline double FirPolyphase::Dot(int p, double x) {
 
 double FirPolyphase::PhaseDot(int p, double x) { return Dot(p, x); }
 
+void FirPolyphase::PhaseSkip(int p, double x) {
+  if (tapsPerPhase - 2 > 0) Advance(p, x);
+}
+
 void FirPolyphase::PhaseDotPair(int p, double x, int q, double y, double& outP, double& outQ) {
   const int R = tapsPerPhase - 2;
   if (R < 4) {

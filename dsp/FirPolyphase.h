@@ -60,6 +60,8 @@ protected:
   // PhaseDot of phase p with x and of phase q with y, p != q, run side by side: the two sums
   // do not wait on each other.
   void PhaseDotPair(int p, double x, int q, double y, double& outP, double& outQ);
+  // x joins phase p's history as PhaseDot has it join, without the sum.
+  void PhaseSkip(int phase, double x);
 
   int32_t taps = 0;
   int32_t tapsPerPhase = 0;

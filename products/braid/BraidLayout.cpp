@@ -195,6 +195,8 @@ void Braid::CreateControls() {
   analyzer_->inputWaveOn = false;
   analyzer_->inputView->SetColours({127, 255, 130, 0}, {127, 255, 130, 0});
   analyzer_->outputView->SetColours({125, 255, 25, 25}, {125, 255, 25, 25});
+  analyzer_->analyzer->SetCurveColour({255, 255, 130, 0});
+  analyzer_->analyzer->SetFillColour({125, 255, 25, 25});
   add(analyzer_);
   scale_ = new vuLines(this, r.analyzer, {38, 255, 130, 0}, TextClassic12, kScaleValues,
                        static_cast<int>(std::size(kScaleValues)), true, 0.0, dbScale_, &hub);

@@ -44,11 +44,12 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
   const double rate = GetSampleRate();
   double fadeLength = rate * fadeSeconds_;
   const StripAnalyzerFeed analyzerFeed(*analyzer_);
-  VU_Envelope* f = followers_.data();
+  StripFollowerBank followers(followers_.data());
 
   // The chain runs a run of samples at a time; the inputs of a run are read before any of its
   // outputs is written, since a host may hand one buffer as both.
   constexpr int kRun = Quill_PlugModSelector::kChunk;
+  static_assert(kRun <= StripFollowerBank::kMaxRun);
   double chainInL[kRun], chainInR[kRun], chainOutL[kRun], chainOutR[kRun];
   MeterTaps taps[kRun];
   for (int start = 0; start < frames; start += kRun) {
@@ -61,12 +62,10 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
     chain_->ProcessBlock(chainInL, chainInR, chainOutL, chainOutR, n, tapsFromModule_ ? taps : nullptr);
 
     for (int k = 0; k < n; ++k) {
-      const int i = start + k;
-      double tapInL = chainInL[k], tapInR = chainInR[k];
       double yL, yR;
       if (bypass_) {
-        yL = tapInL;
-        yR = tapInR;
+        yL = chainInL[k];
+        yR = chainInR[k];
       } else {
         yL = chainOutL[k] * outGain_;
         yR = chainOutR[k] * outGain_;
@@ -77,22 +76,25 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
         yL *= g;
         yR *= g;
       }
-      outL[i] = yL;
-      outR[i] = yR;
-
-      double tapOutL = yL, tapOutR = yR;
-      if (tapsFromModule_) {
-        tapInL = taps[k].inL;
-        tapInR = taps[k].inR;
-        tapOutL = taps[k].outL;
-        tapOutR = taps[k].outR;
-      }
-
-      analyzerFeed.Feed(*analyzer_, tapInL, tapInR, tapOutL, tapOutR);
-
-      FeedStripFollowers(f, tapInL, tapInR, tapOutL, tapOutR);
+      outL[start + k] = yL;
+      outR[start + k] = yR;
     }
+
+    const double *tapInL = chainInL, *tapInR = chainInR, *tapOutL = outL + start, *tapOutR = outR + start;
+    if (tapsFromModule_) {
+      for (int k = 0; k < n; ++k) {
+        chainInL[k] = taps[k].inL;
+        chainInR[k] = taps[k].inR;
+        chainOutL[k] = taps[k].outL;
+        chainOutR[k] = taps[k].outR;
+      }
+      tapOutL = chainOutL;
+      tapOutR = chainOutR;
+    }
+    analyzerFeed.Feed(*analyzer_, tapInL, tapInR, tapOutL, tapOutR, n);
+    followers.Feed(tapInL, tapInR, tapOutL, tapOutR, n);
   }
+  followers.Store();
   FeedMeters();
 }
 
@@ -106,6 +108,7 @@ void Braid::Reset() {
   fadeActive_ = false;
   SetupMeterBallistics(true);
   chain_->SetSampleRate(GetSampleRate());
+  analyzer_->ClearDisplays();
   analyzer_->SetSampleRate(GetSampleRate(), 15.0, 21000.0);
   HandleParamChange(kMeterView);
   ab_.StoreSide(ABCompare::kCurrentSide, -1);

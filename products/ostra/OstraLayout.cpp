@@ -126,6 +126,8 @@ void Ostra::CreateControls() {
   analyzer_->inputView->SetColours(waveIn, Halved(waveIn));
   analyzer_->inputWaveOn = false;
   analyzer_->outputView->SetColours(kLightRed, Halved(kLightRed));
+  analyzer_->analyzer->SetCurveColour(kAccent);
+  analyzer_->analyzer->SetFillColour(kLightRed);
   scale_ = new vuLines(this, r.analyzer, WithAlpha(kAccent, 38), TextClassic12, kScaleValues,
                        static_cast<int>(std::size(kScaleValues)), true, 0.0, dbScale_, &hub);
   add(scale_);

@@ -1,6 +1,10 @@
 #include "products/ostra/OstraOversampling.h"
 
+#include "modules/core/Quill_PlugModSelector.h"
 #include "modules/core/Quill_PlugModule.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,12 +17,10 @@ ResampleQuality QualityOf(OstraOversampleMode mode) {
 // The IIR pairs' delays are fixed values, not measured ones.
 constexpr int32_t kIirDelay[2] = {10, 4};  // by ResampleQuality: High, Light
 
-// One run of the module on a copy of the samples (it scales its inputs in place).
-StereoSample RunModule(Quill_PlugModule& module, StereoSample in) {
-  StereoSample out;
-  module.ProcessSample(&in.l, &in.r, &out.l, &out.r, nullptr, nullptr);
-  return out;
-}
+// The most values a module takes per call, as a chain hands them.
+constexpr int kModuleRun = Quill_PlugModSelector::kChunk;
+// Up-sampled values up to this size keep a down-sampling filter's sums finite.
+constexpr double kFiniteSum = 1e300;
 
 } // namespace
 
@@ -29,7 +31,7 @@ void OstraOversampling::Setup(int mode, int ratePosition) {
   if (mode_ == OstraOversampleMode::Off) {
     factor_ = 1;
     filterDelay_ = 0;
-    process_ = &OstraOversampling::ProcessDirect;
+    filters_ = Filters::None;
     Reset();
     return;
   }
@@ -43,13 +45,13 @@ void OstraOversampling::Setup(int mode, int ratePosition) {
     }
     // Taps as the design rounded them.
     filterDelay_ = (firDown_[0].Taps() / factor_ + firUp_[0].Taps() / factor_) / 2 - 1;
-    process_ = &OstraOversampling::ProcessFir;
+    filters_ = Filters::Fir;
   } else {
     iirUp_.Setup(HalfbandCascadeDesign(quality, *factor, true));
     iirDown_.Setup(HalfbandCascadeDesign(quality, *factor, false));
     iirDryDown_.Setup(HalfbandCascadeDesign(quality, *factor, false));
     filterDelay_ = kIirDelay[static_cast<int>(quality)];
-    process_ = &OstraOversampling::ProcessIir;
+    filters_ = Filters::Iir;
   }
   Reset();
 }
@@ -63,6 +65,7 @@ void OstraOversampling::Reset() {
   iirUp_.Reset();
   iirDown_.Reset();
   iirDryDown_.Reset();
+  dryWatch_ = 0;
 }
 
 StereoSample OstraOversampling::Mix(StereoSample dry, StereoSample wet) const {
@@ -70,41 +73,74 @@ StereoSample OstraOversampling::Mix(StereoSample dry, StereoSample wet) const {
   return {(1.0 - m) * dry.l + m * wet.l, (1.0 - m) * dry.r + m * wet.r};
 }
 
-StereoSample OstraOversampling::ProcessDirect(Quill_PlugModule& module, StereoSample& in) {
-  const StereoSample dry = in;
-  in = {in.l * gains.in, in.r * gains.in};
-  const StereoSample out = RunModule(module, in);
-  return Mix(dry, {out.l * gains.out, out.r * gains.out});
+void OstraOversampling::RunModule(Quill_PlugModule& module, int count) {
+  for (int c = 0; c < 2; ++c) {
+    std::copy_n(up_[c], count, moduleIn_[c]);
+    std::fill_n(wet_[c], count, 0.0);
+  }
+  for (int at = 0; at < count; at += kModuleRun)
+    module.ProcessValues(moduleIn_[0] + at, moduleIn_[1] + at, wet_[0] + at, wet_[1] + at, pathB_[0] + at,
+                         pathB_[1] + at, std::min(kModuleRun, count - at));
 }
 
-StereoSample OstraOversampling::ProcessFir(Quill_PlugModule& module, StereoSample& in) {
-  in = {in.l * gains.in, in.r * gains.in};
-  firUp_[0].Process(in.l);
-  firUp_[1].Process(in.r);
-  for (int i = 0; i < factor_; ++i) {
-    const StereoSample up{firUp_[0].NextOutput(), firUp_[1].NextOutput()};
-    const StereoSample out = RunModule(module, up);
-    firDown_[0].Push(out.l);
-    firDown_[1].Push(out.r);
-    firDryDown_[0].Push(up.l);
-    firDryDown_[1].Push(up.r);
+void OstraOversampling::ProcessRun(Quill_PlugModule& module, const double* inL, const double* inR, double* tapL,
+                                   double* tapR, double* outL, double* outR, int n) {
+  StereoSample input[kMaxRun];
+  for (int k = 0; k < n; ++k) input[k] = {inL[k], inR[k]};
+  for (int k = 0; k < n; ++k) {
+    tapL[k] = input[k].l * gains.in;
+    tapR[k] = input[k].r * gains.in;
   }
-  const StereoSample dry{firDryDown_[0].Output(), firDryDown_[1].Output()};
-  return Mix(dry, {firDown_[0].Output() * gains.out, firDown_[1].Output() * gains.out});
-}
-
-StereoSample OstraOversampling::ProcessIir(Quill_PlugModule& module, StereoSample& in) {
-  in = {in.l * gains.in, in.r * gains.in};
-  double upL[Oversampler::kMaxFactor], upR[Oversampler::kMaxFactor];
-  double outL[Oversampler::kMaxFactor], outR[Oversampler::kMaxFactor];
-  iirUp_.Upsample(in.l, in.r, upL, upR);
-  for (int i = 0; i < factor_; ++i) {
-    const StereoSample out = RunModule(module, {upL[i], upR[i]});
-    outL[i] = out.l;
-    outR[i] = out.r;
+  const int f = factor_;
+  switch (filters_) {
+    case Filters::None:
+      std::copy_n(tapL, n, up_[0]);
+      std::copy_n(tapR, n, up_[1]);
+      break;
+    case Filters::Fir:
+      for (int k = 0; k < n; ++k) {
+        firUp_[0].Process(tapL[k]);
+        firUp_[1].Process(tapR[k]);
+        bool large = false;
+        for (int i = 0; i < f; ++i) {
+          const double l = up_[0][k * f + i] = firUp_[0].NextOutput();
+          const double r = up_[1][k * f + i] = firUp_[1].NextOutput();
+          large |= !(std::fabs(l) <= kFiniteSum) || !(std::fabs(r) <= kFiniteSum);
+        }
+        largeDry_[k] = large;
+      }
+      break;
+    case Filters::Iir:
+      for (int k = 0; k < n; ++k) iirUp_.Upsample(tapL[k], tapR[k], up_[0] + k * f, up_[1] + k * f);
+      break;
   }
-  StereoSample dry, wet;
-  iirDryDown_.Downsample(upL, upR, dry.l, dry.r);
-  iirDown_.Downsample(outL, outR, wet.l, wet.r);
-  return Mix(dry, {wet.l * gains.out, wet.r * gains.out});
+  RunModule(module, n * f);
+  for (int k = 0; k < n; ++k) {
+    StereoSample dry = input[k], wet{wet_[0][k], wet_[1][k]};
+    if (filters_ == Filters::Fir) {
+      for (int c = 0; c < 2; ++c) firDown_[c].Push(wet_[c] + k * f, f);
+      wet = {firDown_[0].Output(), firDown_[1].Output()};
+      if (largeDry_[k]) dryWatch_ = firDryDown_[0].TapsPerPhase();
+      // All wet, the dry part counts only as 0 x dry: for a wet part other than 0 and a dry part
+      // that can only be finite (no sample in its filter's reach beyond 1e300) that adds nothing,
+      // so its sums are skipped and its filter only keeps its history.
+      const StereoSample w{wet.l * gains.out, wet.r * gains.out};
+      if (gains.mix == 1.0 && dryWatch_ == 0 && w.l != 0.0 && w.r != 0.0) {
+        for (int c = 0; c < 2; ++c) firDryDown_[c].Skip(up_[c] + k * f, f);
+        const StereoSample out = Mix({0.0, 0.0}, w);
+        outL[k] = out.l;
+        outR[k] = out.r;
+        continue;
+      }
+      if (dryWatch_ > 0) --dryWatch_;
+      for (int c = 0; c < 2; ++c) firDryDown_[c].Push(up_[c] + k * f, f);
+      dry = {firDryDown_[0].Output(), firDryDown_[1].Output()};
+    } else if (filters_ == Filters::Iir) {
+      iirDryDown_.Downsample(up_[0] + k * f, up_[1] + k * f, dry.l, dry.r);
+      iirDown_.Downsample(wet_[0] + k * f, wet_[1] + k * f, wet.l, wet.r);
+    }
+    const StereoSample out = Mix(dry, {wet.l * gains.out, wet.r * gains.out});
+    outL[k] = out.l;
+    outR[k] = out.r;
+  }
 }

@@ -50,21 +50,32 @@ public:
   int FilterDelay() const { return filterDelay_; }
   OstraOversampleMode Mode() const { return mode_; }
 
-  // One host sample through the path; `in` becomes the gained input (the input meters' tap).
-  // At the host rate the dry part is the input before the input gain. The module runs N times.
-  StereoSample Process(Quill_PlugModule& module, StereoSample& in) { return (this->*process_)(module, in); }
+  static constexpr int kMaxRun = 32;
+  // Up to kMaxRun host samples through the path: every input is read before an output is written
+  // (a host may hand one buffer as both); tap receives the gained input (the input meters' tap).
+  // At the host rate the dry part is the input before the input gain. The module takes the run's
+  // N x n values in runs, as a chain hands them.
+  void ProcessRun(Quill_PlugModule& module, const double* inL, const double* inR, double* tapL, double* tapR,
+                  double* outL, double* outR, int n);
+  // One host sample through the path; `in` becomes the gained input.
+  StereoSample Process(Quill_PlugModule& module, StereoSample& in) {
+    StereoSample out;
+    ProcessRun(module, &in.l, &in.r, &in.l, &in.r, &out.l, &out.r, 1);
+    return out;
+  }
 
   OstraGains gains{};
 
 private:
-  StereoSample ProcessDirect(Quill_PlugModule& module, StereoSample& in);
-  StereoSample ProcessFir(Quill_PlugModule& module, StereoSample& in);
-  StereoSample ProcessIir(Quill_PlugModule& module, StereoSample& in);
+  enum class Filters { None, Fir, Iir };
+  static constexpr int kMaxValues = kMaxRun * Oversampler::kMaxFactor;
+
+  // The module over the count values of up_, into wet_.
+  void RunModule(Quill_PlugModule& module, int count);
   // The mix of the down-sampled dry and wet parts.
   StereoSample Mix(StereoSample dry, StereoSample wet) const;
 
-  using ProcessFn = StereoSample (OstraOversampling::*)(Quill_PlugModule&, StereoSample&);
-  ProcessFn process_ = &OstraOversampling::ProcessDirect;
+  Filters filters_ = Filters::None;
   OstraOversampleMode mode_ = OstraOversampleMode::Off;
   int32_t factor_ = 1;
   int32_t filterDelay_ = 0;
@@ -75,4 +86,14 @@ private:
   StereoOversampler iirUp_;
   StereoOversampler iirDown_;
   StereoOversampler iirDryDown_;
+  // A run's up-sampled gained input, the module's copy of it (it scales its inputs in place),
+  // its outputs, and the second path it may write.
+  double up_[2][kMaxValues] = {};
+  double moduleIn_[2][kMaxValues] = {};
+  double wet_[2][kMaxValues] = {};
+  double pathB_[2][kMaxValues] = {};
+  // Per host sample of the run: an up-sampled value beyond 1e300 or not a number; and for how
+  // many more host samples the dry filter may still hold one.
+  bool largeDry_[kMaxRun] = {};
+  int32_t dryWatch_ = 0;
 };

@@ -45,29 +45,39 @@ void Ostra::ProcessBlock(double** inputs, double** outputs, int frames) {
   Quill_PlugModule& module = *Module();
   const bool passThrough = bypass_ || !module.ProcessingEnabled();
   const StripAnalyzerFeed analyzerFeed(*analyzer_);
+  StripFollowerBank followers(followers_.data());
 
-  for (int i = 0; i < frames; ++i) {
-    // Both inputs are read before an output is written: a host may hand one buffer as both.
-    StereoSample in{inL[i], inR[i]}, out;
+  // The module runs a run of samples at a time, as a chain runs its modules.
+  constexpr int kRun = OstraOversampling::kMaxRun;
+  static_assert(kRun <= StripFollowerBank::kMaxRun);
+  double tapL[kRun], tapR[kRun];
+  for (int start = 0; start < frames; start += kRun) {
+    const int n = std::min(kRun, frames - start);
     if (passThrough) {
-      StereoSample x = in, ignored;
-      module.ProcessSample(&x.l, &x.r, &ignored.l, &ignored.r, nullptr, nullptr);
-      out = in;
+      // The module runs on a copy of the input; the output is the input.
+      double ignoredL[kRun], ignoredR[kRun], pathBL[kRun], pathBR[kRun];
+      std::copy_n(inL + start, n, tapL);
+      std::copy_n(inR + start, n, tapR);
+      module.ProcessValues(tapL, tapR, ignoredL, ignoredR, pathBL, pathBR, n);
+      std::copy_n(inL + start, n, tapL);
+      std::copy_n(inR + start, n, tapR);
+      if (outL != inL) std::copy_n(inL + start, n, outL + start);
+      if (outR != inR) std::copy_n(inR + start, n, outR + start);
     } else {
-      out = path_.Process(module, in);  // `in` becomes the gained input
+      path_.ProcessRun(module, inL + start, inR + start, tapL, tapR, outL + start, outR + start, n);
     }
 
     if (fadeActive_) {
-      const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
-      out.l *= g;
-      out.r *= g;
+      for (int k = 0; k < n && fadeActive_; ++k) {
+        const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
+        outL[start + k] *= g;
+        outR[start + k] *= g;
+      }
     }
-    outL[i] = out.l;
-    outR[i] = out.r;
-
-    analyzerFeed.Feed(*analyzer_, in.l, in.r, out.l, out.r);
-    FeedStripFollowers(followers_.data(), in.l, in.r, out.l, out.r);
+    analyzerFeed.Feed(*analyzer_, tapL, tapR, outL + start, outR + start, n);
+    followers.Feed(tapL, tapR, outL + start, outR + start, n);
   }
+  followers.Store();
   FeedMeters();
 }
 
@@ -82,6 +92,7 @@ void Ostra::Reset() {
   SetupMeterBallistics(true);
   path_.Reset();
   Module()->SetSampleRate(path_.ModuleRate(GetSampleRate()));
+  analyzer_->ClearDisplays();
   analyzer_->SetSampleRate(GetSampleRate(), 15.0, 21000.0);
   HandleParamChange(kMeterView);
   ab_.StoreSide(ABCompare::kCurrentSide, -1);

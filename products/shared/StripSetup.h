@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "controls/FFTWaveSwitcher.h"
+#include "controls/Relaxed.h"
 #include "dsp/VU_Envelope.h"
 #include "framework/graphics/HeadlessEditorWindow.h"
 #include "framework/graphics/IGraphicsWin.h"
@@ -79,6 +81,32 @@ inline void StoreBothSides(ABCompare& ab, IPlugBase* plug, CriticalSection& grap
   ab.SetCurrentSide(0);
 }
 
+// A strip's editor window: the analyzer's displays are fed while it is open, and only then.
+class StripEditorWindow : public HeadlessEditorWindow {
+public:
+  StripEditorWindow(IGraphicsWin* editor, Relaxed<bool>& open) : HeadlessEditorWindow(editor), open_(open) {}
+  ~StripEditorWindow() override { open_ = false; }
+  bool CreateEditorWindow(void* parent) override { return Track(HeadlessEditorWindow::CreateEditorWindow(parent)); }
+  bool CreateX11Window(unsigned long parentXid) override {
+    return Track(HeadlessEditorWindow::CreateX11Window(parentXid));
+  }
+  void HandleEvents() override {
+    HeadlessEditorWindow::HandleEvents();
+    Track(true);
+  }
+  void DestroyEditorWindow() override {
+    HeadlessEditorWindow::DestroyEditorWindow();
+    Track(true);
+  }
+
+private:
+  bool Track(bool result) {
+    open_ = IsOpen();
+    return result;
+  }
+  Relaxed<bool>& open_;
+};
+
 // After the editor's first layout: the history's buttons (bound before they existed), every
 // control showing its parameter, the headless window opened, both A/B sides holding the start
 // state and the status line cleared.
@@ -90,7 +118,7 @@ void OpenStripEditor(Plug& plug, IGraphicsWin* editor, UndoHistory& undo, std::u
     ScopedLock lock(plug.PlugLock());
     plug.PushParamsToEditor();
   }
-  window = std::make_unique<HeadlessEditorWindow>(editor);
+  window = std::make_unique<StripEditorWindow>(editor, plug.Analyzer()->editorOpen);
   plug.SetEditorWindow(window.get());
   StoreBothSides(ab, &plug, graphicsLock);
   hub.Broadcast(ZeroMsg::ShowStatus, "", nullptr);
