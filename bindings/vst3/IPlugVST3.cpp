@@ -417,7 +417,7 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
   } else if (id == kPresetParamId && NPresets() > 0) {
     presetValue_ = value;
   } else if (PlugParam* p = ParamOfId(id)) {
-    p->SetFromNormalized(value);
+    if (!SamePosition(*p, value)) p->SetFromNormalized(value);
   } else {
     return kResultFalse;
   }

@@ -172,6 +172,13 @@ public:
   void RunDeferredWork(DeferredKind kind) override;
   bool SendMidiMessage(const MidiMessage&) override { return false; }
 
+  // True when the host hands back the position the parameter has, as far as a float holds it:
+  // hosts keep positions they read and send them back after a restore, some as floats. The
+  // value then stays as it is, so a save/reload cycle keeps every value bit for bit.
+  static bool SamePosition(const PlugParam& param, double normalized) {
+    return static_cast<float>(normalized) == static_cast<float>(param.NormalizedValue());
+  }
+
 private:
   // Serves the instance's deferred work from the host's run loop: a timer of its own that stops
   // asking the plug-in once the plug-in let it go (a host may still hold a reference).

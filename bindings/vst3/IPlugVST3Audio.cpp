@@ -88,6 +88,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
         DeferWork(DeferredKind::Program);
       }
     } else if (PlugParam* param = ParamOfId(id)) {
+      if (SamePosition(*param, value)) continue;
       const int index = static_cast<int>(id);
       param->SetFromNormalized(value);
       MarkShownLater(index);  // controls belong to the editor thread

@@ -94,6 +94,7 @@ TEST_F(BraidHostTest, RestoredValuesStayAndSendNoEdit) {
   StrictInstance first(module), second(module);
   ASSERT_TRUE(first.Ok() && second.Ok());
   ASSERT_EQ(first.SetState(saved), vst3::kResultOk);
+  first.EchoPositionsAsFloats();
   first.Run(TestSignal(2048));
   EXPECT_EQ(first.Normalized(static_cast<vst3::ParamID>(noise)), 0.0);
   const std::vector<uint8_t> again = first.GetState();
@@ -123,6 +124,7 @@ TEST_F(BraidHostTest, EveryModuleKindSavesReloadsAndSavesTheSameBytes) {
     }
     const std::vector<uint8_t> saved = Framed();
     ASSERT_EQ(a.SetState(saved), vst3::kResultOk);
+    a.EchoPositionsAsFloats();
     const std::vector<uint8_t> once = a.GetState();
     EXPECT_EQ(once, saved);
     ASSERT_EQ(b.SetState(once), vst3::kResultOk);

@@ -85,6 +85,7 @@ TEST_F(OstraHostTest, EveryModuleKindSavesReloadsAndSavesTheSameBytes) {
     }
     const std::vector<uint8_t> saved = Framed();
     ASSERT_EQ(a.SetState(saved), vst3::kResultOk);
+    a.EchoPositionsAsFloats();
     const std::vector<uint8_t> once = a.GetState();
     EXPECT_EQ(once, saved);
     ASSERT_EQ(b.SetState(once), vst3::kResultOk);

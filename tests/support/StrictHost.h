@@ -154,6 +154,14 @@ public:
     }
     return out;
   }
+  // What some hosts do after a restore: every listed parameter's position, as they keep it (a
+  // float), sent back through the next block.
+  void EchoPositionsAsFloats() {
+    for (const vst3::ParameterInfo& info : Infos())
+      if (!(info.flags & (vst3::ParameterInfo::kIsHidden | vst3::ParameterInfo::kIsProgramChange)))
+        Queue(info.id, static_cast<float>(Normalized(info.id)));
+    Run(std::vector<double>(64, 0.0), 64);
+  }
   // No edit reached the host, and no notification came from inside one of its calls.
   void ExpectClean() {
     EXPECT_TRUE(handler_->Edits().empty()) << handler_->Edits().front();
