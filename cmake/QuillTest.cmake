@@ -2,9 +2,27 @@
 #   quill_test(<area> [SOURCES ...] LIBS ... [RACE])
 # Without SOURCES every .cpp of the calling folder is taken.
 # RACE marks an area whose tests named "...Race..." start threads; those run under
-# ThreadSanitizer too.
+# ThreadSanitizer too. The target test_programs builds every test executable and what its tests
+# load, and nothing else.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+
+# GoogleTest's headers are parsed once per build into a precompiled header that every test
+# program takes from test_headers: parsing them was a third of a test file's compile time.
+# ccache caches compiles that take a precompiled header only with these sloppinesses.
+option(QUILL_TEST_PCH "Precompile GoogleTest's headers for the test programs" ON)
+if(QUILL_TEST_PCH)
+  set(QUILL_TEST_LAUNCHER "")
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(QUILL_TEST_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+        ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/test_headers.cpp "")
+  add_executable(test_headers EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/test_headers.cpp)
+  target_link_libraries(test_headers PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_precompile_headers(test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  set_target_properties(test_headers PROPERTIES CXX_COMPILER_LAUNCHER "${QUILL_TEST_LAUNCHER}")
+endif()
 
 function(quill_test area)
   cmake_parse_arguments(T "RACE" "" "SOURCES;LIBS" ${ARGN})
@@ -15,8 +33,13 @@ function(quill_test area)
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  if(QUILL_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM test_headers)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${QUILL_TEST_LAUNCHER}")
+  endif()
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QUILL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY QUILL_TESTS ${target})
   if(T_RACE)
     set_property(GLOBAL APPEND PROPERTY QUILL_RACE_TESTS ${target})
   endif()

@@ -4,6 +4,8 @@
 # corpus: scripts/fuzz.sh [seconds] [target...]. Inputs that reach new code gather in
 # build/fuzz/corpus/<target>; an input that breaks a reader's promise is kept in
 # build/fuzz/crashes/ and the run fails. Replay one with build/fuzz/tests/fuzz/fuzz_<target> <file>.
+# QUILL_RESOURCE_TABLES=<native build>/resources takes the images that build drew instead of
+# drawing them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,8 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B build/fuzz -G Ninja -DQUILL_FUZZ=ON -DBUILD_TESTING=OFF -DQUILL_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" "${launcher[@]}" >/dev/null
+  -DQUILL_RESOURCE_TABLES="${QUILL_RESOURCE_TABLES:-}" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "${launcher[@]}" >/dev/null
 cmake --build build/fuzz -j "$(nproc)" --target fuzz_targets
 
 targets=("$@")

@@ -33,8 +33,13 @@ exports_only() { # <entries> <objects...>
   done
 }
 
+# Line tables for debug information (-g1) give reports and stacks their files, lines and
+# functions at a fraction of -g's compile and link time; the code is the same.
+g1=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 echo "== build"
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_BENCH=ON
+# The benchmarks are built too, so that CI keeps them compiling; bench.sh runs them.
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_BENCH=ON "${g1[@]}"
 cmake --build build/release -j "$jobs"
 echo "== tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600
@@ -42,16 +47,20 @@ ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600
 exports_only $'ACFCanUnloadNow\nACFGetClassFactory\nACFGetSDKVersion\nACFRegisterComponent\nACFRegisterPlugin\nACFShutdown\nACFStartup' \
   build/release/aax/*.aaxplugin
 
+# The sanitizer builds make only the test programs and what their tests load, with the images
+# the release build drew.
+tables=-DQUILL_RESOURCE_TABLES="$PWD/build/release/resources"
+
 echo "== tests under address and undefined-behaviour sanitizers"
 # -O1 keeps the sanitizers' reports exact while running the suites several times faster than -O0.
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
-  -DQUILL_SANITIZE=address,undefined
-cmake --build build/asan -j "$jobs"
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+  -DQUILL_SANITIZE=address,undefined "$tables"
+cmake --build build/asan -j "$jobs" --target test_programs
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
 
 echo "== racing tests under thread sanitizer"
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=thread
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${g1[@]}" -DQUILL_SANITIZE=thread "$tables"
 cmake --build build/tsan -j "$jobs" --target race_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Race'
 
@@ -61,7 +70,7 @@ echo "== 32-bit x86 bundles"
 if ! why=$(scripts/setup.sh --check-i386); then
   echo "skipped: $why; scripts/setup.sh adds what it needs on Debian 12"
 else
-  configure build/i386 -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  configure build/i386 -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i386.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${g1[@]}" \
     -DQUILL_RESOURCE_TABLES="$PWD/build/release/resources" \
     -DQUILL_VST3_DIR="$PWD/build/release/vst3" -DQUILL_NATIVE_HOST="$PWD/build/release/tools/host/quill-host" \
     -DQUILL_DEMO_CHAIN="$PWD/build/release/demo/braid-chain.state"
@@ -73,6 +82,6 @@ else
 fi
 
 echo "== fuzz targets, a few seconds each over their corpus"
-scripts/fuzz.sh 5
+QUILL_RESOURCE_TABLES="$PWD/build/release/resources" scripts/fuzz.sh 5
 
 echo "== all tests passed"
