@@ -48,6 +48,7 @@ AaxTestPlugin::AaxTestPlugin()
 }
 
 AaxTestPlugin::~AaxTestPlugin() {
+  StopDeferredWork();  // before anything the work reaches goes
   SetEditorWindow(nullptr);
   editorWindow_.reset();
 }

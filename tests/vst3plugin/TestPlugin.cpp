@@ -142,6 +142,7 @@ TestPlugin::TestPlugin()
 }
 
 TestPlugin::~TestPlugin() {
+  StopDeferredWork();  // before anything the work reaches goes
   SetEditorWindow(nullptr);
   editorWindow_.reset();
 }
