@@ -224,6 +224,8 @@ private:
 
   // Up to kChunk samples through the chain.
   void RunChunk(const double* inL, const double* inR, double* outL, double* outR, int frames, MeterTaps* taps);
+  // Every record the taps' current values.
+  void KeepTaps(MeterTaps* taps, int frames) const;
 
   // The chain anew from checked records: false (and an empty chain) when one did not come.
   bool PlaceRecords(const ByteBuffer& chunk, const std::vector<ChainRecord>& records);
