@@ -166,6 +166,12 @@ void Quill_PlugModSelector::SetBypass(bool on) {
   for (ChainEntry& e : entries_) e.module->SetState(on ? ModuleState::Muted : ModuleState::Normal);
 }
 
+void Quill_PlugModSelector::FeedModuleDisplaysWhile(const Relaxed<bool>* editorOpen) {
+  ScopedLock lock(plug->PlugLock());
+  editorOpen_ = editorOpen;
+  for (ChainEntry& e : entries_) e.module->FeedDisplaysWhile(editorOpen);
+}
+
 void Quill_PlugModSelector::SetSampleRate(double rate) {
   ScopedLock lock(plug->PlugLock());
   int latency = 0;
