@@ -196,7 +196,7 @@ public:
   // Without one (a module driven alone) the panel being shown decides.
   void FeedDisplaysWhile(const Relaxed<bool>* editorOpen) { editorOpen_ = editorOpen; }
 
-  // The state read once per sample by the frame; mute and solo write it from the editor.
+  // The state read once per run of values by the frame; mute and solo write it from the editor.
   ModuleState State() const { return state_.load(std::memory_order_relaxed); }
   void SetState(ModuleState s) { state_.store(s, std::memory_order_relaxed); }
   bool ProcessingEnabled() const { return enabled_.load(std::memory_order_relaxed); }
