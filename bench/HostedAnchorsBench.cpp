@@ -201,6 +201,8 @@ const std::vector<Pair>& Pairs() {
   using Voltra = Quill_PlugModule_Voltra;
   static const std::vector<Pair> pairs = {
       {"braid-empty", "Braid empty chain", BraidWith(nullptr), "LSP parametric EQ 4 bands", Lv2({kLspEq})},
+      {"ostra-empty", "Ostra start module (Lucid EQ flat)", OstraWith("Lucid EQ", false, {}),
+       "LSP parametric EQ 4 bands", Lv2({kLspEq})},
       {"lucid-comp", "Lucid Comp", BraidWith("Lucid Comp", {{Lucid::kThreshold, -20.0}, {Lucid::kRatio, 4.0}}),
        "LSP compressor", Lv2({kLspComp})},
       {"vexa", "Vexa", BraidWith("Vexa", kVexaAtWork), "LSP compressor", Lv2({kLspComp})},

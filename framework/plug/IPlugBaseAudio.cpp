@@ -11,10 +11,20 @@
 
 namespace {
 
-template <typename To, typename From>
-void ConvertSamples(To* destination, const From* source, int frames) {
-  for (int i = 0; i < frames; ++i) destination[i] = static_cast<To>(source[i]);
+// Host blocks in and out, the widest vectors the processor has (the same conversions, in the
+// caller's rounding mode).
+#if defined(__x86_64__) || defined(__i386__)
+#define QUILL_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUILL_WIDEST_VECTORS
+#endif
+QUILL_WIDEST_VECTORS void ConvertSamples(double* destination, const float* source, int frames) {
+  for (int i = 0; i < frames; ++i) destination[i] = static_cast<double>(source[i]);
 }
+QUILL_WIDEST_VECTORS void ConvertSamples(float* destination, const double* source, int frames) {
+  for (int i = 0; i < frames; ++i) destination[i] = static_cast<float>(source[i]);
+}
+#undef QUILL_WIDEST_VECTORS
 
 template <typename Sample>
 void Silence(Sample* destination, int frames) {

@@ -17,6 +17,15 @@ void Quill_PlugModSelector::ProcessBlock(const double* inL, const double* inR, d
 void Quill_PlugModSelector::RunChunk(const double* inL, const double* inR, double* outL, double* outR, int frames,
                                      MeterTaps* taps) {
   if (frames <= 0) return;
+  if (entries_.empty()) {
+    // Nothing to run: the samples pass as they are and the taps keep their values.
+    for (int k = 0; k < frames; ++k) {
+      outL[k] = inL[k];
+      outR[k] = inR[k];
+    }
+    if (taps) KeepTaps(taps, frames);
+    return;
+  }
   for (int k = 0; k < frames; ++k) {
     mainL_[k] = outL_[k] = bL_[k] = bOutL_[k] = inL[k];
     mainR_[k] = outR_[k] = bR_[k] = bOutR_[k] = inR[k];
@@ -113,10 +122,14 @@ void Quill_PlugModSelector::RunChunk(const double* inL, const double* inR, doubl
   if (taps && tapped) {
     std::copy_n(chunkTaps_.begin(), frames, taps);
   } else if (taps) {
-    MeterTaps kept;  // no selected module ran: the taps keep their values
-    GetMeterTaps(&kept.inL, &kept.inR, &kept.outL, &kept.outR);
-    std::fill_n(taps, frames, kept);
+    KeepTaps(taps, frames);  // no selected module ran
   }
+}
+
+void Quill_PlugModSelector::KeepTaps(MeterTaps* taps, int frames) const {
+  MeterTaps kept;
+  GetMeterTaps(&kept.inL, &kept.inR, &kept.outL, &kept.outR);
+  std::fill_n(taps, frames, kept);
 }
 
 void Quill_PlugModSelector::GetMeterTaps(double* inL, double* inR, double* outL, double* outR) const {
@@ -151,6 +164,12 @@ void Quill_PlugModSelector::SetBypass(bool on) {
   muteAll_.store(on, std::memory_order_relaxed);
   soloKey_.store(-1, std::memory_order_relaxed);
   for (ChainEntry& e : entries_) e.module->SetState(on ? ModuleState::Muted : ModuleState::Normal);
+}
+
+void Quill_PlugModSelector::FeedModuleDisplaysWhile(const Relaxed<bool>* editorOpen) {
+  ScopedLock lock(plug->PlugLock());
+  editorOpen_ = editorOpen;
+  for (ChainEntry& e : entries_) e.module->FeedDisplaysWhile(editorOpen);
 }
 
 void Quill_PlugModSelector::SetSampleRate(double rate) {

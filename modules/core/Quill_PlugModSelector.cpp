@@ -170,6 +170,7 @@ int Quill_PlugModSelector::InsertModule(const char* name, int position, int firs
   m.SetScaleOffset(scaleOffset_);
   m.SetDbScale(dbScale_);
   m.SetState(ModuleState::Normal);
+  m.FeedDisplaysWhile(editorOpen_);
 
   ChainEntry entry;
   entry.name = name;

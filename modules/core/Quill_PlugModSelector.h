@@ -134,6 +134,9 @@ public:
   void ToggleSolo(int key);
   // Every module Muted (on) or Normal (off); solo is lost.
   void SetBypass(bool on);
+  // The owner's editor-open flag, for every module now and later: displays are fed only while
+  // it is set.
+  void FeedModuleDisplaysWhile(const Relaxed<bool>* editorOpen);
   bool MuteAll() const { return muteAll_.load(std::memory_order_relaxed); }
   int SoloKey() const { return soloKey_.load(std::memory_order_relaxed); }
 
@@ -224,6 +227,8 @@ private:
 
   // Up to kChunk samples through the chain.
   void RunChunk(const double* inL, const double* inR, double* outL, double* outR, int frames, MeterTaps* taps);
+  // Every record the taps' current values.
+  void KeepTaps(MeterTaps* taps, int frames) const;
 
   // The chain anew from checked records: false (and an empty chain) when one did not come.
   bool PlaceRecords(const ByteBuffer& chunk, const std::vector<ChainRecord>& records);
@@ -261,6 +266,7 @@ private:
   double dbScale_ = -60.0;
   double scaleOffset_ = 0.0;
   bool meterView_ = false;
+  const Relaxed<bool>* editorOpen_ = nullptr;
   std::atomic<Quill_PlugModule*> selected_{nullptr};
 
   Values mainL_{}, mainR_{}, outL_{}, outR_{}, bL_{}, bR_{}, bOutL_{}, bOutR_{};

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/Relaxed.h"
 #include "dsp/FastMath.h"
 #include "framework/graphics/GuiRecords.h"
 #include "framework/plug/PlugParam.h"
@@ -191,8 +192,11 @@ public:
   void PlaceAt(int x, int y);
   // The graphics went away (its controls with it): the module no longer touches any control.
   void ForgetGraphics();
+  // The owner's flag for an editor window on screen: displays are fed only while it is set.
+  // Without one (a module driven alone) the panel being shown decides.
+  void FeedDisplaysWhile(const Relaxed<bool>* editorOpen) { editorOpen_ = editorOpen; }
 
-  // The state read once per sample by the frame; mute and solo write it from the editor.
+  // The state read once per run of values by the frame; mute and solo write it from the editor.
   ModuleState State() const { return state_.load(std::memory_order_relaxed); }
   void SetState(ModuleState s) { state_.store(s, std::memory_order_relaxed); }
   bool ProcessingEnabled() const { return enabled_.load(std::memory_order_relaxed); }
@@ -250,8 +254,10 @@ protected:
   }
   // Whether the display-area controls hide: meter view on, or no display area (left == right).
   bool DisplaysHidden(bool flag) const { return flag || displayArea.left == displayArea.right; }
-  // The panel shows and the plug has graphics: meters and displays may be fed.
-  bool FeedsDisplays() const { return PanelShown() && graphics != nullptr; }
+  // The panel shows in an open editor: meters and displays may be fed.
+  bool FeedsDisplays() const {
+    return PanelShown() && graphics != nullptr && (!editorOpen_ || editorOpen_->Load());
+  }
 
 private:
   void SetPanelHidden(bool hide);
@@ -269,6 +275,7 @@ private:
   std::atomic<ModuleState> state_{ModuleState::Normal};
   std::atomic<bool> enabled_{false};
   std::atomic<bool> panelShown_{false};
+  const Relaxed<bool>* editorOpen_ = nullptr;
   bool setUp_ = false;
 };
 
@@ -290,26 +297,39 @@ public:
 };
 
 // A processing module: the class writes its sample body once (Derived::ProcessBody, non-virtual,
-// on the scaled inputs) and this frame around it is the one virtual call per sample:
-// disabled leaves the outputs as they were, muted or solo-muted passes the input, else in gain
-// (in place), body, out gain and mix in the class's order, then the display feed.
+// on the scaled inputs) and this frame around it: disabled leaves the outputs as they were, muted
+// or solo-muted passes the input, else in gain (in place; a non-finite sample goes in as 0, so no
+// NaN reaches a filter's state or the dry mix), body, out gain and mix in the class's order, then
+// the display feed.
 template <class Derived, MixOrder kOrder = MixOrder::GainThenMix>
 class ModuleBody : public ModuleClassBase<Derived> {
 public:
   void ProcessSample(double* inL, double* inR, double* outL, double* outR, double*, double*) final {
-    if (Frame(inL, inR, outL, outR) && this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
+    ModuleBody::ProcessValues(inL, inR, outL, outR, nullptr, nullptr, 1);
   }
-  // The same frame per value, the body called directly. A class whose displays show only the
-  // latest level (kFeedsOncePerRun) is fed once at the end of the run instead of every value:
-  // the editor reads the level when it draws, so what it shows is the same.
+  // The same frame per value, the body called directly; the flag, the module state, the gains
+  // and the mix read once per run. A class whose displays show only the latest level
+  // (kFeedsOncePerRun) is fed once at the end of the run instead of every value: the editor
+  // reads the level when it draws, so what it shows is the same.
   void ProcessValues(double* inL, double* inR, double* outL, double* outR, double*, double*, int count) final {
-    if constexpr (Derived::kFeedsOncePerRun) {
-      bool fed = false;
-      for (int i = 0; i < count; ++i) fed = Frame(inL + i, inR + i, outL + i, outR + i);
-      if (fed && this->FeedsDisplays()) static_cast<Derived*>(this)->FeedDisplays();
-    } else {
-      for (int i = 0; i < count; ++i) ModuleBody::ProcessSample(inL + i, inR + i, outL + i, outR + i, nullptr, nullptr);
+    if (!this->ProcessingEnabled() || count <= 0) return;
+    const ModuleState s = this->State();
+    if (s == ModuleState::Muted || s == ModuleState::SoloMuted) {
+      for (int i = 0; i < count; ++i) {
+        outL[i] = inL[i];
+        outR[i] = inR[i];
+      }
+      return;
     }
+    const bool feeds = this->FeedsDisplays();
+    const Settings m{this->inGain, this->mix, 1.0 - this->mix, this->outGain};
+    for (int i = 0; i < count; ++i) {
+      Step(m, inL + i, inR + i, outL + i, outR + i);
+      if constexpr (!Derived::kFeedsOncePerRun)
+        if (feeds) static_cast<Derived*>(this)->FeedDisplays();
+    }
+    if constexpr (Derived::kFeedsOncePerRun)
+      if (feeds) static_cast<Derived*>(this)->FeedDisplays();
   }
   // Displays fed every value unless the class says otherwise.
   static constexpr bool kFeedsOncePerRun = false;
@@ -321,28 +341,21 @@ public:
   void FeedDisplays() {}
 
 private:
-  // Disabled leaves the outputs as they were, muted or solo-muted passes the input; true when
-  // the body ran (the displays have something new).
-  bool Frame(double* inL, double* inR, double* outL, double* outR) {
-    if (!this->ProcessingEnabled()) return false;
-    const ModuleState s = this->State();
-    if (s == ModuleState::Muted || s == ModuleState::SoloMuted) {
-      *outL = *inL;
-      *outR = *inR;
-      return false;
-    }
-    *inL *= this->inGain;
-    *inR *= this->inGain;
-    double l = *inL, r = *inR;
-    static_cast<Derived*>(this)->ProcessBody(*inL, *inR, l, r);
-    const double wet = this->mix, dry = 1.0 - wet;
+  struct Settings {
+    double inGain, wet, dry, outGain;
+  };
+  [[gnu::always_inline]] void Step(const Settings& m, double* inL, double* inR, double* outL, double* outR) {
+    double a = FiniteOrZero(*inL * m.inGain), b = FiniteOrZero(*inR * m.inGain);
+    double l = a, r = b;
+    static_cast<Derived*>(this)->ProcessBody(a, b, l, r);  // a body may change its dry inputs
+    *inL = a;
+    *inR = b;
     if constexpr (kOrder == MixOrder::GainThenMix) {
-      *outL = dry * *inL + wet * (l * this->outGain);
-      *outR = dry * *inR + wet * (r * this->outGain);
+      *outL = m.dry * a + m.wet * (l * m.outGain);
+      *outR = m.dry * b + m.wet * (r * m.outGain);
     } else {
-      *outL = (dry * *inL + wet * l) * this->outGain;
-      *outR = (dry * *inR + wet * r) * this->outGain;
+      *outL = (m.dry * a + m.wet * l) * m.outGain;
+      *outR = (m.dry * b + m.wet * r) * m.outGain;
     }
-    return true;
   }
 };

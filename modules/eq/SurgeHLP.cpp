@@ -304,8 +304,9 @@ void Quill_PlugModule_SurgeHLP::ProcessSample(double* inL, double* inR, double* 
     FeedPlots(0.0, 0.0);
     return;
   }
-  *inL *= inGain;
-  *inR *= inGain;
+  // A non-finite sample goes in as 0, the dry part too.
+  *inL = FiniteOrZero(*inL * inGain);
+  *inR = FiniteOrZero(*inR * inGain);
   double l = *inL, r = *inR;
   Body(*inL, *inR, l, r);
   const double wet = mix, dry = 1.0 - wet;

@@ -62,6 +62,7 @@ Braid::Braid()
   editor_->SetStrictDrawing(true);
   CreateChainHost();
   BuildEditorLayout(4, true, false);
+  chain_->FeedModuleDisplaysWhile(&analyzer_->editorOpen);
   OpenStripEditor(*this, editor_, undo_, editorWindow_, ab_, GraphicsLock(), hub);
 
   settings->AddDefaultNumber(kBrowserSizeKey, kDefaultBrowserHeight);

@@ -47,37 +47,43 @@ void Braid::ProcessBlock(double** inputs, double** outputs, int frames) {
   StripFollowerBank followers(followers_.data());
 
   // The chain runs a run of samples at a time; the inputs of a run are read before any of its
-  // outputs is written, since a host may hand one buffer as both.
+  // outputs is written, since a host may hand one buffer as both. The settings are read once:
+  // the outputs written in the loops could otherwise be them.
   constexpr int kRun = Quill_PlugModSelector::kChunk;
   static_assert(kRun <= StripFollowerBank::kMaxRun);
+  const bool bypass = bypass_;
+  const double inGain = inGain_, outGain = outGain_;
   double chainInL[kRun], chainInR[kRun], chainOutL[kRun], chainOutR[kRun];
   MeterTaps taps[kRun];
   for (int start = 0; start < frames; start += kRun) {
     const int n = std::min(kRun, frames - start);
-    for (int k = 0; k < n; ++k) {
-      // Bypassed, the chain still runs, on the unscaled input.
-      chainInL[k] = bypass_ ? inL[start + k] : inL[start + k] * inGain_;
-      chainInR[k] = bypass_ ? inR[start + k] : inR[start + k] * inGain_;
+    double* const yL = outL + start;
+    double* const yR = outR + start;
+    // Bypassed, the chain still runs, on the unscaled input.
+    if (bypass) {
+      std::copy_n(inL + start, n, chainInL);
+      std::copy_n(inR + start, n, chainInR);
+    } else {
+      for (int k = 0; k < n; ++k) {
+        chainInL[k] = inL[start + k] * inGain;
+        chainInR[k] = inR[start + k] * inGain;
+      }
     }
     chain_->ProcessBlock(chainInL, chainInR, chainOutL, chainOutR, n, tapsFromModule_ ? taps : nullptr);
 
-    for (int k = 0; k < n; ++k) {
-      double yL, yR;
-      if (bypass_) {
-        yL = chainInL[k];
-        yR = chainInR[k];
-      } else {
-        yL = chainOutL[k] * outGain_;
-        yR = chainOutR[k] * outGain_;
+    if (bypass) {
+      std::copy_n(chainInL, n, yL);
+      std::copy_n(chainInR, n, yR);
+    } else {
+      for (int k = 0; k < n; ++k) {
+        yL[k] = chainOutL[k] * outGain;
+        yR[k] = chainOutR[k] * outGain;
       }
-
-      if (fadeActive_) {
-        const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
-        yL *= g;
-        yR *= g;
-      }
-      outL[start + k] = yL;
-      outR[start + k] = yR;
+    }
+    for (int k = 0; k < n && fadeActive_; ++k) {
+      const double g = StripFadeStep(fadeActive_, fadeCounter_, fadeLength, rate);
+      yL[k] *= g;
+      yR[k] *= g;
     }
 
     const double *tapInL = chainInL, *tapInR = chainInR, *tapOutL = outL + start, *tapOutR = outR + start;

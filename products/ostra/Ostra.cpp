@@ -73,6 +73,7 @@ Ostra::Ostra()
                                        .hub = &hub});
   editor_->AddControl(selector_);
   BuildEditorLayout(2, true, false);
+  selector_->FeedModuleDisplaysWhile(&analyzer_->editorOpen);
   OpenStripEditor(*this, editor_, undo_, editorWindow_, ab_, GraphicsLock(), hub);
 }
 

@@ -68,11 +68,6 @@ void OstraOversampling::Reset() {
   dryWatch_ = 0;
 }
 
-StereoSample OstraOversampling::Mix(StereoSample dry, StereoSample wet) const {
-  const double m = gains.mix;
-  return {(1.0 - m) * dry.l + m * wet.l, (1.0 - m) * dry.r + m * wet.r};
-}
-
 void OstraOversampling::RunModule(Quill_PlugModule& module, int count) {
   for (int c = 0; c < 2; ++c) {
     std::copy_n(up_[c], count, moduleIn_[c]);

@@ -72,8 +72,11 @@ private:
 
   // The module over the count values of up_, into wet_.
   void RunModule(Quill_PlugModule& module, int count);
-  // The mix of the down-sampled dry and wet parts.
-  StereoSample Mix(StereoSample dry, StereoSample wet) const;
+  // The mix of the down-sampled dry and wet parts; inline, as it runs for every host sample.
+  StereoSample Mix(StereoSample dry, StereoSample wet) const {
+    const double m = gains.mix;
+    return {(1.0 - m) * dry.l + m * wet.l, (1.0 - m) * dry.r + m * wet.r};
+  }
 
   Filters filters_ = Filters::None;
   OstraOversampleMode mode_ = OstraOversampleMode::Off;

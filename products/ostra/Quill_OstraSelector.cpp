@@ -93,6 +93,7 @@ int Quill_OstraSelector::SetModuleByName(std::string_view name) {
           .panelY = moduleArea_.top,
           .textStyle = &text});
   m.routing = RoutingKind::Main;
+  m.FeedDisplaysWhile(editorOpen_);
   m.SetMeterView(meterView);
   m.SetSampleRate(rate);
   m.ShowGui();
@@ -140,6 +141,12 @@ void Quill_OstraSelector::SetRects(PixelRect click, PixelRect module) {
 void Quill_OstraSelector::ForwardValueToModule(double value) {
   dbScale = value;
   module_->SetDbScale(value);
+}
+
+void Quill_OstraSelector::FeedModuleDisplaysWhile(const Relaxed<bool>* editorOpen) {
+  ScopedLock lock(plug->PlugLock());
+  editorOpen_ = editorOpen;
+  if (module_) module_->FeedDisplaysWhile(editorOpen);
 }
 
 void Quill_OstraSelector::ShowModuleMenu() {

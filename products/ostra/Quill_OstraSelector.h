@@ -66,6 +66,9 @@ public:
   void SetRects(PixelRect click, PixelRect module);
   // Stores the dB scale and hands it to the module.
   void ForwardValueToModule(double dbScale);
+  // The owner's editor-open flag, for this module and every later one: displays are fed only
+  // while it is set.
+  void FeedModuleDisplaysWhile(const Relaxed<bool>* editorOpen);
   // The menu just right of the click area; a chosen entry becomes the module, a dismissed menu
   // changes nothing.
   void ShowModuleMenu();
@@ -90,6 +93,7 @@ private:
   int32_t historyParam_ = 3;
   UndoHistory* undoHistory_ = nullptr;
   ZeroHub* hub_ = nullptr;
+  const Relaxed<bool>* editorOpen_ = nullptr;
   std::unique_ptr<Quill_PlugModule> module_;
   ITextControl* label_ = nullptr;  // owned by the graphics
 };
