@@ -65,9 +65,10 @@ public:
     for (const Restart& r : Restarts()) n += (r.flags & flag) != 0;
     return n;
   }
-  // Waits up to a second for at least `count` restarts carrying the flag.
+  // Waits up to five seconds (a loaded machine, a sanitizer build) for at least `count` restarts
+  // carrying the flag.
   bool WaitFor(vst3::int32 flag, int count = 1) {
-    for (int i = 0; i < 1000 && Count(flag) < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && Count(flag) < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return Count(flag) >= count;
   }
 
