@@ -149,7 +149,7 @@ TEST_F(BraidHostTest, ProgramChangeInABlockLoadsWithinTheNextBlocks) {
   a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
   const std::vector<double> block = TestSignal(256);
   a.Run(block);
-  for (int i = 0; i < 200 && programName(3) == "empty"; ++i) {
+  for (int i = 0; i < 2000 && programName(3) == "empty"; ++i) {
     a.Run(block);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

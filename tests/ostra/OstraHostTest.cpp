@@ -51,9 +51,10 @@ TEST_F(OstraHostTest, AutomatedOversamplingFollowsWithTheEditorClosed) {
     // A fresh instance set that way: the same latency and, from here on, the same sound.
     StrictInstance fresh(module);
     ASSERT_TRUE(fresh.Ok());
+    ASSERT_TRUE(fresh.Handler().WaitFor(vst3::kLatencyChanged));  // the set-up's own figure
     fresh.Queue(kMode, mode / 4.0);
     fresh.Run(block);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (mode != 0.0) ASSERT_TRUE(fresh.Handler().WaitFor(vst3::kLatencyChanged, 2));
     EXPECT_EQ(a.Latency(), fresh.Latency());
     if (mode == 3.0) EXPECT_GT(a.Latency(), 0u);
     const std::vector<double> signal = TestSignal(4096);
