@@ -24,6 +24,11 @@ if(QUILL_TEST_PCH)
   set_target_properties(test_headers PROPERTIES CXX_COMPILER_LAUNCHER "${QUILL_TEST_LAUNCHER}")
 endif()
 
+# Eight files a batch halve the test files' compile time; larger batches save little more (a few
+# percent at twelve or sixteen) and recompile that many files after an edit to one.
+option(QUILL_TEST_UNITY "Compile each test program's files in batches (unity build)" ON)
+set(QUILL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+
 function(quill_test area)
   cmake_parse_arguments(T "RACE" "" "SOURCES;LIBS" ${ARGN})
   set(target test_${area})
@@ -31,6 +36,19 @@ function(quill_test area)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${target} ${T_SOURCES})
+  # An area's files are compiled a batch at a time: GoogleTest's templates and the area's headers
+  # are then parsed and instantiated once per batch rather than once per file.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUILL_TEST_UNITY}
+                        UNITY_BUILD_BATCH_SIZE ${QUILL_TEST_UNITY_BATCH})
+  if(QUILL_TEST_UNITY)
+    # In a batch a fixture of a file's anonymous namespace sits in an "included" file, which GCC
+    # would flag for every test deriving from it.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  # Replacing the global operator new in a batch would change how the batch's other files inline
+  # and pair their allocations; it stays a file of its own.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/AllocationCount.cpp
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   if(QUILL_TEST_PCH)

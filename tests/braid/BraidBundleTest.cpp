@@ -12,6 +12,7 @@
 #include "tools/host/Vst3Module.h"
 
 using braidtest::BraidTest;
+using braidtest::ProcessorState;
 
 namespace {
 
@@ -29,15 +30,6 @@ Result RunHost(const std::string& args) {
   const int status = pclose(pipe);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
-}
-
-// The instance's processor state as a host keeps it.
-std::vector<uint8_t> ProcessorState(vst3::IComponent* component) {
-  auto* stream = new vst3::MemoryStream;
-  component->getState(stream);
-  std::vector<uint8_t> bytes = stream->Bytes();
-  stream->release();
-  return bytes;
 }
 
 } // namespace

@@ -3,26 +3,14 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "sdk/vst3/MemoryStream.h"
 #include "tests/braid/BraidFixture.h"
 #include "tests/modules/ChainShapes.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/Vst3Module.h"
 
 using braidtest::BraidTest;
+using braidtest::ProcessorState;
 using chainshapes::Section;
-
-namespace {
-
-std::vector<uint8_t> ProcessorState(vst3::IComponent* component) {
-  auto* stream = new vst3::MemoryStream;
-  component->getState(stream);
-  std::vector<uint8_t> bytes = stream->Bytes();
-  stream->release();
-  return bytes;
-}
-
-} // namespace
 
 // QUILL_CHAIN_CORPUS=<folder> also writes one state per kind and section there (the insertion
 // order that gives the blocks out of chain order), the seeds of the state fuzz target.

@@ -6,6 +6,7 @@
 
 #include "modules/core/Quill_PlugModSelector.h"
 #include "products/braid/Braid.h"
+#include "sdk/vst3/MemoryStream.h"
 #include "tests/support/HostedPlugTest.h"
 
 namespace braidtest {
@@ -15,6 +16,15 @@ using quilltest::Bytes;
 using quilltest::SettingsRoot;
 
 inline std::filesystem::path SettingsFile() { return SettingsRoot() / "Quill-Audio" / "Braid_CONFIG.xml"; }
+
+// The instance's processor state as a host keeps it.
+inline std::vector<uint8_t> ProcessorState(vst3::IComponent* component) {
+  auto* stream = new vst3::MemoryStream;
+  component->getState(stream);
+  std::vector<uint8_t> bytes = stream->Bytes();
+  stream->release();
+  return bytes;
+}
 
 class BraidTest : public quilltest::HostedPlugTest<Braid> {
 protected:

@@ -12,6 +12,15 @@
 
 namespace controlstest {
 
+// Mouse buttons and modifiers as the tests press them.
+inline const MouseKeys kLeft{true};
+inline const MouseKeys kRight{false, true};
+inline const MouseKeys kShift{true, false, true};
+inline const MouseKeys kAlt{true, false, false, false, true};
+
+// Geometry only: a strip without an image.
+inline BitmapStrip Strip(int frames, int frameW, int frameH) { return {nullptr, frameW, frameH * frames, frames, false}; }
+
 // Parameters: 0 "Level" -60..12 dB in tenths, 1 "Power" bool, 2 "Layout" 1..4, 3 "Amount"
 // 0..100 %, 4 "Spare" 0..1 (plain). Records what the editor sends.
 class CtlPlug : public StubHostPlug {

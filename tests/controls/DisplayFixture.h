@@ -6,10 +6,18 @@
 #include "framework/plug/ZeroObject.h"
 #include "tests/graphics/StubHostPlug.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace displaytest {
+
+// Mouse buttons and modifiers as the tests press them.
+inline const MouseKeys kLeft{true};
+inline const MouseKeys kRight{false, true};
+inline const MouseKeys kShift{true, false, true};
+inline const MouseKeys kAlt{true, false, false, false, true};
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 enum DisplayParam : int { kThreshold, kThreshold2, kThreshold3, kHistory, kFreq, kGain, kQ, kParamCount };
 

@@ -12,7 +12,6 @@
 namespace displaytest {
 namespace {
 
-const MouseKeys kLeft{true};
 constexpr ArgbColour kRed{200, 255, 25, 25};
 constexpr PixelRect kRect{0, 0, 200, 100};
 

@@ -10,8 +10,6 @@
 namespace displaytest {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 TEST(LevelMapping, TheReferenceGainFollowsItsDecibels) {
   struct Case {
     double dB, gain;

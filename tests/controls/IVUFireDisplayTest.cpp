@@ -13,9 +13,6 @@
 namespace displaytest {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const MouseKeys kRight{false, true};
-
 // An editor whose colour dialog answers with a set colour.
 class ColourEditor : public IGraphicsHeadless {
 public:

@@ -10,14 +10,8 @@
 namespace controlstest {
 namespace {
 
-const MouseKeys kLeft{true};
-const MouseKeys kAlt{true, false, false, false, true};
-const MouseKeys kShift{true, false, true};
 const MouseKeys kCtrl{true, false, false, true};
 const MouseKeys kCtrlShift{true, false, true, true};
-
-// Geometry only: a strip without an image.
-BitmapStrip Strip(int frames, int frameW, int frameH) { return {nullptr, frameW, frameH * frames, frames, false}; }
 
 class Knobs : public ::testing::Test {
 protected:

@@ -6,8 +6,6 @@
 namespace controlstest {
 namespace {
 
-const MouseKeys kLeft{true};
-
 // A four-frame strip 30 wide with 16-row frames at (40, 20) on "Spare", made an int 0..3: too
 // near the window's top for the strip to centre on it.
 class PopUpSwitch : public ::testing::Test {

@@ -9,7 +9,6 @@
 namespace displaytest {
 namespace {
 
-const MouseKeys kLeft{true};
 constexpr ArgbColour kThumb{255, 200, 200, 200};
 constexpr ArgbColour kBar{255, 60, 60, 60};
 

@@ -11,9 +11,6 @@
 namespace displaytest {
 namespace {
 
-const MouseKeys kLeft{true};
-const MouseKeys kShift{true, false, true};
-const MouseKeys kAlt{true, false, false, false, true};
 constexpr ArgbColour kNode{255, 40, 200, 255};
 
 // A node over a 401 x 200 display at x 20, y 10: 20 Hz .. 20 kHz across, +-20 dB up.

@@ -17,11 +17,6 @@
 namespace controlstest {
 namespace {
 
-const MouseKeys kLeft{true};
-const MouseKeys kRight{false, true};
-
-BitmapStrip Strip(int frames, int frameW, int frameH) { return {nullptr, frameW, frameH * frames, frames, false}; }
-
 // Public: the case tables build their controls through it.
 class SmallControls : public ::testing::Test {
 public:

@@ -42,7 +42,7 @@ const std::vector<FilterType> kAllTypes = Types(FilterType::LowPass, FilterType:
 const std::vector<FilterType> kStateVariableTypes =
     Types(FilterType::StateVariableLowPass, FilterType::StateVariableHighShelfVariant);
 
-int N(FilterType type) { return static_cast<int>(type); }
+int TypeNumber(FilterType type) { return static_cast<int>(type); }
 
 // A bank's settings at kRate, as a compact table row.
 struct Design {
@@ -91,7 +91,7 @@ TEST(FilterBankTest, StereoRunsLikeTwoMonoBanks) {
           const double expectedLeft = left.Process(l), expectedRight = right.Process(r);
           stereo.ProcessStereo(l, r);
           ASSERT_TRUE(SameBits(l, expectedLeft) && SameBits(r, expectedRight))
-              << "type " << N(type) << " order " << order << " factor " << factor << " sample " << i;
+              << "type " << TypeNumber(type) << " order " << order << " factor " << factor << " sample " << i;
         }
       }
 }
@@ -131,7 +131,7 @@ TEST(FilterBankTest, SineThroughTheBankMatchesMagnitudeAt) {
     for (double f : {50.0, 700.0, 2500.0, 9000.0, 17000.0}) {
       const double expected = bank.MagnitudeAt(f);
       EXPECT_NEAR(SineGain(bank, f), expected, 1e-7 + 1e-6 * expected)
-          << "order " << d.order << " type " << N(d.type) << " factor " << d.factor << " at " << f << " Hz";
+          << "order " << d.order << " type " << TypeNumber(d.type) << " factor " << d.factor << " at " << f << " Hz";
     }
   }
 }
@@ -162,7 +162,7 @@ TEST(FilterBankTest, KnownMagnitudes) {
   for (const Case& c : cases) {
     FilterBank bank;
     bank.Set({.order = c.order, .type = c.type, .freq = c.freq, .rate = kRate, .q = c.Q, .gainDb = c.gainDb});
-    EXPECT_NEAR(bank.MagnitudeAt(c.at), c.expected, c.tolerance) << "type " << N(c.type) << " at " << c.at;
+    EXPECT_NEAR(bank.MagnitudeAt(c.at), c.expected, c.tolerance) << "type " << TypeNumber(c.type) << " at " << c.at;
   }
 }
 
@@ -178,7 +178,7 @@ TEST(FilterBankTest, StateVariableCurvesEqualTheCookbookOnes) {
       sv.Set({.type = pair[0], .freq = 1800.0, .rate = kRate, .q = 0.6, .gainDb = gain});
       cookbook.Set({.type = pair[1], .freq = 1800.0, .rate = kRate, .q = 0.6, .gainDb = gain});
       for (double f : {20.0, 500.0, 1272.0, 1800.0, 2546.0, 9000.0, 23000.0})
-        EXPECT_NEAR(sv.MagnitudeAt(f), cookbook.MagnitudeAt(f), 1e-9) << N(pair[0]) << " " << gain << " " << f;
+        EXPECT_NEAR(sv.MagnitudeAt(f), cookbook.MagnitudeAt(f), 1e-9) << TypeNumber(pair[0]) << " " << gain << " " << f;
     }
 }
 
@@ -247,7 +247,7 @@ TEST(FilterBankTest, DesignClampsFrequencyAndQ) {
       FilterStageDesign s;
       s.Design({.type = type, .freq = 1000.0, .rate = kRate, .q = q, .gainDb = 6.0});
       for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2, s.sv1, s.sv2, s.sv3, s.m0, s.m1, s.m2})
-        EXPECT_TRUE(std::isfinite(v)) << "type " << N(type) << " Q " << q;
+        EXPECT_TRUE(std::isfinite(v)) << "type " << TypeNumber(type) << " Q " << q;
     }
 }
 
@@ -296,13 +296,13 @@ TEST(FilterBankTest, PassThroughIsBitExact) {
     bank.SetEnabled(c.enabled);
     for (double x : input) {
       const double y = bank.Process(x);
-      ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "order " << c.order << " type " << N(c.type);
+      ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "order " << c.order << " type " << TypeNumber(c.type);
     }
     for (size_t i = 0; i + 1 < input.size(); ++i) {
       double left = input[i], right = input[i + 1];
       bank.ProcessStereo(left, right);
-      ASSERT_EQ(std::memcmp(&left, &input[i], sizeof left), 0) << "order " << c.order << " type " << N(c.type);
-      ASSERT_EQ(std::memcmp(&right, &input[i + 1], sizeof right), 0) << "order " << c.order << " type " << N(c.type);
+      ASSERT_EQ(std::memcmp(&left, &input[i], sizeof left), 0) << "order " << c.order << " type " << TypeNumber(c.type);
+      ASSERT_EQ(std::memcmp(&right, &input[i + 1], sizeof right), 0) << "order " << c.order << " type " << TypeNumber(c.type);
     }
     if (!c.enabled) {
       EXPECT_EQ(bank.MagnitudeAt(1000.0), 1.0);
@@ -333,7 +333,7 @@ TEST(FilterBankTest, OversampledSingleStageKeepsLastOrMean) {
     for (int i = 0; i < 50; ++i) {
       const double x = std::sin(0.3 * i) + (i == 0);
       const double t1 = reference.Tick(x), t2 = reference.Tick(x);
-      EXPECT_EQ(bank.Process(x), c.mean ? (t1 + t2) / 2 : t2) << N(c.type);
+      EXPECT_EQ(bank.Process(x), c.mean ? (t1 + t2) / 2 : t2) << TypeNumber(c.type);
     }
   }
 }
@@ -373,9 +373,9 @@ TEST(FilterBankTest, NoRateMeansPassThroughAndAFlatCurve) {
     FilterBank bank;
     bank.Set({.order = c.order, .type = c.type, .freq = 1000.0, .rate = c.rate, .q = 0.7, .gainDb = 6.0,
               .factor = c.factor});
-    EXPECT_EQ(bank.Process(0.25), 0.25) << "order " << c.order << " type " << N(c.type);
+    EXPECT_EQ(bank.Process(0.25), 0.25) << "order " << c.order << " type " << TypeNumber(c.type);
     for (double f : {0.0, 100.0, 1000.0})
-      EXPECT_NEAR(bank.MagnitudeAt(f), 1.0, 1e-12) << "order " << c.order << " type " << N(c.type) << " at " << f;
+      EXPECT_NEAR(bank.MagnitudeAt(f), 1.0, 1e-12) << "order " << c.order << " type " << TypeNumber(c.type) << " at " << f;
   }
 }
 
@@ -397,11 +397,11 @@ TEST(FilterBankTest, BandwidthDesignsUpToNyquistStayFinite) {
         bank.Set({.type = type, .freq = f, .rate = kRate, .q = octaves, .gainDb = 6.0, .bandwidth = true});
         const FilterStageDesign& s = bank.StageDesign(0);
         for (double v : {s.b0, s.b1, s.b2, s.a1, s.a2})
-          ASSERT_TRUE(std::isfinite(v)) << "type " << N(type) << " at " << f << " Hz, " << octaves << " octaves";
+          ASSERT_TRUE(std::isfinite(v)) << "type " << TypeNumber(type) << " at " << f << " Hz, " << octaves << " octaves";
         double peak = 0.0;
         for (int i = 0; i < 2000; ++i) peak = std::max(peak, std::fabs(bank.Process(std::sin(0.3 * i))));
-        EXPECT_TRUE(peak < 1e3) << "type " << N(type) << " at " << f << " Hz, " << octaves << " octaves";
-        EXPECT_TRUE(std::isfinite(bank.MagnitudeAt(1000.0))) << "type " << N(type) << " at " << f << " Hz";
+        EXPECT_TRUE(peak < 1e3) << "type " << TypeNumber(type) << " at " << f << " Hz, " << octaves << " octaves";
+        EXPECT_TRUE(std::isfinite(bank.MagnitudeAt(1000.0))) << "type " << TypeNumber(type) << " at " << f << " Hz";
       }
 }
 

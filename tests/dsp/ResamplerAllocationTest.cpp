@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr ResampleQuality kQualities[] = {ResampleQuality::High, ResampleQuality::Light};
+constexpr ResampleQuality kChangeQualities[] = {ResampleQuality::High, ResampleQuality::Light};
 // Every change a factor parameter can make, largest first and back.
-constexpr OversampleFactor kFactors[] = {OversampleFactor::X16, OversampleFactor::X2, OversampleFactor::X8,
+constexpr OversampleFactor kFactorChanges[] = {OversampleFactor::X16, OversampleFactor::X2, OversampleFactor::X8,
                                          OversampleFactor::X1,  OversampleFactor::X4, OversampleFactor::X16};
 
 TEST(ResamplerAllocation, TheCounterSeesAnAllocation) {
@@ -27,8 +27,8 @@ TEST(ResamplerAllocation, RedesignsAndSamplesAllocateNothing) {
   FirInterpolator interpolator;
   FirDecimator decimator;
   AllocationCount count;
-  for (ResampleQuality q : kQualities)
-    for (OversampleFactor f : kFactors) {
+  for (ResampleQuality q : kChangeQualities)
+    for (OversampleFactor f : kFactorChanges) {
       up.Setup(HalfbandCascadeDesign(q, f, true));
       down.Setup(HalfbandCascadeDesign(q, f, false));
       interpolator.Design(FirUpDesign(q, f));

@@ -34,14 +34,14 @@ Measured Measure(const std::function<double(double)>& step) {
   return m;
 }
 
-constexpr ResampleQuality kQualities[] = {ResampleQuality::High, ResampleQuality::Light};
-constexpr OversampleFactor kFactors[] = {OversampleFactor::X2, OversampleFactor::X4, OversampleFactor::X8,
+constexpr ResampleQuality kDelayQualities[] = {ResampleQuality::High, ResampleQuality::Light};
+constexpr OversampleFactor kDelayFactors[] = {OversampleFactor::X2, OversampleFactor::X4, OversampleFactor::X8,
                                          OversampleFactor::X16};
 
 TEST(ResamplerDelay, FirUpThenDown) {
-  for (ResampleQuality q : kQualities) {
+  for (ResampleQuality q : kDelayQualities) {
     const int quality = static_cast<int>(q);
-    for (OversampleFactor f : kFactors) {
+    for (OversampleFactor f : kDelayFactors) {
       const int F = static_cast<int>(f);
       FirInterpolator up;
       FirDecimator down;
@@ -66,9 +66,9 @@ TEST(ResamplerDelay, FirUpThenDown) {
 
 TEST(ResamplerDelay, HalfbandUpThenDown) {
   constexpr int kModuleLatency[] = {10, 4};  // by quality
-  for (ResampleQuality q : kQualities) {
+  for (ResampleQuality q : kDelayQualities) {
     const int quality = static_cast<int>(q);
-    for (OversampleFactor f : kFactors) {
+    for (OversampleFactor f : kDelayFactors) {
       const int F = static_cast<int>(f);
       Oversampler up, down;
       ASSERT_TRUE(up.Setup(HalfbandCascadeDesign(q, f, true)));

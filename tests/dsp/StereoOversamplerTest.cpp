@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr OversampleFactor kFactors[] = {OversampleFactor::X1, OversampleFactor::X2, OversampleFactor::X4,
+constexpr OversampleFactor kStereoFactors[] = {OversampleFactor::X1, OversampleFactor::X2, OversampleFactor::X4,
                                          OversampleFactor::X8, OversampleFactor::X16};
 
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
@@ -25,7 +25,7 @@ double Input(int channel, int n) {
 
 TEST(StereoOversampler, EqualsAnOversamplerPerChannel) {
   for (ResampleQuality quality : {ResampleQuality::High, ResampleQuality::Light}) {
-    for (OversampleFactor factor : kFactors) {
+    for (OversampleFactor factor : kStereoFactors) {
       const int F = static_cast<int>(factor);
       SCOPED_TRACE(F * 10 + static_cast<int>(quality));
       Oversampler upL, upR, downL, downR;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kScale = VU_Envelope::kMeterScale;
 constexpr double kDetector = VU_Envelope::kDetectorScale;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(VU_EnvelopeTest, FreshFollowerHasTheCoefficientsOf44100) {
   VU_Envelope env;
@@ -110,7 +110,7 @@ TEST(VU_EnvelopeTest, FollowsSnapsAndClamps) {
 
   env.Process(1.7);
   EXPECT_EQ(*env.ClampedLevel(), 1.0);
-  env.Process(kNaN);
+  env.Process(kQuietNaN);
   EXPECT_EQ(env.Level(), 0.0);
   EXPECT_EQ(*env.ClampedLevel(), 0.0);
   const double* where = env.ClampedLevel();
@@ -120,7 +120,7 @@ TEST(VU_EnvelopeTest, FollowsSnapsAndClamps) {
 }
 
 TEST(VU_EnvelopeTest, NaNNeverSticks) {
-  for (double bad : {kNaN, std::numeric_limits<double>::infinity()}) {
+  for (double bad : {kQuietNaN, std::numeric_limits<double>::infinity()}) {
     VU_Envelope env;
     env.SetTimes(nullptr, {.attackMs = 1.0, .releaseMs = 300.0, .holdMs = 1.0, .rate = 44100.0, .scale = kScale});
     env.SetWindow(nullptr, 500.0, 44100.0);

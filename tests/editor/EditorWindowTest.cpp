@@ -11,15 +11,15 @@ using os::DefaultResponder;
 using os::TextEntryAnswer;
 using os::TextEntryEnding;
 
-class Knob : public IKnobControl {
+class RedKnob : public IKnobControl {
 public:
-  Knob(IPlugBase* plug, PixelRect r, int param) : IKnobControl(plug, r, param) {}
+  RedKnob(IPlugBase* plug, PixelRect r, int param) : IKnobControl(plug, r, param) {}
   bool Draw(IGraphics& g) override { return g.FillRectangle({255, 0, 0, static_cast<int>(255 * value)}, drawRect); }
 };
 
 // A knob at (20, 20)-(60, 60) that prompts for its value, added to the editor.
-Knob* AddPromptingKnob(IGraphicsWin& g, IPlugBase* plug, int param) {
-  auto* knob = new Knob(plug, {20, 20, 60, 60}, param);
+RedKnob* AddPromptingKnob(IGraphicsWin& g, IPlugBase* plug, int param) {
+  auto* knob = new RedKnob(plug, {20, 20, 60, 60}, param);
   knob->promptDisabled = false;
   g.AddControl(knob);
   return knob;
@@ -27,7 +27,7 @@ Knob* AddPromptingKnob(IGraphicsWin& g, IPlugBase* plug, int param) {
 
 TEST_F(WindowTest, PressDragReleaseOnAKnobIsOneEditWithOneUndoStep) {
   Make();
-  auto* knob = new Knob(plug.get(), {20, 20, 60, 120}, 0);
+  auto* knob = new RedKnob(plug.get(), {20, 20, 60, 120}, 0);
   g->AddControl(knob);
   Open();
   const double start = knob->value;
@@ -46,7 +46,7 @@ TEST_F(WindowTest, PressDragReleaseOnAKnobIsOneEditWithOneUndoStep) {
 
 TEST_F(WindowTest, ClosingTheEditorInTheMiddleOfADragEndsThatEdit) {
   Make();
-  auto* knob = new Knob(plug.get(), {20, 20, 60, 120}, 0);
+  auto* knob = new RedKnob(plug.get(), {20, 20, 60, 120}, 0);
   g->AddControl(knob);
   Open();
   MoveTo(40, 60);
@@ -135,7 +135,7 @@ TEST_F(WindowTest, WheelDeltasBecomeWholeNotchesAtEditorCoordinates) {
 
 TEST_F(WindowTest, DoubleClicksNeedTheWindowClassToAskForThem) {
   Make();
-  auto* knob = new Knob(plug.get(), {0, 0, 50, 50}, 4);
+  auto* knob = new RedKnob(plug.get(), {0, 0, 50, 50}, 4);
   g->AddControl(knob);
   Open();
   knob->value = 0.9;
@@ -224,7 +224,7 @@ TEST_F(WindowTest, AnEntryWhoseControlWasRemovedIsDroppedNotApplied) {
   // A layout rebuilt from the plug side while the user types: the box must not reach the freed control.
   for (const TextEntryEnding ending : {TextEntryEnding::Enter, TextEntryEnding::Leave}) {
     Make();
-    auto* knob = new Knob(plug.get(), {20, 20, 60, 60}, 4);
+    auto* knob = new RedKnob(plug.get(), {20, 20, 60, 60}, 4);
     g->AddControl(knob);
     Open();
     const double before = plug->ParameterAt(4)->Value();

@@ -4,11 +4,11 @@
 namespace eqtest {
 namespace {
 
-using HLP = Quill_PlugModule_LucidHLP;
+using LucidModule = Quill_PlugModule_LucidHLP;
 
 TEST(LucidHlp, DefaultsAreOffAndPassTheInputBitForBit) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
+  auto m = Make<LucidModule>(plug);
   EXPECT_FALSE(m->HighPassOn());
   EXPECT_FALSE(m->LowPassOn());
   for (double x : Noise(1000, 1.0)) {
@@ -25,14 +25,14 @@ TEST(LucidHlp, EachFilterSwitchesOffAtTheEndOfItsRange) {
     bool on;
   };
   const Case cases[] = {
-      {HLP::kLowFreq, 15.9, false}, {HLP::kLowFreq, 16.0, true},
-      {HLP::kHighFreq, 22000.0, true}, {HLP::kHighFreq, 22001.0, false},
+      {LucidModule::kLowFreq, 15.9, false}, {LucidModule::kLowFreq, 16.0, true},
+      {LucidModule::kHighFreq, 22000.0, true}, {LucidModule::kHighFreq, 22001.0, false},
   };
   for (const Case& c : cases) {
     LonePlug plug;
-    auto m = Make<HLP>(plug);
+    auto m = Make<LucidModule>(plug);
     SetParam(*m, c.offset, c.freq);
-    EXPECT_EQ(c.offset == HLP::kLowFreq ? m->HighPassOn() : m->LowPassOn(), c.on) << c.freq;
+    EXPECT_EQ(c.offset == LucidModule::kLowFreq ? m->HighPassOn() : m->LowPassOn(), c.on) << c.freq;
     // A filter that runs changes a signal; one that is off leaves it.
     bool changed = false;
     for (double x : Noise(500, 1.0)) changed |= Step(*m, x, x).first != x;
@@ -46,11 +46,11 @@ TEST(LucidHlp, FrequencyKnobsReadOffOrTheirWholeHertz) {
     double freq;
     const char* text;
   };
-  const Case cases[] = {{HLP::kLowFreq, 15, "off"},      {HLP::kLowFreq, 15.9, "off"},   {HLP::kLowFreq, 16, "16"},
-                        {HLP::kLowFreq, 250.8, "250"},   {HLP::kHighFreq, 22000, "22000"}, {HLP::kHighFreq, 22001, "off"},
-                        {HLP::kHighFreq, 22050, "off"}};
+  const Case cases[] = {{LucidModule::kLowFreq, 15, "off"},      {LucidModule::kLowFreq, 15.9, "off"},   {LucidModule::kLowFreq, 16, "16"},
+                        {LucidModule::kLowFreq, 250.8, "250"},   {LucidModule::kHighFreq, 22000, "22000"}, {LucidModule::kHighFreq, 22001, "off"},
+                        {LucidModule::kHighFreq, 22050, "off"}};
   for (const Case& c : cases) {
-    EditorHost<HLP> host;
+    EditorHost<LucidModule> host;
     host.Set(c.offset, c.freq);
     EXPECT_EQ(KnobText(*host.module, c.offset), c.text) << c.freq;
   }
@@ -64,11 +64,11 @@ TEST(LucidHlp, AnalogShapeFactorsFollowTheRate) {
   const Case cases[] = {{44100, 2, 3}, {48010, 2, 3}, {48011, 2, 2}, {88200, 1, 2}, {96000, 1, 1}};
   for (const Case& c : cases) {
     LonePlug plug;
-    auto m = Make<HLP>(plug);
+    auto m = Make<LucidModule>(plug);
     m->SetSampleRate(c.rate);
     EXPECT_EQ(m->HighPass().Factor(), c.highPass) << c.rate;
     EXPECT_EQ(m->LowPass().Factor(), c.lowPass) << c.rate;
-    SetParam(*m, HLP::kAnalogShape, 0.0);
+    SetParam(*m, LucidModule::kAnalogShape, 0.0);
     EXPECT_EQ(m->HighPass().Factor(), 1) << c.rate;
     EXPECT_EQ(m->LowPass().Factor(), 1) << c.rate;
   }
@@ -76,10 +76,10 @@ TEST(LucidHlp, AnalogShapeFactorsFollowTheRate) {
 
 TEST(LucidHlp, SecondOrderHighPassAtOneHundredHertz) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
-  SetParam(*m, HLP::kAnalogShape, 0.0);
-  SetParam(*m, HLP::kLowFreq, 100.0);
-  SetParam(*m, HLP::kLowQ, 0.7);
+  auto m = Make<LucidModule>(plug);
+  SetParam(*m, LucidModule::kAnalogShape, 0.0);
+  SetParam(*m, LucidModule::kLowFreq, 100.0);
+  SetParam(*m, LucidModule::kLowQ, 0.7);
   EXPECT_NEAR(m->HighPass().MagnitudeAt(100.0), 0.7, 1e-4);
   EXPECT_NEAR(m->HighPass().MagnitudeAt(50.0), 0.241374, 1e-4);
   EXPECT_NEAR(MeasuredGain(*m, 100.0, 44100.0), 0.7, 1e-4);
@@ -87,10 +87,10 @@ TEST(LucidHlp, SecondOrderHighPassAtOneHundredHertz) {
 
 TEST(LucidHlp, ChangingTheShapeRedesignsWithoutClearing) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
-  SetParam(*m, HLP::kLowFreq, 200.0);
+  auto m = Make<LucidModule>(plug);
+  SetParam(*m, LucidModule::kLowFreq, 200.0);
   for (double x : Noise(300, 1.0)) Step(*m, x, x);
-  SetParam(*m, HLP::kAnalogShape, 0.0);
+  SetParam(*m, LucidModule::kAnalogShape, 0.0);
   EXPECT_EQ(m->HighPass().Factor(), 1);
   // The running state stays: silence in still rings out.
   EXPECT_NE(Step(*m, 0.0, 0.0).first, 0.0);

@@ -10,11 +10,11 @@
 namespace eqtest {
 namespace {
 
-using HLP = Quill_PlugModule_SurgeHLP;
+using SurgeModule = Quill_PlugModule_SurgeHLP;
 
 TEST(SurgeHlp, DefaultsAreOffAndPassTheInputBitForBit) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
+  auto m = Make<SurgeModule>(plug);
   EXPECT_FALSE(m->LowSideOn());
   EXPECT_FALSE(m->HighSideOn());
   for (double x : Noise(1000, 1.2)) {
@@ -33,9 +33,9 @@ TEST(SurgeHlp, AmountChoosesModeAndDepth) {
   const Case cases[] = {{-25, false, 0.5}, {50, true, 0.5}, {0.5, false, 0.0707107}, {0, false, 0.0}, {1, false, 0.1}};
   for (const Case& c : cases) {
     LonePlug plug;
-    auto m = Make<HLP>(plug);
-    SetParam(*m, HLP::kLowAmount, c.amount);
-    SetParam(*m, HLP::kHighAmount, c.amount);
+    auto m = Make<SurgeModule>(plug);
+    SetParam(*m, SurgeModule::kLowAmount, c.amount);
+    SetParam(*m, SurgeModule::kHighAmount, c.amount);
     EXPECT_EQ(m->LowActive(), c.shelf ? &m->LowShelf() : &m->HighPass()) << c.amount;
     EXPECT_EQ(m->HighActive(), c.shelf ? &m->HighShelf() : &m->LowPass()) << c.amount;
     EXPECT_NEAR(m->LowDepth(), c.depth, 1e-7) << c.amount;
@@ -48,8 +48,8 @@ TEST(SurgeHlp, AmountChoosesModeAndDepth) {
 // threshold too, exactly as the bare high-pass does.
 TEST(SurgeHlp, ZeroAmountIsAStaticCut) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
-  SetParam(*m, HLP::kLowFreq, 100.0);
+  auto m = Make<SurgeModule>(plug);
+  SetParam(*m, SurgeModule::kLowFreq, 100.0);
   FilterBank bare;
   bare.Set({.order = 2, .type = FilterType::StateVariableHighPass, .freq = 100.0, .rate = 44100.0, .q = 0.7,
             .factor = 2});
@@ -63,11 +63,11 @@ TEST(SurgeHlp, ZeroAmountIsAStaticCut) {
 
 TEST(SurgeHlp, EnvelopeRisesToItsKnownWeightAtTheAttackTime) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
+  auto m = Make<SurgeModule>(plug);
   m->SetSampleRate(48000.0);  // as the chain does right after insertion
-  SetParam(*m, HLP::kLowFreq, 100.0);
-  SetParam(*m, HLP::kLowAmount, -25.0);
-  SetParam(*m, HLP::kThreshold, -6.0);
+  SetParam(*m, SurgeModule::kLowFreq, 100.0);
+  SetParam(*m, SurgeModule::kLowAmount, -25.0);
+  SetParam(*m, SurgeModule::kThreshold, -6.0);
   ASSERT_EQ(m->LowDepth(), 0.5);
   // Below the threshold nothing opens and the output is the input.
   for (int i = 0; i < 100; ++i) EXPECT_EQ(Step(*m, 0.25, 0.25).first, 0.25);
@@ -80,11 +80,11 @@ TEST(SurgeHlp, EnvelopeRisesToItsKnownWeightAtTheAttackTime) {
 
 TEST(SurgeHlp, ShelfFadesInTowardItsAmount) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
-  SetParam(*m, HLP::kLowFreq, 200.0);
-  SetParam(*m, HLP::kLowAmount, 50.0);
-  SetParam(*m, HLP::kThreshold, -40.0);
-  SetParam(*m, HLP::kAttack, 1.0);
+  auto m = Make<SurgeModule>(plug);
+  SetParam(*m, SurgeModule::kLowFreq, 200.0);
+  SetParam(*m, SurgeModule::kLowAmount, 50.0);
+  SetParam(*m, SurgeModule::kThreshold, -40.0);
+  SetParam(*m, SurgeModule::kAttack, 1.0);
   // A steady level: the shelf's +12 dB on half of the signal.
   double out = 0.0;
   for (int i = 0; i < 44100; ++i) out = Step(*m, 0.5, 0.5).first;
@@ -100,7 +100,7 @@ TEST(SurgeHlp, AnalogShapeRunsTheCutFiltersAndHighShelfTwiceBelowEightyKilohertz
   const Case cases[] = {{44100, 2, 1, 2}, {88200, 1, 1, 1}};
   for (const Case& c : cases) {
     LonePlug plug;
-    auto m = Make<HLP>(plug);
+    auto m = Make<SurgeModule>(plug);
     m->SetSampleRate(c.rate);
     EXPECT_EQ(m->HighPass().Factor(), c.cut) << c.rate;
     EXPECT_EQ(m->LowPass().Factor(), c.cut) << c.rate;
@@ -111,8 +111,8 @@ TEST(SurgeHlp, AnalogShapeRunsTheCutFiltersAndHighShelfTwiceBelowEightyKilohertz
 
 TEST(SurgeHlp, ThresholdIsAGainAndTimesFollowTheRate) {
   LonePlug plug;
-  auto m = Make<HLP>(plug);
-  SetParam(*m, HLP::kThreshold, -20.0);
+  auto m = Make<SurgeModule>(plug);
+  SetParam(*m, SurgeModule::kThreshold, -20.0);
   EXPECT_NEAR(m->ThresholdGain(), 0.1, 1e-12);
 }
 
@@ -122,10 +122,10 @@ TEST(SurgeHlp, FrequencyKnobsReadOffOrTheirHertz) {
     double freq;
     const char* text;
   };
-  const Case cases[] = {{HLP::kLowFreq, 15, "off"}, {HLP::kLowFreq, 16, "16 Hz"}, {HLP::kLowFreq, 99.7, "99 Hz"},
-                        {HLP::kHighFreq, 22000, "22000 Hz"}, {HLP::kHighFreq, 22001, "off"}};
+  const Case cases[] = {{SurgeModule::kLowFreq, 15, "off"}, {SurgeModule::kLowFreq, 16, "16 Hz"}, {SurgeModule::kLowFreq, 99.7, "99 Hz"},
+                        {SurgeModule::kHighFreq, 22000, "22000 Hz"}, {SurgeModule::kHighFreq, 22001, "off"}};
   for (const Case& c : cases) {
-    EditorHost<HLP> host;
+    EditorHost<SurgeModule> host;
     host.Set(c.offset, c.freq);
     EXPECT_EQ(KnobText(*host.module, c.offset), c.text) << c.freq;
   }
@@ -144,8 +144,8 @@ TEST(SurgeHlp, MeterViewSwitchesBetweenPlotsWithPointsAndTheThresholdLine) {
       {{16, 56, 16, 300}, false, false, false},
   };
   for (const Case& c : cases) {
-    EditorHost<HLP> host(c.area);
-    HLP& m = *host.module;
+    EditorHost<SurgeModule> host(c.area);
+    SurgeModule& m = *host.module;
     m.SetMeterView(c.flag);
     EXPECT_EQ(!m.LowPlot()->hidden, c.plots) << c.flag;
     EXPECT_EQ(!m.HighPlot()->hidden, c.plots) << c.flag;
@@ -156,10 +156,10 @@ TEST(SurgeHlp, MeterViewSwitchesBetweenPlotsWithPointsAndTheThresholdLine) {
 }
 
 TEST(SurgeHlp, PlotsShowTheActiveResponseWeightedByTheEnvelope) {
-  EditorHost<HLP> host;
-  HLP& m = *host.module;
-  host.Set(HLP::kLowFreq, 300.0);
-  host.Set(HLP::kLowAmount, -100.0);
+  EditorHost<SurgeModule> host;
+  SurgeModule& m = *host.module;
+  host.Set(SurgeModule::kLowFreq, 300.0);
+  host.Set(SurgeModule::kLowAmount, -100.0);
   m.SetMeterView(true);
   const gFilterMagPlot& plot = *m.LowPlot();
   const int n = plot.drawRect.right - plot.drawRect.left;
@@ -181,15 +181,15 @@ TEST(SurgeHlp, PlotsShowTheActiveResponseWeightedByTheEnvelope) {
 }
 
 TEST(SurgeHlp, BandPointsCoverTheRateAndFollowTheirSide) {
-  EditorHost<HLP> host;
-  HLP& m = *host.module;
+  EditorHost<SurgeModule> host;
+  SurgeModule& m = *host.module;
   m.SetSampleRate(32000.0);
   EXPECT_EQ(m.LowBandPoint()->highFreq, 16000.0);
   EXPECT_EQ(m.LowBandPoint()->lowFreq, 15.0);
   m.SetMeterView(true);
-  host.Set(HLP::kHighFreq, 4000.0);
+  host.Set(SurgeModule::kHighFreq, 4000.0);
   const double at4k = m.HighBandPoint()->nodeX;
-  host.Set(HLP::kHighFreq, 8000.0);
+  host.Set(SurgeModule::kHighFreq, 8000.0);
   EXPECT_GT(double(m.HighBandPoint()->nodeX), at4k);
 }
 

@@ -43,12 +43,12 @@ std::vector<double> Signal(int channel) {
   return x;
 }
 
-enum class Section { None, Fir, Iir };
+enum class Upsampling { None, Fir, Iir };
 enum class Split { None, Inside };
 
 struct DigestCase {
   const char* what;
-  Section section = Section::None;
+  Upsampling section = Upsampling::None;
   int ratePosition = 1;  // x4
   int quality = 1;
   std::vector<const char*> modules;
@@ -68,7 +68,7 @@ protected:
   void Build(const DigestCase& c) {
     chain->DeleteAllModules();
     int up = -1;
-    if (c.section != Section::None) up = Append("Up Sample");
+    if (c.section != Upsampling::None) up = Append("Up Sample");
     if (c.split == Split::Inside) {
       Place("Splitter", 553);
       int row = 0;
@@ -86,7 +86,7 @@ protected:
       plug.SetValue(m.firstParam + kParamMix, 80.0);
     }
     if (up >= 0) {
-      plug.SetValue(Index(up, kParamOversampleMode), c.section == Section::Fir ? 0.0 : 1.0);
+      plug.SetValue(Index(up, kParamOversampleMode), c.section == Upsampling::Fir ? 0.0 : 1.0);
       plug.SetValue(Index(up, kParamOversampleRate), c.ratePosition);
       plug.SetValue(Index(up, kParamOversampleQuality), c.quality);
     }
@@ -136,22 +136,22 @@ TEST_F(ChainDigestTest, OutputsAndTapsKeepTheirBits) {
       {.what = "Grit", .modules = {"Grit"}, .expected = 13195789269018595544u},
       {.what = "Peakform", .modules = {"Peakform"}, .expected = 4699940839858495636u},
       {.what = "five, Grit muted, EQ tapped", .modules = {kFive, kFive + 5}, .select = 1, .mute = 3, .expected = 15185874584344402094u},
-      {.what = "FIR x4 light", .section = Section::Fir, .modules = {kFive, kFive + 5}, .expected = 959921947788218158u},
-      {.what = "FIR x4 high, up tapped", .section = Section::Fir, .quality = 0, .modules = {kFive, kFive + 5},
+      {.what = "FIR x4 light", .section = Upsampling::Fir, .modules = {kFive, kFive + 5}, .expected = 959921947788218158u},
+      {.what = "FIR x4 high, up tapped", .section = Upsampling::Fir, .quality = 0, .modules = {kFive, kFive + 5},
        .select = 0, .expected = 13466305215904355053u},
-      {.what = "IIR x4 light", .section = Section::Iir, .modules = {kFive, kFive + 5}, .expected = 12376201023354767774u},
-      {.what = "IIR x4 high, down tapped", .section = Section::Iir, .quality = 0, .modules = {kFive, kFive + 5},
+      {.what = "IIR x4 light", .section = Upsampling::Iir, .modules = {kFive, kFive + 5}, .expected = 12376201023354767774u},
+      {.what = "IIR x4 high, down tapped", .section = Upsampling::Iir, .quality = 0, .modules = {kFive, kFive + 5},
        .select = 6, .expected = 138044566877661735u},
-      {.what = "FIR x2", .section = Section::Fir, .ratePosition = 0, .modules = {"Grit"}, .expected = 6820800124801489846u},
-      {.what = "FIR x16 high", .section = Section::Fir, .ratePosition = 3, .quality = 0, .modules = {"Lucid EQ"},
+      {.what = "FIR x2", .section = Upsampling::Fir, .ratePosition = 0, .modules = {"Grit"}, .expected = 6820800124801489846u},
+      {.what = "FIR x16 high", .section = Upsampling::Fir, .ratePosition = 3, .quality = 0, .modules = {"Lucid EQ"},
        .expected = 9432873814455332276u},
-      {.what = "IIR x2", .section = Section::Iir, .ratePosition = 0, .modules = {"Grit"}, .expected = 15143682182562405016u},
-      {.what = "IIR x8 high", .section = Section::Iir, .ratePosition = 2, .quality = 0, .modules = {"Grit"},
+      {.what = "IIR x2", .section = Upsampling::Iir, .ratePosition = 0, .modules = {"Grit"}, .expected = 15143682182562405016u},
+      {.what = "IIR x8 high", .section = Upsampling::Iir, .ratePosition = 2, .quality = 0, .modules = {"Grit"},
        .expected = 11246031316822337345u},
-      {.what = "IIR x16", .section = Section::Iir, .ratePosition = 3, .modules = {"Lucid EQ", "Grit"}, .expected = 5684073798165020977u},
+      {.what = "IIR x16", .section = Upsampling::Iir, .ratePosition = 3, .modules = {"Lucid EQ", "Grit"}, .expected = 5684073798165020977u},
       {.what = "split, path B tapped", .modules = {"Grit", "Vexa", "Lucid EQ"}, .split = Split::Inside, .select = 3,
        .expected = 1731218714791189379u},
-      {.what = "split inside IIR x2", .section = Section::Iir, .ratePosition = 0,
+      {.what = "split inside IIR x2", .section = Upsampling::Iir, .ratePosition = 0,
        .modules = {"Lucid EQ", "Grit", "Peakform"}, .split = Split::Inside, .expected = 8065804080035047596u},
   };
   // Sample by sample, then in blocks shorter and longer than the chain's runs.

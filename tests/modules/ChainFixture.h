@@ -2,6 +2,7 @@
 // A plug with a chain host on a headless editor, as the first product builds it: 500 parameters,
 // modules from index 9, changes 9..499 forwarded to the chain, each block run through it.
 #include "framework/graphics/IGraphicsHeadless.h"
+#include "framework/plug/ByteBuffer.h"
 #include "framework/plug/ZeroObject.h"
 #include "graphics/StubHostPlug.h"
 #include "modules/core/Quill_PlugModSelector.h"
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace modulestest {
+
+// A saved state's bytes, to compare them.
+inline std::vector<uint8_t> Bytes(const ByteBuffer& b) { return {b.Data(), b.Data() + b.Size()}; }
 
 class ChainPlug : public StubHostPlug {
 public:

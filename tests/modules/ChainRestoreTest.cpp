@@ -10,9 +10,6 @@
 namespace modulestest {
 namespace {
 
-using chainshapes::Section;
-
-std::vector<uint8_t> Bytes(const ByteBuffer& b) { return {b.Data(), b.Data() + b.Size()}; }
 
 class ChainRestoreTest : public ChainTest {
 protected:
@@ -29,15 +26,15 @@ protected:
 TEST_F(ChainRestoreTest, EveryShapeReloadsByteIdenticalWhateverTheInsertionOrder) {
   chainshapes::ShapeBuilder builder(*chain, [&](int x, int y, const char* name) { chain->DropModule(x, y, name); });
   for (const char* kind : {"Lucid EQ", "Peakform", "Vexo"}) {
-    for (Section s : {Section::UpDown, Section::SplitMix, Section::Nested}) {
+    for (chainshapes::Section s : {chainshapes::Section::UpDown, chainshapes::Section::SplitMix, chainshapes::Section::Nested}) {
       const auto orders = chainshapes::InsertionOrders(s);
       for (size_t o = 0; o < orders.size(); ++o) {
         const std::string what = std::string(kind) + ", " + chainshapes::SectionName(s) + ", order " + std::to_string(o);
         chain->DeleteAllModules();
         builder.Build(s, kind, orders[o], o % 2 == 1);
         ASSERT_EQ(chain->GetModuleNames(), chainshapes::ExpectedNames(s, kind)) << what;
-        if (s != Section::UpDown)
-          ASSERT_EQ(chain->EntryAt(s == Section::Nested ? 3 : 2)->routing,
+        if (s != chainshapes::Section::UpDown)
+          ASSERT_EQ(chain->EntryAt(s == chainshapes::Section::Nested ? 3 : 2)->routing,
                     o % 2 == 1 ? RoutingKind::PathB : RoutingKind::PathA) << what;
         const ByteBuffer first = Write();
         ASSERT_EQ(chain->CheckChainState(first, 0), first.Size() - 8) << what;

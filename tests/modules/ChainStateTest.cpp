@@ -13,8 +13,6 @@
 namespace modulestest {
 namespace {
 
-std::vector<uint8_t> Bytes(const ByteBuffer& b) { return {b.Data(), b.Data() + b.Size()}; }
-
 // One hand-made module record.
 struct Record {
   std::string category = "Split/Mixer";

@@ -14,7 +14,7 @@ struct ModuleCase {
 };
 
 // Settings that put every stage to work.
-const ModuleCase kCases[] = {
+const ModuleCase kModuleCases[] = {
     {"Grit", {{G::kParamSaturation, 80.0}, {G::kParamType, 2}, {kParamMix, 70.0}}},
     {"SurgeGrit",
      {{S::kStatic, 150.0}, {S::kDynamic, 180.0}, {S::kThreshold, -30.0}, {S::kHighPass, 200.0}, {S::kLowPass, 5000.0},
@@ -74,7 +74,7 @@ TEST_P(SaturationFrame, TheSampleProcessAllocatesNothing) {
   EXPECT_EQ(count.Value(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, SaturationFrame, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Modules, SaturationFrame, ::testing::ValuesIn(kModuleCases),
                          [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
 
 } // namespace

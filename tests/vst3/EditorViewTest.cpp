@@ -24,7 +24,7 @@ using testeditor::IEditorProbe;
 
 namespace {
 
-constexpr ParamID kGain = 0, kInvert = 2;
+constexpr ParamID kGainId = 0, kInvert = 2;
 
 // The knob and switch strips as the plug-in draws them.
 const kit::Bitmap& Strip(int index) {
@@ -149,14 +149,14 @@ TEST_F(EditorView, HostParameterChangesReachTheEditorControls) {
 
   // Automation arrives through the process call; the last point of each queue counts. The block
   // leaves the controls alone: they follow at the editor's next tick, on its thread.
-  instance.QueueParameter(kGain, 0.2, 0);
-  instance.QueueParameter(kGain, 0.75, 10);
+  instance.QueueParameter(kGainId, 0.2, 0);
+  instance.QueueParameter(kGainId, 0.75, 10);
   instance.QueueParameter(kInvert, 1.0, 0);
   Block();
-  EXPECT_EQ(probe->getControlValue(kGain), 0.5);
+  EXPECT_EQ(probe->getControlValue(kGainId), 0.5);
   EXPECT_EQ(probe->getControlValue(kInvert), 0.0);
   Settle(editor);
-  EXPECT_EQ(probe->getControlValue(kGain), 0.75);
+  EXPECT_EQ(probe->getControlValue(kGainId), 0.75);
   EXPECT_EQ(probe->getControlValue(kInvert), 1.0);
   EXPECT_TRUE(ShowsFrame(PixelsOf(editor), Strip(0), testeditor::kKnobFrames, testeditor::kKnobX, testeditor::kKnobY,
                          KnobFrame(0.75)));
@@ -173,7 +173,7 @@ TEST_F(EditorView, ASecondViewTakesTheOneEditorOver) {
   EXPECT_EQ(Hooks(), "O") << "the editor moved; it did not open twice";
 
   const uint32_t firstFrames = first.Canvas().frames, secondFrames = second.Canvas().frames;
-  instance.QueueParameter(kGain, 1.0);
+  instance.QueueParameter(kGainId, 1.0);
   Block();
   Settle(first);
   Settle(second);
@@ -186,7 +186,7 @@ TEST_F(EditorView, ASecondViewTakesTheOneEditorOver) {
   first.Close();
   EXPECT_EQ(Hooks(), "O");
   const uint32_t before = second.Canvas().frames;
-  instance.QueueParameter(kGain, 0.0);
+  instance.QueueParameter(kGainId, 0.0);
   Block();
   Settle(second);
   EXPECT_GT(second.Canvas().frames, before);
@@ -197,7 +197,7 @@ TEST_F(EditorView, ASecondViewTakesTheOneEditorOver) {
 }
 
 // quill-host on the test bundle with the arguments; its output. A failed run fails the test.
-static std::string RunHost(const std::string& arguments) {
+static std::string HostOutput(const std::string& arguments) {
   const std::string command =
       std::string(QUILL_HOST_PROGRAM) + " --quiet --plugin " + QUILL_TEST_BUNDLE + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
@@ -217,7 +217,7 @@ TEST(EditorPicture, QuillHostDrawsTheEditorWithTheValuesSet) {
   char dir[] = "/tmp/quill-editor-test-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string png = std::string(dir) + "/editor.png";
-  const std::string output = RunHost(" --set 0=0.75 --set 2=1 --editor " + png);
+  const std::string output = HostOutput(" --set 0=0.75 --set 2=1 --editor " + png);
 
   kit::Bitmap picture;
   ASSERT_TRUE(kit::ReadPngFile(png, picture)) << output;
@@ -234,7 +234,7 @@ TEST(EditorPicture, TheSpectrumOfTheBuiltInSignalPeaksAtItsTwoTones) {
   char dir[] = "/tmp/quill-editor-test-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string png = std::string(dir) + "/editor.png", wav = std::string(dir) + "/out.wav";
-  const std::string output = RunHost(" --signal " + wav + " --editor " + png);
+  const std::string output = HostOutput(" --signal " + wav + " --editor " + png);
 
   kit::Bitmap picture;
   ASSERT_TRUE(kit::ReadPngFile(png, picture)) << output;
