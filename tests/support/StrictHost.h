@@ -93,9 +93,9 @@ public:
   explicit StrictInstance(Vst3Module& module) : instance_(module) {
     const Vst3Module::ClassEntry* cls = module.FindClass(vst3::kVstAudioEffectClass);
     HostCall call;
-    ok_ = cls && instance_.Create(*cls) && instance_.SetChannels(2, 2) && instance_.Setup(kRate, kMaxBlock, true, vst3::kRealtime) &&
-          instance_.Activate();
-    if (ok_) instance_.Controller()->setComponentHandler(handler_);
+    // The handler before the set-up, so the set-up's own latency reaches it too.
+    ok_ = cls && instance_.Create(*cls) && instance_.Controller()->setComponentHandler(handler_) >= 0 &&
+          instance_.SetChannels(2, 2) && instance_.Setup(kRate, kMaxBlock, true, vst3::kRealtime) && instance_.Activate();
   }
   ~StrictInstance() {
     HostCall call;
