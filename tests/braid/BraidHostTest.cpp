@@ -20,16 +20,8 @@ namespace {
 class BraidHostTest : public BraidTest {
 protected:
   void SetUp() override { ASSERT_TRUE(module.Open(QUILL_BRAID_BUNDLE)) << module.Error(); }
-  // The in-process instance's state, framed as the bundle's processor state (bypass off).
-  std::vector<uint8_t> Framed() {
-    const std::vector<uint8_t> chunk = State();
-    std::vector<uint8_t> framed(4);
-    const uint32_t n = static_cast<uint32_t>(chunk.size());
-    for (int i = 0; i < 4; ++i) framed[i] = static_cast<uint8_t>(n >> (8 * i));
-    framed.insert(framed.end(), chunk.begin(), chunk.end());
-    framed.insert(framed.end(), 4, 0);
-    return framed;
-  }
+  // The in-process instance's state, framed as the bundle's processor state.
+  std::vector<uint8_t> Framed() { return quilltest::FrameOf(State()); }
   // The index of the parameter whose name ends in the label, or -1.
   int ParamNamed(const char* label) {
     for (int i = Braid::kPoolStart; i < Braid::kPoolEnd; ++i) {

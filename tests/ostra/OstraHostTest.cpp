@@ -16,15 +16,8 @@ namespace {
 class OstraHostTest : public OstraTest {
 protected:
   void SetUp() override { ASSERT_TRUE(module.Open(QUILL_OSTRA_BUNDLE)) << module.Error(); }
-  // The in-process instance's state, framed as the bundle's processor state (bypass off).
-  std::vector<uint8_t> Framed() {
-    const std::vector<uint8_t> chunk = State();
-    std::vector<uint8_t> framed(4);
-    for (int i = 0; i < 4; ++i) framed[i] = static_cast<uint8_t>(chunk.size() >> (8 * i));
-    framed.insert(framed.end(), chunk.begin(), chunk.end());
-    framed.insert(framed.end(), 4, 0);
-    return framed;
-  }
+  // The in-process instance's state, framed as the bundle's processor state.
+  std::vector<uint8_t> Framed() { return quilltest::FrameOf(State()); }
 
   Vst3Module module;
 };

@@ -176,6 +176,15 @@ private:
   bool ok_ = false;
 };
 
+// A state chunk framed as the bundles' processor state: int32 length, the chunk, int32 bypass (off).
+inline std::vector<uint8_t> FrameOf(const std::vector<uint8_t>& chunk) {
+  std::vector<uint8_t> framed(4);
+  for (int i = 0; i < 4; ++i) framed[i] = static_cast<uint8_t>(chunk.size() >> (8 * i));
+  framed.insert(framed.end(), chunk.begin(), chunk.end());
+  framed.insert(framed.end(), 4, 0);
+  return framed;
+}
+
 // The chunk inside a framed processor state (int32 length, chunk, int32 bypass).
 inline std::vector<uint8_t> ChunkOfFrame(const std::vector<uint8_t>& framed) {
   if (framed.size() < 8) return {};
