@@ -12,8 +12,14 @@
 namespace {
 
 // Host blocks in and out, the widest vectors the processor has (the same conversions, in the
-// caller's rounding mode).
-#if defined(__x86_64__) || defined(__i386__)
+// caller's rounding mode). The thread sanitizer's runtime is not up yet when the loader picks
+// the clone, so its builds take the plain loop.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILL_NO_CLONES
+#endif
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__SANITIZE_THREAD__) && !defined(QUILL_NO_CLONES)
 #define QUILL_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define QUILL_WIDEST_VECTORS
@@ -25,6 +31,7 @@ QUILL_WIDEST_VECTORS void ConvertSamples(float* destination, const double* sourc
   for (int i = 0; i < frames; ++i) destination[i] = static_cast<float>(source[i]);
 }
 #undef QUILL_WIDEST_VECTORS
+#undef QUILL_NO_CLONES
 
 template <typename Sample>
 void Silence(Sample* destination, int frames) {
