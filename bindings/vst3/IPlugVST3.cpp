@@ -318,9 +318,16 @@ void IPlugVST3::RunDeferredWork(DeferredKind kind) {
   }
   switch (kind) {
     case DeferredKind::Program: LoadRequestedPreset(); break;
-    case DeferredKind::Titles:
-      if (RefreshHostParameterInfo() && handler) handler->restartComponent(kParamTitlesChanged);
+    case DeferredKind::Titles: {
+      bool changed = false;
+      {
+        // Module set-up names parameters under the editor's lock, not the plug lock.
+        ScopedLock paint(GraphicsLockOf(*this));
+        changed = RefreshHostParameterInfo();
+      }
+      if (changed && handler) handler->restartComponent(kParamTitlesChanged);
       break;
+    }
     case DeferredKind::Latency: if (handler) handler->restartComponent(kLatencyChanged); break;
     case DeferredKind::Values: if (handler) handler->restartComponent(kParamValuesChanged); break;
     default: break;
