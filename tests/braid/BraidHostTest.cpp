@@ -114,13 +114,7 @@ TEST_F(BraidHostTest, EveryModuleKindSavesReloadsAndSavesTheSameBytes) {
       for (int i = m.firstParam + 10; i < m.endParam; ++i)
         if (plug->ParameterAt(i)->CanAutomate()) plug->SetParameterFromGUI(i, 0.37);
     }
-    const std::vector<uint8_t> saved = Framed();
-    ASSERT_EQ(a.SetState(saved), vst3::kResultOk);
-    a.EchoPositionsAsFloats();
-    const std::vector<uint8_t> once = a.GetState();
-    EXPECT_EQ(once, saved);
-    ASSERT_EQ(b.SetState(once), vst3::kResultOk);
-    EXPECT_EQ(b.GetState(), once);
+    quilltest::ExpectSameBytesThroughTwo(a, b, Framed());
   }
   a.ExpectClean();
   b.ExpectClean();

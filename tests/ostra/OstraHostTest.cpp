@@ -77,13 +77,7 @@ TEST_F(OstraHostTest, EveryModuleKindSavesReloadsAndSavesTheSameBytes) {
       for (int i = m.firstParam + 10; i < m.endParam; ++i)
         if (plug->ParameterAt(i)->CanAutomate()) plug->SetParameterFromGUI(i, 0.37);
     }
-    const std::vector<uint8_t> saved = Framed();
-    ASSERT_EQ(a.SetState(saved), vst3::kResultOk);
-    a.EchoPositionsAsFloats();
-    const std::vector<uint8_t> once = a.GetState();
-    EXPECT_EQ(once, saved);
-    ASSERT_EQ(b.SetState(once), vst3::kResultOk);
-    EXPECT_EQ(b.GetState(), once);
+    quilltest::ExpectSameBytesThroughTwo(a, b, Framed());
   }
   EXPECT_GT(kinds, 10);
   a.ExpectClean();

@@ -185,6 +185,17 @@ inline std::vector<uint8_t> FrameOf(const std::vector<uint8_t>& chunk) {
   return framed;
 }
 
+// A saved state through two instances: loaded into the first (the host echoing its positions as
+// floats), saved, loaded into the second, saved again; every save gives the same bytes.
+inline void ExpectSameBytesThroughTwo(StrictInstance& a, StrictInstance& b, const std::vector<uint8_t>& saved) {
+  ASSERT_EQ(a.SetState(saved), vst3::kResultOk);
+  a.EchoPositionsAsFloats();
+  const std::vector<uint8_t> once = a.GetState();
+  EXPECT_EQ(once, saved);
+  ASSERT_EQ(b.SetState(once), vst3::kResultOk);
+  EXPECT_EQ(b.GetState(), once);
+}
+
 // The chunk inside a framed processor state (int32 length, chunk, int32 bypass).
 inline std::vector<uint8_t> ChunkOfFrame(const std::vector<uint8_t>& framed) {
   if (framed.size() < 8) return {};
