@@ -292,6 +292,13 @@ public:
     edited = true;
   }
   int ParamCount() final { return identity.paramCount; }
+  // The base's loop, with the class's own ProcessSample: a final class's call is direct and
+  // inlined where the class defines it, not one virtual call per value.
+  void ProcessValues(double* inL, double* inR, double* outL, double* outR, double* bL, double* bR,
+                     int count) override {
+    Derived* self = static_cast<Derived*>(this);
+    for (int i = 0; i < count; ++i) self->ProcessSample(inL + i, inR + i, outL + i, outR + i, bL + i, bR + i);
+  }
   // No own parameters unless the class says otherwise.
   bool HandleOwnParam(int) { return false; }
 };
