@@ -1,5 +1,7 @@
 #include "dsp/RealFft.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -90,7 +92,7 @@ void BuildTables() {
     int* table = g_tables.permutation.data() + G - 2;
     for (int H = 1; H < G; ++H) table[G - PermutedFrequency(H, G)] = H;
   }
-  if (realfft::HasAvx2()) g_transform = realfft::TransformAvx2;
+  if (CpuHasAvx2()) g_transform = realfft::TransformAvx2;
 }
 
 int Log2(int n) {

@@ -12,11 +12,6 @@ namespace realfft {
 
 void TransformAvx2(const Tables& tables, double* data, int log, bool inverse) { Transform(tables, data, log, inverse); }
 
-bool HasAvx2() {
-  __builtin_cpu_init();  // in case the tables are built before the runtime's own set-up ran
-  return __builtin_cpu_supports("avx2");
-}
-
 }  // namespace realfft
 
 #else
@@ -26,8 +21,6 @@ namespace realfft {
 void TransformAvx2(const Tables& tables, double* data, int log, bool inverse) {
   TransformPortable(tables, data, log, inverse);
 }
-
-bool HasAvx2() { return false; }
 
 }  // namespace realfft
 

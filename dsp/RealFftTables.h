@@ -32,8 +32,7 @@ const Tables& BuiltTables();
 
 // RealFft of the real size 2^log (1 <= log <= 15) without the checks.
 void TransformPortable(const Tables& tables, double* data, int log, bool inverse);
-// The same for processors with AVX2 (x86-64 builds only); HasAvx2 tells whether this one has.
+// The same for processors with AVX2 (x86-64 builds only; CpuHasAvx2 tells whether this one has).
 void TransformAvx2(const Tables& tables, double* data, int log, bool inverse);
-bool HasAvx2();
 
 }  // namespace realfft

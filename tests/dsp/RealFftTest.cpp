@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/RealFftTables.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST(RealFft, ConcurrentFirstUseGivesIdenticalResults) {
 // The processor picks one of two builds of the transform; the accuracy tests above run the one
 // this processor picks, and the other must give the same bits.
 TEST(RealFft, BothBuildsGiveTheSameBits) {
-  if (!realfft::HasAvx2()) GTEST_SKIP() << "this processor runs the portable build only";
+  if (!CpuHasAvx2()) GTEST_SKIP() << "this processor runs the portable build only";
   const realfft::Tables& tables = realfft::BuiltTables();
   for (int log = 1; (1 << log) <= kFftMaxSize; ++log) {
     const int n = 1 << log;

@@ -1,0 +1,10 @@
+#include "dsp/CpuFeatures.h"
+
+bool CpuHasAvx2() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();  // in case the caller runs before the runtime's own set-up
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
