@@ -82,3 +82,8 @@ void AnalogFilterBank::StereoCascade(FilterBank* bank, double& left, double& rig
   const AnalogStageDesign& d = self->design_;
   for (int i = 0; i < self->designed; ++i) d.processStereo(d, self->analogStages[i].data(), left, right);
 }
+
+void AnalogFilterBank::ProcessStereoRun(double* left, double* right, int n) {
+  if (stereo_ != &StereoCascade) return;  // bypassed
+  for (int i = 0; i < designed; ++i) design_.runStereo(design_, analogStages[i].data(), left, right, n);
+}

@@ -28,6 +28,9 @@ public:
   // Product of the stages' state-variable responses at freq (Hz), as run factor times per
   // sample; 1 without stages or when disabled. Safe while another thread sets the bank.
   double MagnitudeAt(double freq) const override;
+  // n host samples of both channels in place, as n ProcessStereo calls give them: each stage
+  // over the whole run before the next, its state held in registers meanwhile.
+  void ProcessStereoRun(double* left, double* right, int n);
   // Reseeds every stage's generators (the test seed hook): stage i of channel c takes
   // seed + 101 i + c, so the right channel repeats a left channel seeded with seed + 1.
   void Seed(uint32_t seed);

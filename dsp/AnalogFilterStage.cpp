@@ -152,17 +152,32 @@ template <bool kDriven>
   return _mm_and_pd(sounding, (Both(1.0) - mix) * node + mix * shaped);
 }
 
+// The hiss and dither a pair's step takes, side by side.
+struct PairNoise {
+  Lanes hiss, dither;
+};
+
 // kFactor: the sub-steps when known here (1 or 2, the owners' factors), 0 for the design's.
+// The state stays in s, so a run keeps it in registers from one sample to the next.
+// The design's numbers on both lanes, taken once per call: a run's stores to its samples may
+// not reach them, so the compiler keeps them in registers.
+struct PairDesign {
+  Lanes sv1, sv2, sv3, m0, m1, m2, noiseCoef, scale;
+  int factor;
+  bool powerOfTwo;
+
+  explicit PairDesign(const AnalogStageDesign& d)
+      : sv1(Both(d.filter.sv1)), sv2(Both(d.filter.sv2)), sv3(Both(d.filter.sv3)), m0(Both(d.filter.m0)),
+        m1(Both(d.filter.m1)), m2(Both(d.filter.m2)), noiseCoef(Both(d.noiseCoef)), scale(Both(d.inverseFactor)),
+        factor(d.factor), powerOfTwo(d.powerOfTwo) {}
+};
+
 template <Node kNode, bool kDriven, int kFactor>
-[[gnu::always_inline]] inline Lanes StepLanes(const AnalogStageDesign& d, AnalogFilterStage* pair, Lanes x) {
-  const FilterStageDesign& f = d.filter;
-  const Lanes sv1 = Both(f.sv1), sv2 = Both(f.sv2), sv3 = Both(f.sv3);
-  const Lanes m0 = Both(f.m0), m1 = Both(f.m1), m2 = Both(f.m2);
-  const PairShaper w(d, pair);
-  const double parameter = pair[0].shaper.parameter;
-  const int n = kFactor > 0 ? kFactor : d.factor;
-  PairState s(pair);
-  const Lanes hiss = Pair(NextHiss(pair[0]), NextHiss(pair[1]));
+[[gnu::always_inline]] inline Lanes StepLanes(const PairDesign& f, const PairShaper& w, double parameter,
+                                              PairState& s, Lanes x, PairNoise noise) {
+  const Lanes sv1 = f.sv1, sv2 = f.sv2, sv3 = f.sv3;
+  const Lanes m0 = f.m0, m1 = f.m1, m2 = f.m2;
+  const int n = kFactor > 0 ? kFactor : f.factor;
 
   Lanes band = _mm_setzero_pd(), low = _mm_setzero_pd(), sum = _mm_setzero_pd();
   for (int i = 0; i < n; ++i) {
@@ -177,29 +192,87 @@ template <Node kNode, bool kDriven, int kFactor>
       sum = sum + (m0 * x + m1 * BendLanes<kDriven>(s, w, parameter, band) + m2 * low);
   }
 
-  const Lanes c = Both(d.noiseCoef);
-  s.noise = (Both(1.0) - c) * hiss + c * s.noise;
-  s.ic1 = s.ic1 + (s.noise + hiss) * Both(0.5);
+  const Lanes c = f.noiseCoef;
+  s.noise = (Both(1.0) - c) * noise.hiss + c * s.noise;
+  s.ic1 = s.ic1 + (s.noise + noise.hiss) * Both(0.5);
   s.ic2 = s.ic2 - s.noise;
-  const Lanes dither = Pair(DitherNoise(pair[0].ditherNoise), DitherNoise(pair[1].ditherNoise));
   constexpr double kShift = 3.0 * 0x1p28;
-  s.ic1 = ((s.ic1 + dither * Both(0x1p-24) + Both(1.0)) + Both(kShift)) - Both(kShift + 1.0);
+  s.ic1 = ((s.ic1 + noise.dither + Both(1.0)) + Both(kShift)) - Both(kShift + 1.0);
 
   Lanes y;
   if constexpr (kNode == Node::FinalLow)
     y = m1 * band + m0 * x + m2 * BendLanes<kDriven>(s, w, parameter, low);
   else
-    y = n == 1 ? sum : n == 2 ? sum * Both(0.5) : d.powerOfTwo ? sum * Both(d.inverseFactor) : sum / Both(n);
-  s.StoreTo(pair);
+    y = n == 1 ? sum : n == 2 ? sum * Both(0.5) : f.powerOfTwo ? sum * f.scale : sum / Both(n);
   return y + Both(0.01) * s.noise;
 }
 
 // Both channels in one call, in one register.
 template <Node kNode, bool kDriven, int kFactor>
 void ProcessStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double& left, double& right) {
-  const Lanes y = StepLanes<kNode, kDriven, kFactor>(d, pair, Pair(left, right));
+  const PairShaper w(d, pair);
+  PairState s(pair);
+  const PairNoise noise{Pair(NextHiss(pair[0]), NextHiss(pair[1])),
+                        Pair(DitherNoise(pair[0].ditherNoise), DitherNoise(pair[1].ditherNoise)) * Both(0x1p-24)};
+  const Lanes y =
+      StepLanes<kNode, kDriven, kFactor>(PairDesign(d), w, pair[0].shaper.parameter, s, Pair(left, right), noise);
+  s.StoreTo(pair);
   left = Left(y);
   right = Right(y);
+}
+
+// The two channels' dither generators side by side (lanes 0 and 2 of one integer register),
+// stepped together: each lane runs its channel's sequence, so a run draws what the
+// sample-by-sample step draws.
+struct PairDither {
+  __m128i state;
+
+  explicit PairDither(const AnalogFilterStage* p)
+      : state(_mm_set_epi32(0, static_cast<int32_t>(p[1].ditherNoise.state), 0,
+                            static_cast<int32_t>(p[0].ditherNoise.state))) {}
+  void StoreTo(AnalogFilterStage* p) const {
+    p[0].ditherNoise.state = static_cast<uint32_t>(_mm_cvtsi128_si32(state));
+    p[1].ditherNoise.state = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(state, 2)));
+  }
+  // DitherNoise of both channels, one step below the grid (x 2^-24 is exact).
+  [[gnu::always_inline]] Lanes Next() {
+    state = _mm_add_epi32(_mm_mul_epu32(state, _mm_set1_epi32(196314165)), _mm_set1_epi32(907633515));
+    const __m128i bits = _mm_or_si128(_mm_srli_epi32(state, 9), _mm_set1_epi32(0x40000000));
+    const __m128 u = _mm_sub_ps(_mm_castsi128_ps(_mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 2, 0))), _mm_set1_ps(3.0f));
+    return _mm_cvtps_pd(u) * Both(0x1p-24);
+  }
+};
+
+// n host samples of both channels, in place; the pair's state and generators stay in registers
+// over the run. The hiss is read from the lines between their ends, each wrap taken between spans.
+template <Node kNode, bool kDriven, int kFactor>
+void RunStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left, double* right, int n) {
+  const PairDesign f(d);
+  const PairShaper w(d, pair);
+  const double parameter = pair[0].shaper.parameter;
+  PairState s(pair);
+  PairDither dither(pair);
+  for (int i = 0; i < n;) {
+    AnalogFilterStage& a = pair[0];
+    AnalogFilterStage& b = pair[1];
+    const int lengthA = static_cast<int>(a.delayLine.size()), lengthB = static_cast<int>(b.delayLine.size());
+    const int span = std::min({n - i, lengthA - a.readCursor, lengthB - b.readCursor});
+    const double* hissA = a.delayLine.data() + a.readCursor;
+    const double* hissB = b.delayLine.data() + b.readCursor;
+    double* l = left + i;
+    double* r = right + i;
+    for (int k = 0; k < span; ++k) {
+      const PairNoise noise{Pair(hissA[k], hissB[k]), dither.Next()};
+      const Lanes y = StepLanes<kNode, kDriven, kFactor>(f, w, parameter, s, Pair(l[k], r[k]), noise);
+      _mm_storel_pd(l + k, y);
+      _mm_storeh_pd(r + k, y);
+    }
+    i += span;
+    if ((a.readCursor += span) >= lengthA) a.WrapHiss();
+    if ((b.readCursor += span) >= lengthB) b.WrapHiss();
+  }
+  dither.StoreTo(pair);
+  s.StoreTo(pair);
 }
 
 template <Node kNode, bool kDriven>
@@ -208,6 +281,9 @@ void Choose(AnalogStageDesign& d) {
   d.processStereo = d.factor == 1   ? &ProcessStereo<kNode, kDriven, 1>
                     : d.factor == 2 ? &ProcessStereo<kNode, kDriven, 2>
                                     : &ProcessStereo<kNode, kDriven, 0>;
+  d.runStereo = d.factor == 1   ? &RunStereo<kNode, kDriven, 1>
+                : d.factor == 2 ? &RunStereo<kNode, kDriven, 2>
+                                : &RunStereo<kNode, kDriven, 0>;
 }
 
 template <Node kNode>

@@ -23,6 +23,9 @@ struct AnalogStageDesign {
   // Both channels of a pair, each through its own stage.
   using StereoFunction = void (*)(const AnalogStageDesign& design, AnalogFilterStage* pair, double& left,
                                   double& right);
+  // Both channels of a pair over n host samples, in place.
+  using RunFunction = void (*)(const AnalogStageDesign& design, AnalogFilterStage* pair, double* left, double* right,
+                               int n);
 
   // Designs the state-variable section at rate x factor (the frequency is not clamped) with
   // the hiss smoothing of that rate, and picks the per-sample function.
@@ -42,6 +45,7 @@ struct AnalogStageDesign {
   double colourSetting = 1.8;
   ProcessFunction process = nullptr; // set by the first design
   StereoFunction processStereo = nullptr;
+  RunFunction runStereo = nullptr;
 
 private:
   void ChooseProcess();
