@@ -125,19 +125,22 @@ struct PairState {
 // The envelope's coefficients and floor of both channels, and the drive.
 struct PairShaper {
   Lanes rise, fall, floor, drive;
-  bool envelopeRuns;
 
   PairShaper(const AnalogStageDesign& d, const AnalogFilterStage* p)
       : rise(Pair(p[0].shaper.riseCoefficient, p[1].shaper.riseCoefficient)),
         fall(Pair(p[0].shaper.fallCoefficient, p[1].shaper.fallCoefficient)),
-        floor(Pair(p[0].shaper.floor, p[1].shaper.floor)), drive(Both(d.drive)), envelopeRuns(d.drive > kDriveFloor) {}
+        floor(Pair(p[0].shaper.floor, p[1].shaper.floor)), drive(Both(d.drive)) {}
 };
 
-template <bool kDriven>
+// What the lanes' drive does, known at compile time: nothing, the curve at a fixed mix (a
+// drive at or below the floor: a cut), or the curve with the envelope.
+enum class Drive { Off, Curve, Envelope };
+
+template <Drive kDrive>
 [[gnu::always_inline]] inline Lanes BendLanes(PairState& s, const PairShaper& w, double parameter, Lanes node) {
   const Lanes a = Abs(node);
   Lanes g = Both(1.0);
-  if (kDriven && w.envelopeRuns) {
+  if constexpr (kDrive == Drive::Envelope) {
     const Lanes rising = _mm_and_pd(_mm_cmpge_pd(a, s.lastLevel), _mm_cmpge_pd(a, w.floor));
     s.envelope = Both(1.0) + (s.envelope - Both(1.0)) * Select(rising, w.rise, w.fall);
     s.lastLevel = a;
@@ -146,7 +149,7 @@ template <bool kDriven>
   // |node| at least 2^-54 and finite: a not-a-number compares false.
   const Lanes sounding = _mm_and_pd(_mm_cmpge_pd(a, Both(fastmath::kTiny)), _mm_cmple_pd(a, Both(DBL_MAX)));
   s.lastLevel = _mm_and_pd(sounding, s.lastLevel);
-  if constexpr (!kDriven) return _mm_and_pd(sounding, node);
+  if constexpr (kDrive == Drive::Off) return _mm_and_pd(sounding, node);
   const Lanes shaped = curves::Rational(node * Both(parameter), kRationalC);
   const Lanes mix = g * w.drive;
   return _mm_and_pd(sounding, (Both(1.0) - mix) * node + mix * shaped);
@@ -172,7 +175,7 @@ struct PairDesign {
         factor(d.factor), powerOfTwo(d.powerOfTwo) {}
 };
 
-template <Node kNode, bool kDriven, int kFactor>
+template <Node kNode, Drive kDrive, int kFactor>
 [[gnu::always_inline]] inline Lanes StepLanes(const PairDesign& f, const PairShaper& w, double parameter,
                                               PairState& s, Lanes x, PairNoise noise) {
   const Lanes sv1 = f.sv1, sv2 = f.sv2, sv3 = f.sv3;
@@ -187,9 +190,9 @@ template <Node kNode, bool kDriven, int kFactor>
     s.ic1 = Both(2.0) * band - s.ic1;
     s.ic2 = Both(2.0) * low - s.ic2;
     if constexpr (kNode == Node::Low)
-      sum = sum + (m0 * x + m1 * band + m2 * BendLanes<kDriven>(s, w, parameter, low));
+      sum = sum + (m0 * x + m1 * band + m2 * BendLanes<kDrive>(s, w, parameter, low));
     else if constexpr (kNode == Node::Band)
-      sum = sum + (m0 * x + m1 * BendLanes<kDriven>(s, w, parameter, band) + m2 * low);
+      sum = sum + (m0 * x + m1 * BendLanes<kDrive>(s, w, parameter, band) + m2 * low);
   }
 
   const Lanes c = f.noiseCoef;
@@ -201,21 +204,21 @@ template <Node kNode, bool kDriven, int kFactor>
 
   Lanes y;
   if constexpr (kNode == Node::FinalLow)
-    y = m1 * band + m0 * x + m2 * BendLanes<kDriven>(s, w, parameter, low);
+    y = m1 * band + m0 * x + m2 * BendLanes<kDrive>(s, w, parameter, low);
   else
     y = n == 1 ? sum : n == 2 ? sum * Both(0.5) : f.powerOfTwo ? sum * f.scale : sum / Both(n);
   return y + Both(0.01) * s.noise;
 }
 
 // Both channels in one call, in one register.
-template <Node kNode, bool kDriven, int kFactor>
+template <Node kNode, Drive kDrive, int kFactor>
 void ProcessStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double& left, double& right) {
   const PairShaper w(d, pair);
   PairState s(pair);
   const PairNoise noise{Pair(NextHiss(pair[0]), NextHiss(pair[1])),
                         Pair(DitherNoise(pair[0].ditherNoise), DitherNoise(pair[1].ditherNoise)) * Both(0x1p-24)};
   const Lanes y =
-      StepLanes<kNode, kDriven, kFactor>(PairDesign(d), w, pair[0].shaper.parameter, s, Pair(left, right), noise);
+      StepLanes<kNode, kDrive, kFactor>(PairDesign(d), w, pair[0].shaper.parameter, s, Pair(left, right), noise);
   s.StoreTo(pair);
   left = Left(y);
   right = Right(y);
@@ -245,8 +248,9 @@ struct PairDither {
 
 // n host samples of both channels, in place; the pair's state and generators stay in registers
 // over the run. The hiss is read from the lines between their ends, each wrap taken between spans.
-template <Node kNode, bool kDriven, int kFactor>
-void RunStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left, double* right, int n) {
+template <Node kNode, Drive kDrive, int kFactor>
+[[gnu::always_inline]] inline void RunStereoBody(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left,
+                                                 double* right, int n) {
   const PairDesign f(d);
   const PairShaper w(d, pair);
   const double parameter = pair[0].shaper.parameter;
@@ -263,7 +267,7 @@ void RunStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left
     double* r = right + i;
     for (int k = 0; k < span; ++k) {
       const PairNoise noise{Pair(hissA[k], hissB[k]), dither.Next()};
-      const Lanes y = StepLanes<kNode, kDriven, kFactor>(f, w, parameter, s, Pair(l[k], r[k]), noise);
+      const Lanes y = StepLanes<kNode, kDrive, kFactor>(f, w, parameter, s, Pair(l[k], r[k]), noise);
       _mm_storel_pd(l + k, y);
       _mm_storeh_pd(r + k, y);
     }
@@ -275,15 +279,56 @@ void RunStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left
   s.StoreTo(pair);
 }
 
+template <Node kNode, Drive kDrive, int kFactor>
+void RunStereo(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left, double* right, int n) {
+  RunStereoBody<kNode, kDrive, kFactor>(d, pair, left, right, n);
+}
+
+#if defined(__x86_64__)
+// The same operations in the three-operand encoding, which needs fewer register copies (no
+// fused multiply-add: the target leaves it out).
+template <Node kNode, Drive kDrive, int kFactor>
+__attribute__((target("avx2"))) void RunStereoAvx2(const AnalogStageDesign& d, AnalogFilterStage* pair, double* left,
+                                                   double* right, int n) {
+  RunStereoBody<kNode, kDrive, kFactor>(d, pair, left, right, n);
+}
+
+bool HasAvx2() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+}
+#endif
+
+template <Node kNode, Drive kDrive, int kFactor>
+AnalogStageDesign::RunFunction ChooseRun() {
+#if defined(__x86_64__)
+  if (HasAvx2()) return &RunStereoAvx2<kNode, kDrive, kFactor>;
+#endif
+  return &RunStereo<kNode, kDrive, kFactor>;
+}
+
+template <Node kNode, Drive kDrive>
+void ChooseLanes(AnalogStageDesign& d) {
+  d.processStereo = d.factor == 1   ? &ProcessStereo<kNode, kDrive, 1>
+                    : d.factor == 2 ? &ProcessStereo<kNode, kDrive, 2>
+                                    : &ProcessStereo<kNode, kDrive, 0>;
+  d.runStereo = d.factor == 1   ? ChooseRun<kNode, kDrive, 1>()
+                : d.factor == 2 ? ChooseRun<kNode, kDrive, 2>()
+                                : ChooseRun<kNode, kDrive, 0>();
+}
+
 template <Node kNode, bool kDriven>
 void Choose(AnalogStageDesign& d) {
   d.process = &Process<kNode, kDriven>;
-  d.processStereo = d.factor == 1   ? &ProcessStereo<kNode, kDriven, 1>
-                    : d.factor == 2 ? &ProcessStereo<kNode, kDriven, 2>
-                                    : &ProcessStereo<kNode, kDriven, 0>;
-  d.runStereo = d.factor == 1   ? &RunStereo<kNode, kDriven, 1>
-                : d.factor == 2 ? &RunStereo<kNode, kDriven, 2>
-                                : &RunStereo<kNode, kDriven, 0>;
+  if (!kDriven)
+    ChooseLanes<kNode, Drive::Off>(d);
+  else if (d.drive > kDriveFloor)
+    ChooseLanes<kNode, Drive::Envelope>(d);
+  else
+    ChooseLanes<kNode, Drive::Curve>(d);
 }
 
 template <Node kNode>
