@@ -87,3 +87,18 @@ void AnalogFilterBank::ProcessStereoRun(double* left, double* right, int n) {
   if (stereo_ != &StereoCascade) return;  // bypassed
   for (int i = 0; i < designed; ++i) design_.runStereo(design_, analogStages[i].data(), left, right, n);
 }
+
+void AnalogFilterBank::ProcessSeriesRun(std::span<AnalogFilterBank* const> banks, double* left, double* right, int n) {
+  for (size_t i = 0; i < banks.size(); ++i) {
+    AnalogFilterBank& a = *banks[i];
+    if (i + 1 < banks.size() && a.RunsOneStage() && banks[i + 1]->RunsOneStage()) {
+      AnalogFilterBank& b = *banks[i + 1];
+      if (RunStereoTwoInSeries(a.design_, a.analogStages[0].data(), b.design_, b.analogStages[0].data(), left, right,
+                               n)) {
+        ++i;
+        continue;
+      }
+    }
+    a.ProcessStereoRun(left, right, n);
+  }
+}

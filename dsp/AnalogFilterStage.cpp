@@ -10,6 +10,10 @@
 #include "dsp/StereoLanes.h"
 #include "platform/os/RandomSeed.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 constexpr double kDriveFloor = 2.22045e-15;
 
@@ -310,8 +314,164 @@ AnalogStageDesign::RunFunction ChooseRun() {
   return &RunStereo<kNode, kDrive, kFactor>;
 }
 
+#if defined(__x86_64__)
+// ---- two stages in series in one four-lane register: the first stage's channels in the low
+// lanes at sample i, the second's in the high lanes a few samples behind (on the first's
+// output of that sample), so the two recursions run in the same instructions. Every lane does its
+// stage's two-lane operations, bit for bit; what differs between the stages (the node the
+// drive bends, the drive's kind) is chosen per lane.
+#define STAGE_QUADS __attribute__((target("avx2")))
+using Quads = __m256d;
+
+STAGE_QUADS inline Quads Quad(Lanes low, Lanes high) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1); }
+STAGE_QUADS inline Quads All(double v) { return _mm256_set1_pd(v); }
+STAGE_QUADS inline Quads Choose(Quads mask, Quads a, Quads b) { return _mm256_blendv_pd(b, a, mask); }
+STAGE_QUADS inline Quads MaskIf(bool first, bool second) {
+  const double a = first ? -1.0 : 0.0, b = second ? -1.0 : 0.0;
+  return _mm256_set_pd(b, b, a, a);  // the sign bit is what Choose reads
+}
+// x on the first stage's lanes, y on the second's.
+STAGE_QUADS inline Quads Halves(double x, double y) { return _mm256_set_pd(y, y, x, x); }
+STAGE_QUADS inline Quads Magnitude(Quads v) { return _mm256_andnot_pd(All(-0.0), v); }
+template <class Get>
+STAGE_QUADS inline Quads OfBoth(const AnalogFilterStage* a, const AnalogFilterStage* b, Get get) {
+  return _mm256_set_pd(get(b[1]), get(b[0]), get(a[1]), get(a[0]));
+}
+
+struct QuadStages {
+  Quads sv1, sv2, sv3, m0, m1, m2, noiseCoef;
+  Quads rise, fall, floor, drive, parameter;
+  Quads bandNode, envelopeRuns, undriven;  // lane masks
+  Quads ic1, ic2, noise, envelope, lastLevel;
+  __m256i dither;  // the four generators in lanes 0, 2, 4, 6
+
+  STAGE_QUADS QuadStages(const AnalogStageDesign& da, const AnalogFilterStage* a, const AnalogStageDesign& db,
+                         const AnalogFilterStage* b, bool bandA, bool bandB) {
+    sv1 = Halves(da.filter.sv1, db.filter.sv1), sv2 = Halves(da.filter.sv2, db.filter.sv2);
+    sv3 = Halves(da.filter.sv3, db.filter.sv3), m0 = Halves(da.filter.m0, db.filter.m0);
+    m1 = Halves(da.filter.m1, db.filter.m1), m2 = Halves(da.filter.m2, db.filter.m2);
+    noiseCoef = Halves(da.noiseCoef, db.noiseCoef), drive = Halves(da.drive, db.drive);
+    parameter = Halves(a[0].shaper.parameter, b[0].shaper.parameter);
+    rise = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.shaper.riseCoefficient; });
+    fall = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.shaper.fallCoefficient; });
+    floor = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.shaper.floor; });
+    bandNode = MaskIf(bandA, bandB);
+    envelopeRuns = MaskIf(da.drive > kDriveFloor, db.drive > kDriveFloor);
+    undriven = MaskIf(da.drive == 0.0, db.drive == 0.0);
+    ic1 = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.filter.ic1; });
+    ic2 = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.filter.ic2; });
+    noise = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.noiseState; });
+    envelope = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.shaper.envelope; });
+    lastLevel = OfBoth(a, b, [](const AnalogFilterStage& s) { return s.shaper.lastLevel; });
+    dither = _mm256_set_epi32(0, static_cast<int32_t>(b[1].ditherNoise.state), 0,
+                              static_cast<int32_t>(b[0].ditherNoise.state), 0,
+                              static_cast<int32_t>(a[1].ditherNoise.state), 0,
+                              static_cast<int32_t>(a[0].ditherNoise.state));
+  }
+
+  STAGE_QUADS void StoreTo(AnalogFilterStage* a, AnalogFilterStage* b) const {
+    alignas(32) double v[5][4];
+    _mm256_store_pd(v[0], ic1), _mm256_store_pd(v[1], ic2), _mm256_store_pd(v[2], noise);
+    _mm256_store_pd(v[3], envelope), _mm256_store_pd(v[4], lastLevel);
+    alignas(32) uint32_t g[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(g), dither);
+    AnalogFilterStage* lanes[4] = {&a[0], &a[1], &b[0], &b[1]};
+    for (int k = 0; k < 4; ++k) {
+      AnalogFilterStage& st = *lanes[k];
+      st.filter.ic1 = v[0][k], st.filter.ic2 = v[1][k], st.noiseState = v[2][k];
+      st.shaper.envelope = v[3][k], st.shaper.lastLevel = v[4][k];
+      st.ditherNoise.state = g[2 * k];
+    }
+  }
+
+  // PairDither::Next on four generators.
+  STAGE_QUADS Quads NextDither() {
+    dither = _mm256_add_epi32(_mm256_mul_epu32(dither, _mm256_set1_epi32(196314165)), _mm256_set1_epi32(907633515));
+    const __m256i bits = _mm256_or_si256(_mm256_srli_epi32(dither, 9), _mm256_set1_epi32(0x40000000));
+    const __m256i packed = _mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m128 u = _mm_sub_ps(_mm_castsi128_ps(_mm256_castsi256_si128(packed)), _mm_set1_ps(3.0f));
+    return _mm256_cvtps_pd(u) * All(0x1p-24);
+  }
+
+  // BendLanes per lane: the envelope where it runs, the curve where there is drive.
+  STAGE_QUADS Quads Bend(Quads node) {
+    const Quads a = Magnitude(node);
+    const Quads rising = _mm256_and_pd(_mm256_cmp_pd(a, lastLevel, _CMP_GE_OS), _mm256_cmp_pd(a, floor, _CMP_GE_OS));
+    envelope = Choose(envelopeRuns, All(1.0) + (envelope - All(1.0)) * Choose(rising, rise, fall), envelope);
+    lastLevel = Choose(envelopeRuns, a, lastLevel);
+    const Quads g = Choose(envelopeRuns, drive * envelope + All(0.1), All(1.0));
+    const Quads sounding =
+        _mm256_and_pd(_mm256_cmp_pd(a, All(fastmath::kTiny), _CMP_GE_OS), _mm256_cmp_pd(a, All(DBL_MAX), _CMP_LE_OS));
+    lastLevel = _mm256_and_pd(sounding, lastLevel);
+    const RationalClipCoefficients& k = kRationalC;
+    const Quads x = node * parameter;
+    const Quads c = Magnitude(x), x2 = x * x;
+    const Quads shaped = ((All(k.n1) * c + All(k.n2)) * x2 + All(k.n3) * c + All(k.n4)) * x /
+                         (Magnitude(All(k.d1) * x * c + x) * (x2 + All(k.d2)) + All(k.d3));
+    const Quads mix = g * drive;
+    return _mm256_and_pd(sounding, Choose(undriven, node, (All(1.0) - mix) * node + mix * shaped));
+  }
+
+  template <int kFactor>
+  [[gnu::always_inline]] STAGE_QUADS Quads Step(Quads x, Quads hiss) {
+    Quads sum = _mm256_setzero_pd();
+    for (int i = 0; i < kFactor; ++i) {
+      const Quads u = x - ic2;
+      const Quads band = sv1 * ic1 + sv2 * u;
+      const Quads low = ic2 + sv2 * ic1 + sv3 * u;
+      ic1 = All(2.0) * band - ic1;
+      ic2 = All(2.0) * low - ic2;
+      const Quads bent = Bend(Choose(bandNode, band, low));
+      sum = sum + (m0 * x + m1 * Choose(bandNode, bent, band) + m2 * Choose(bandNode, low, bent));
+    }
+    noise = (All(1.0) - noiseCoef) * hiss + noiseCoef * noise;
+    ic1 = ic1 + (noise + hiss) * All(0.5);
+    ic2 = ic2 - noise;
+    constexpr double kShift = 3.0 * 0x1p28;
+    ic1 = ((ic1 + NextDither() + All(1.0)) + All(kShift)) - All(kShift + 1.0);
+    const Quads y = kFactor == 1 ? sum : sum * All(0.5);
+    return y + All(0.01) * noise;
+  }
+};
+
+// The second stage trails by kLag samples: its input is the first stage's output written kLag
+// steps before, so the first stage's output path (the curve's division) is not a recursion.
+constexpr int kLag = 2;
+
+template <int kFactor>
+STAGE_QUADS void RunSkewed(const AnalogStageDesign& da, AnalogFilterStage* a, const AnalogStageDesign& db,
+                           AnalogFilterStage* b, bool bandA, bool bandB, double* left, double* right, int n) {
+  QuadStages q(da, a, db, b, bandA, bandB);
+  AnalogFilterStage* lines[4] = {&a[0], &a[1], &b[0], &b[1]};
+  for (int i = kLag; i < n;) {
+    int span = n - i;
+    const double* hiss[4];
+    for (int k = 0; k < 4; ++k) {
+      span = std::min(span, static_cast<int>(lines[k]->delayLine.size()) - lines[k]->readCursor);
+      hiss[k] = lines[k]->delayLine.data() + lines[k]->readCursor;
+    }
+    double* l = left + i;
+    double* r = right + i;
+    for (int k = 0; k < span; ++k) {
+      const Quads y = q.Step<kFactor>(Quad(Pair(l[k], r[k]), Pair(l[k - kLag], r[k - kLag])),
+                                       Quad(Pair(hiss[0][k], hiss[1][k]), Pair(hiss[2][k], hiss[3][k])));
+      const Lanes first = _mm256_castpd256_pd128(y), second = _mm256_extractf128_pd(y, 1);
+      _mm_storel_pd(l + k, first);
+      _mm_storeh_pd(r + k, first);
+      _mm_storel_pd(l + k - kLag, second);
+      _mm_storeh_pd(r + k - kLag, second);
+    }
+    i += span;
+    for (AnalogFilterStage* st : lines)
+      if ((st->readCursor += span) >= static_cast<int>(st->delayLine.size())) st->WrapHiss();
+  }
+  q.StoreTo(a, b);
+}
+#endif
+
 template <Node kNode, Drive kDrive>
 void ChooseLanes(AnalogStageDesign& d) {
+  d.seriesNode = static_cast<uint8_t>(kNode);
   d.processStereo = d.factor == 1   ? &ProcessStereo<kNode, kDrive, 1>
                     : d.factor == 2 ? &ProcessStereo<kNode, kDrive, 2>
                                     : &ProcessStereo<kNode, kDrive, 0>;
@@ -414,4 +574,27 @@ void AnalogFilterStage::Retune(const AnalogStageDesign& design) {
   shaper.rate = kHz;
   shaper.riseCoefficient = std::exp(-2e7 / kHz);
   shaper.fallCoefficient = std::exp(-40.0 / kHz);
+}
+
+bool RunStereoTwoInSeries(const AnalogStageDesign& da, AnalogFilterStage* a, const AnalogStageDesign& db,
+                          AnalogFilterStage* b, double* left, double* right, int n) {
+#if defined(__x86_64__)
+  const bool bandA = da.seriesNode == 2, bandB = db.seriesNode == 2;
+  if (!HasAvx2() || da.factor != db.factor || da.factor > 2 || da.seriesNode == 0 || db.seriesNode == 0) return false;
+  if (n <= kLag) {
+    da.runStereo(da, a, left, right, n);
+    db.runStereo(db, b, left, right, n);
+    return true;
+  }
+  da.runStereo(da, a, left, right, kLag);  // the first stage leads
+  if (da.factor == 1)
+    RunSkewed<1>(da, a, db, b, bandA, bandB, left, right, n);
+  else
+    RunSkewed<2>(da, a, db, b, bandA, bandB, left, right, n);
+  db.runStereo(db, b, left + n - kLag, right + n - kLag, kLag);  // and the second catches up
+  return true;
+#else
+  (void)da, (void)a, (void)db, (void)b, (void)left, (void)right, (void)n;
+  return false;
+#endif
 }

@@ -46,6 +46,7 @@ struct AnalogStageDesign {
   ProcessFunction process = nullptr; // set by the first design
   StereoFunction processStereo = nullptr;
   RunFunction runStereo = nullptr;
+  uint8_t seriesNode = 0;  // the node the drive bends: 0 the final low, 1 low, 2 band
 
 private:
   void ChooseProcess();
@@ -92,3 +93,10 @@ struct AnalogFilterStage {
   double noiseState = 0.0;
   Lcg cursorRandom; // replaces a library generator: no lock on the audio path
 };
+
+// Two stages in series (a's output into b) over n host samples of both channels in place, as
+// their runs one after the other give them, but stepped together, b a few samples behind a, so
+// their recursions share the instructions. False (nothing run) where the processor or the
+// stages do not allow it: then run them one after the other.
+bool RunStereoTwoInSeries(const AnalogStageDesign& da, AnalogFilterStage* a, const AnalogStageDesign& db,
+                          AnalogFilterStage* b, double* left, double* right, int n);

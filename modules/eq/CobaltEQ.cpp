@@ -205,7 +205,8 @@ Lanes ClipLanes(Lanes x, Lanes scale) {
 double Quill_PlugModule_Co_EQ::Clip(double x) const { return Left(ClipLanes(Both(x), Both(clipScale))); }
 
 void Quill_PlugModule_Co_EQ::ProcessRun(const double*, const double*, double* outL, double* outR, int n) {
-  for (int band = kHigh; band >= kLow; --band) bands_[band].ProcessStereoRun(outL, outR, n);
+  AnalogFilterBank* const series[] = {&bands_[kHigh], &bands_[kHighMid], &bands_[kLowMid], &bands_[kLow]};
+  AnalogFilterBank::ProcessSeriesRun(series, outL, outR, n);
   const Lanes scale = Both(clipScale);
   for (int i = 0; i < n; ++i) {
     const Lanes y = ClipLanes(Pair(outL[i], outR[i]), scale);

@@ -39,7 +39,7 @@ public:
 
   static constexpr bool kFeedsOncePerRun = true;  // the plot draws from the designs, not the samples
 
-  // High, high-mid, low-mid, low band, each over the whole run, then the clipper (outL, outR
+  // High, high-mid, low-mid, low band in series over the run, then the clipper (outL, outR
   // come holding the finite gained inputs l, r).
   void ProcessRun(const double* l, const double* r, double* outL, double* outR, int n);
   // The soft clipper at clipScale (asymmetric: just beyond -clipScale it jumps to -13/14 of it).
