@@ -89,6 +89,10 @@ void AnalogFilterBank::ProcessStereoRun(double* left, double* right, int n) {
 }
 
 void AnalogFilterBank::ProcessSeriesRun(std::span<AnalogFilterBank* const> banks, double* left, double* right, int n) {
+  if (n == 1) {  // a single value (an oversampled tick) costs less through the per-sample step
+    for (AnalogFilterBank* bank : banks) bank->ProcessStereo(*left, *right);
+    return;
+  }
   for (size_t i = 0; i < banks.size(); ++i) {
     AnalogFilterBank& a = *banks[i];
     if (i + 1 < banks.size() && a.RunsOneStage() && banks[i + 1]->RunsOneStage()) {

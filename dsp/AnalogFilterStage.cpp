@@ -325,10 +325,10 @@ using Quads = __m256d;
 
 STAGE_QUADS inline Quads Quad(Lanes low, Lanes high) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1); }
 STAGE_QUADS inline Quads All(double v) { return _mm256_set1_pd(v); }
-STAGE_QUADS inline Quads Choose(Quads mask, Quads a, Quads b) { return _mm256_blendv_pd(b, a, mask); }
+STAGE_QUADS inline Quads Blend(Quads mask, Quads a, Quads b) { return _mm256_blendv_pd(b, a, mask); }
 STAGE_QUADS inline Quads MaskIf(bool first, bool second) {
   const double a = first ? -1.0 : 0.0, b = second ? -1.0 : 0.0;
-  return _mm256_set_pd(b, b, a, a);  // the sign bit is what Choose reads
+  return _mm256_set_pd(b, b, a, a);  // the sign bit is what Blend reads
 }
 // x on the first stage's lanes, y on the second's.
 STAGE_QUADS inline Quads Halves(double x, double y) { return _mm256_set_pd(y, y, x, x); }
@@ -397,9 +397,9 @@ struct QuadStages {
   STAGE_QUADS Quads Bend(Quads node) {
     const Quads a = Magnitude(node);
     const Quads rising = _mm256_and_pd(_mm256_cmp_pd(a, lastLevel, _CMP_GE_OS), _mm256_cmp_pd(a, floor, _CMP_GE_OS));
-    envelope = Choose(envelopeRuns, All(1.0) + (envelope - All(1.0)) * Choose(rising, rise, fall), envelope);
-    lastLevel = Choose(envelopeRuns, a, lastLevel);
-    const Quads g = Choose(envelopeRuns, drive * envelope + All(0.1), All(1.0));
+    envelope = Blend(envelopeRuns, All(1.0) + (envelope - All(1.0)) * Blend(rising, rise, fall), envelope);
+    lastLevel = Blend(envelopeRuns, a, lastLevel);
+    const Quads g = Blend(envelopeRuns, drive * envelope + All(0.1), All(1.0));
     const Quads sounding =
         _mm256_and_pd(_mm256_cmp_pd(a, All(fastmath::kTiny), _CMP_GE_OS), _mm256_cmp_pd(a, All(DBL_MAX), _CMP_LE_OS));
     lastLevel = _mm256_and_pd(sounding, lastLevel);
@@ -409,7 +409,7 @@ struct QuadStages {
     const Quads shaped = ((All(k.n1) * c + All(k.n2)) * x2 + All(k.n3) * c + All(k.n4)) * x /
                          (Magnitude(All(k.d1) * x * c + x) * (x2 + All(k.d2)) + All(k.d3));
     const Quads mix = g * drive;
-    return _mm256_and_pd(sounding, Choose(undriven, node, (All(1.0) - mix) * node + mix * shaped));
+    return _mm256_and_pd(sounding, Blend(undriven, node, (All(1.0) - mix) * node + mix * shaped));
   }
 
   template <int kFactor>
@@ -421,8 +421,8 @@ struct QuadStages {
       const Quads low = ic2 + sv2 * ic1 + sv3 * u;
       ic1 = All(2.0) * band - ic1;
       ic2 = All(2.0) * low - ic2;
-      const Quads bent = Bend(Choose(bandNode, band, low));
-      sum = sum + (m0 * x + m1 * Choose(bandNode, bent, band) + m2 * Choose(bandNode, low, bent));
+      const Quads bent = Bend(Blend(bandNode, band, low));
+      sum = sum + (m0 * x + m1 * Blend(bandNode, bent, band) + m2 * Blend(bandNode, low, bent));
     }
     noise = (All(1.0) - noiseCoef) * hiss + noiseCoef * noise;
     ic1 = ic1 + (noise + hiss) * All(0.5);
