@@ -164,8 +164,6 @@ struct PairNoise {
   Lanes hiss, dither;
 };
 
-// kFactor: the sub-steps when known here (1 or 2, the owners' factors), 0 for the design's.
-// The state stays in s, so a run keeps it in registers from one sample to the next.
 // The design's numbers on both lanes, taken once per call: a run's stores to its samples may
 // not reach them, so the compiler keeps them in registers.
 struct PairDesign {
@@ -179,6 +177,8 @@ struct PairDesign {
         factor(d.factor), powerOfTwo(d.powerOfTwo) {}
 };
 
+// kFactor: the sub-steps when known here (1 or 2, the owners' factors), 0 for the design's.
+// The state stays in s, so a run keeps it in registers from one sample to the next.
 template <Node kNode, Drive kDrive, int kFactor>
 [[gnu::always_inline]] inline Lanes StepLanes(const PairDesign& f, const PairShaper& w, double parameter,
                                               PairState& s, Lanes x, PairNoise noise) {
