@@ -68,6 +68,37 @@ void BM_AnalogOverAnchor(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalogOverAnchor)->ArgsProduct({{19, 21}, {1, 2}})->ArgNames({"type", "factor"})->Apply(Repeated);
 
+// The same in runs of the strip's length, as the EQ's bands take them. Arguments: type, factor.
+void BM_AnalogRunOverAnchor(benchmark::State& state) {
+  constexpr int kRun = 32;
+  const int factor = static_cast<int>(state.range(1));
+  AnalogFilterBank bank;
+  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))), .freq = 4500, .rate = kRate, .q = 0.45,
+            .gainDb = 4.0, .factor = factor});
+  bank.SetNoise(-85, 1.5);
+  bank.SetSaturation(0.035);
+  PlainStateVariable left(4500, factor * kRate, 0.45), right(4500, factor * kRate, 0.45);
+  const std::vector<double> in = StereoInput(BenchInput::Noise);
+  auto analog = [&] {
+    double sum = 0.0;
+    for (int at = 0; at < kBenchBlock; at += kRun) {
+      double l[kRun], r[kRun];
+      for (int i = 0; i < kRun; ++i) l[i] = in[2 * (at + i)], r[i] = in[2 * (at + i) + 1];
+      bank.ProcessStereoRun(l, r, kRun);
+      for (int i = 0; i < kRun; ++i) sum += l[i] + r[i];
+    }
+    return sum;
+  };
+  auto plain = [&] {
+    return StereoBlock(in, [&](double& l, double& r) {
+      l = left.Run(l, factor, true);
+      r = right.Run(r, factor, true);
+    });
+  };
+  TimeInTurns(state, analog, plain, "analog_ns", "anchor_ns", "analog_over_anchor");
+}
+BENCHMARK(BM_AnalogRunOverAnchor)->ArgsProduct({{19, 21}, {1, 2}})->ArgNames({"type", "factor"})->Apply(Repeated);
+
 void BM_NoiseSource(benchmark::State& state) {
   NoiseSource noise;
   noise.SetColour(static_cast<double>(state.range(0)) / 1000.0, kRate);

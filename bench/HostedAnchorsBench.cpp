@@ -12,6 +12,7 @@
 #include "TestInputs.h"
 #include "hosted/Case.h"
 #include "dsp/AnalogFilterBank.h"
+#include "modules/core/Quill_PlugModSelector.h"
 #include "modules/dynamics/LucidCompressor.h"
 #include "modules/dynamics/LuminaModule.h"
 #include "modules/dynamics/Vexa.h"
@@ -102,15 +103,30 @@ struct PlainPreamp {
   }
 };
 
-// The analog stage as the EQs run it: a bell at 4.5 kHz, +4 dB, drive and hiss on.
+// The analog stage as the EQs run it: a bell at 4.5 kHz, +4 dB, drive and hiss on, given runs
+// of the strip's length as a module gets them.
+class AnalogStageRuns : public Case {
+public:
+  AnalogStageRuns() {
+    bank.Set({.type = FilterType::StateVariableBell, .freq = 4500, .rate = kRate, .q = 0.45, .gainDb = 4.0});
+    bank.SetNoise(-85, 1.5);
+    bank.SetSaturation(0.035);
+  }
+  void Block(float* inL, float* inR, float* outL, float* outR) override {
+    constexpr int kRun = Quill_PlugModSelector::kChunk;
+    for (int at = 0; at < kBenchBlock; at += kRun) {
+      double l[kRun], r[kRun];
+      for (int i = 0; i < kRun; ++i) l[i] = inL[at + i], r[i] = inR[at + i];
+      bank.ProcessStereoRun(l, r, kRun);
+      for (int i = 0; i < kRun; ++i) outL[at + i] = static_cast<float>(l[i]), outR[at + i] = static_cast<float>(r[i]);
+    }
+  }
+  AnalogFilterBank bank;
+};
+static_assert(kBenchBlock % Quill_PlugModSelector::kChunk == 0);
+
 Maker AnalogStage() {
-  return [](std::string&) {
-    auto bank = std::make_shared<AnalogFilterBank>();
-    bank->Set({.type = FilterType::StateVariableBell, .freq = 4500, .rate = kRate, .q = 0.45, .gainDb = 4.0});
-    bank->SetNoise(-85, 1.5);
-    bank->SetSaturation(0.035);
-    return MakePlainLoop([bank](double& l, double& r) { bank->ProcessStereo(l, r); });
-  };
+  return [](std::string&) { return std::make_unique<AnalogStageRuns>(); };
 }
 
 Maker PlainStateVariableLoop() {

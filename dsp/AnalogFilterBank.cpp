@@ -82,3 +82,27 @@ void AnalogFilterBank::StereoCascade(FilterBank* bank, double& left, double& rig
   const AnalogStageDesign& d = self->design_;
   for (int i = 0; i < self->designed; ++i) d.processStereo(d, self->analogStages[i].data(), left, right);
 }
+
+void AnalogFilterBank::ProcessStereoRun(double* left, double* right, int n) {
+  if (stereo_ != &StereoCascade) return;  // bypassed
+  for (int i = 0; i < designed; ++i) design_.runStereo(design_, analogStages[i].data(), left, right, n);
+}
+
+void AnalogFilterBank::ProcessSeriesRun(std::span<AnalogFilterBank* const> banks, double* left, double* right, int n) {
+  if (n == 1) {  // a single value (an oversampled tick) costs less through the per-sample step
+    for (AnalogFilterBank* bank : banks) bank->ProcessStereo(*left, *right);
+    return;
+  }
+  for (size_t i = 0; i < banks.size(); ++i) {
+    AnalogFilterBank& a = *banks[i];
+    if (i + 1 < banks.size() && a.RunsOneStage() && banks[i + 1]->RunsOneStage()) {
+      AnalogFilterBank& b = *banks[i + 1];
+      if (RunStereoTwoInSeries(a.design_, a.analogStages[0].data(), b.design_, b.analogStages[0].data(), left, right,
+                               n)) {
+        ++i;
+        continue;
+      }
+    }
+    a.ProcessStereoRun(left, right, n);
+  }
+}

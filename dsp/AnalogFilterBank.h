@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "dsp/AnalogFilterStage.h"
@@ -28,6 +29,13 @@ public:
   // Product of the stages' state-variable responses at freq (Hz), as run factor times per
   // sample; 1 without stages or when disabled. Safe while another thread sets the bank.
   double MagnitudeAt(double freq) const override;
+  // n host samples of both channels in place, as n ProcessStereo calls give them: each stage
+  // over the whole run before the next, its state held in registers meanwhile.
+  void ProcessStereoRun(double* left, double* right, int n);
+  // The banks in series (first to last) over n host samples of both channels in place, as
+  // their ProcessStereoRun calls one after another give them; neighbouring one-stage banks
+  // step together where RunStereoTwoInSeries allows it.
+  static void ProcessSeriesRun(std::span<AnalogFilterBank* const> banks, double* left, double* right, int n);
   // Reseeds every stage's generators (the test seed hook): stage i of channel c takes
   // seed + 101 i + c, so the right channel repeats a left channel seeded with seed + 1.
   void Seed(uint32_t seed);
@@ -39,6 +47,7 @@ private:
   static double ProcessCascade(FilterBank* bank, const double* x);
   static void StereoCascade(FilterBank* bank, double& left, double& right);
   void ChooseAnalogProcess();
+  bool RunsOneStage() const { return stereo_ == &StereoCascade && designed == 1; }
 
   AnalogStageDesign design_;
   std::vector<std::array<AnalogFilterStage, 2>> analogStages;

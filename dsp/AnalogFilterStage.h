@@ -23,6 +23,9 @@ struct AnalogStageDesign {
   // Both channels of a pair, each through its own stage.
   using StereoFunction = void (*)(const AnalogStageDesign& design, AnalogFilterStage* pair, double& left,
                                   double& right);
+  // Both channels of a pair over n host samples, in place.
+  using RunFunction = void (*)(const AnalogStageDesign& design, AnalogFilterStage* pair, double* left, double* right,
+                               int n);
 
   // Designs the state-variable section at rate x factor (the frequency is not clamped) with
   // the hiss smoothing of that rate, and picks the per-sample function.
@@ -42,6 +45,8 @@ struct AnalogStageDesign {
   double colourSetting = 1.8;
   ProcessFunction process = nullptr; // set by the first design
   StereoFunction processStereo = nullptr;
+  RunFunction runStereo = nullptr;
+  uint8_t seriesNode = 0;  // the node the drive bends: 0 the final low, 1 low, 2 band
 
 private:
   void ChooseProcess();
@@ -88,3 +93,10 @@ struct AnalogFilterStage {
   double noiseState = 0.0;
   Lcg cursorRandom; // replaces a library generator: no lock on the audio path
 };
+
+// Two stages in series (a's output into b) over n host samples of both channels in place, as
+// their runs one after the other give them, but stepped together, b a few samples behind a, so
+// their recursions share the instructions. False (nothing run) where the processor or the
+// stages do not allow it: then run them one after the other.
+bool RunStereoTwoInSeries(const AnalogStageDesign& da, AnalogFilterStage* a, const AnalogStageDesign& db,
+                          AnalogFilterStage* b, double* left, double* right, int n);

@@ -6,6 +6,7 @@
 #include "framework/plug/ZeroObject.h"
 #include "modules/core/ModuleIdentity.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <span>
@@ -330,16 +331,25 @@ public:
     }
     const bool feeds = this->FeedsDisplays();
     const Settings m{this->inGain, this->mix, 1.0 - this->mix, this->outGain};
-    for (int i = 0; i < count; ++i) {
-      Step(m, inL + i, inR + i, outL + i, outR + i);
-      if constexpr (!Derived::kFeedsOncePerRun)
-        if (feeds) static_cast<Derived*>(this)->FeedDisplays();
+    if constexpr (requires(Derived& d, const double* x, double* y) { d.ProcessRun(x, x, y, y, 0); }) {
+      static_assert(Derived::kFeedsOncePerRun, "a body that takes runs feeds its displays once per run");
+      for (int at = 0; at < count; at += kRunLength)
+        Run(m, inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));
+    } else {
+      for (int i = 0; i < count; ++i) {
+        Step(m, inL + i, inR + i, outL + i, outR + i);
+        if constexpr (!Derived::kFeedsOncePerRun)
+          if (feeds) static_cast<Derived*>(this)->FeedDisplays();
+      }
     }
     if constexpr (Derived::kFeedsOncePerRun)
       if (feeds) static_cast<Derived*>(this)->FeedDisplays();
   }
   // Displays fed every value unless the class says otherwise.
   static constexpr bool kFeedsOncePerRun = false;
+  // A class may take whole runs instead of values: ProcessRun(l, r, wetL, wetR, n) gives the
+  // n <= kRunLength wet values in place (wetL, wetR come holding l, r), as n bodies would.
+  static constexpr int kRunLength = 64;
   // A pass-through body until the class brings its own.
   void ProcessBody(double inL, double inR, double& outL, double& outR) {
     outL = inL;
@@ -351,12 +361,18 @@ private:
   struct Settings {
     double inGain, wet, dry, outGain;
   };
-  [[gnu::always_inline]] void Step(const Settings& m, double* inL, double* inR, double* outL, double* outR) {
-    double a = FiniteOrZero(*inL * m.inGain), b = FiniteOrZero(*inR * m.inGain);
-    double l = a, r = b;
-    static_cast<Derived*>(this)->ProcessBody(a, b, l, r);  // a body may change its dry inputs
-    *inL = a;
-    *inR = b;
+  // The gained inputs in place and as the wet run's start, the class's run, then the frame's mix.
+  void Run(const Settings& m, double* inL, double* inR, double* outL, double* outR, int n) {
+    double wetL[kRunLength], wetR[kRunLength];
+    for (int i = 0; i < n; ++i) {
+      wetL[i] = inL[i] = FiniteOrZero(inL[i] * m.inGain);
+      wetR[i] = inR[i] = FiniteOrZero(inR[i] * m.inGain);
+    }
+    static_cast<Derived*>(this)->ProcessRun(inL, inR, wetL, wetR, n);
+    for (int i = 0; i < n; ++i) Mix(m, inL[i], inR[i], wetL[i], wetR[i], outL + i, outR + i);
+  }
+  [[gnu::always_inline]] static void Mix(const Settings& m, double a, double b, double l, double r, double* outL,
+                                         double* outR) {
     if constexpr (kOrder == MixOrder::GainThenMix) {
       *outL = m.dry * a + m.wet * (l * m.outGain);
       *outR = m.dry * b + m.wet * (r * m.outGain);
@@ -364,5 +380,13 @@ private:
       *outL = (m.dry * a + m.wet * l) * m.outGain;
       *outR = (m.dry * b + m.wet * r) * m.outGain;
     }
+  }
+  [[gnu::always_inline]] void Step(const Settings& m, double* inL, double* inR, double* outL, double* outR) {
+    double a = FiniteOrZero(*inL * m.inGain), b = FiniteOrZero(*inR * m.inGain);
+    double l = a, r = b;
+    static_cast<Derived*>(this)->ProcessBody(a, b, l, r);  // a body may change its dry inputs
+    *inL = a;
+    *inR = b;
+    Mix(m, a, b, l, r, outL, outR);
   }
 };

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IPlugBase.h"
+#include "dsp/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,21 +187,30 @@ void Quill_PlugModule_Co_EQ::UpdateCurvePlot() {
   }
 }
 
-double Quill_PlugModule_Co_EQ::Clip(double x) const {
-  double a = x / clipScale;
-  if (std::fabs(a) > 1.0) {
-    a = a > 0.0 ? 0.9285714285714285 : -0.9285714285714285;
-  } else {
-    const double a2 = a * a, a4 = a2 * a2, a8 = a4 * a4;
-    const double s = a - a8 * a4 * a2 * 0.07142857142857142;
-    a = std::clamp(s, -1.0, 1.0);
-  }
-  return clipScale * a;
-}
+namespace {
+using namespace StereoLanes;
 
-void Quill_PlugModule_Co_EQ::ProcessBody(double inL, double inR, double& outL, double& outR) {
-  double l = FiniteOrZero(inL), r = FiniteOrZero(inR);
-  for (int band = kHigh; band >= kLow; --band) bands_[band].ProcessStereo(l, r);
-  outL = Clip(l);
-  outR = Clip(r);
+// Clip on both channels, operation for operation: x / scale, its sign's step beyond 1, else
+// the polynomial held within +-1 (a not-a-number passes as the clamp lets it), times scale.
+Lanes ClipLanes(Lanes x, Lanes scale) {
+  const Lanes a = x / scale;
+  const Lanes a2 = a * a, a4 = a2 * a2, a8 = a4 * a4;
+  const Lanes s = a - a8 * a4 * a2 * Both(0.07142857142857142);
+  const Lanes held = Select(_mm_cmplt_pd(s, Both(-1.0)), Both(-1.0), Select(_mm_cmplt_pd(Both(1.0), s), Both(1.0), s));
+  const Lanes step = Select(_mm_cmpgt_pd(a, _mm_setzero_pd()), Both(0.9285714285714285), Both(-0.9285714285714285));
+  return scale * Select(_mm_cmpgt_pd(Abs(a), Both(1.0)), step, held);
+}
+} // namespace
+
+double Quill_PlugModule_Co_EQ::Clip(double x) const { return Left(ClipLanes(Both(x), Both(clipScale))); }
+
+void Quill_PlugModule_Co_EQ::ProcessRun(const double*, const double*, double* outL, double* outR, int n) {
+  AnalogFilterBank* const series[] = {&bands_[kHigh], &bands_[kHighMid], &bands_[kLowMid], &bands_[kLow]};
+  AnalogFilterBank::ProcessSeriesRun(series, outL, outR, n);
+  const Lanes scale = Both(clipScale);
+  for (int i = 0; i < n; ++i) {
+    const Lanes y = ClipLanes(Pair(outL[i], outR[i]), scale);
+    _mm_storel_pd(outL + i, y);
+    _mm_storeh_pd(outR + i, y);
+  }
 }

@@ -37,8 +37,11 @@ public:
   void SetMeterView(bool flag) override;
   void LayoutPanel() override;
 
-  // High, high-mid, low-mid, low band, then the clipper; a non-finite input is taken as 0.
-  void ProcessBody(double inL, double inR, double& outL, double& outR);
+  static constexpr bool kFeedsOncePerRun = true;  // the plot draws from the designs, not the samples
+
+  // High, high-mid, low-mid, low band in series over the run, then the clipper (outL, outR
+  // come holding the finite gained inputs l, r).
+  void ProcessRun(const double* l, const double* r, double* outL, double* outR, int n);
   // The soft clipper at clipScale (asymmetric: just beyond -clipScale it jumps to -13/14 of it).
   double Clip(double x) const;
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "dsp/AnalogFilterBank.h"
@@ -113,34 +115,98 @@ TEST(AnalogFilter, RoundingMatchesTheDitherQuantiserOverTheIntegratorRange) {
 
 // Both channels run in one register: each must be its one-channel bank bit for bit, for every
 // node the drive bends, with the drive on, off and negative (a cut: no envelope), and for
-// factors that are and are not powers of two.
+// factors that are and are not powers of two; sample by sample and in runs of any length
+// (across the hiss lines' wraps and the run's own spans).
 TEST(AnalogFilter, StereoRunsLikeTwoMonoBanksSeededApart) {
+  constexpr int kLength = 3000;
+  constexpr int kRuns[] = {1, 7, 32, 64, 65, 200, 511, 3};
   for (FilterType type : {FT::StateVariableLowPass, FT::StateVariableBell, FT::StateVariableHighShelf})
     for (int order : {2, 4})
       for (double saturation : {0.0, 0.05})
       for (double gain : {6.0, -6.0})
-      for (int factor : {order, 3}) {
+      for (int factor : {order, 3, 1}) {
         const FilterDesign design{.order = order, .type = type, .freq = 3000, .rate = 48000, .q = 0.5,
                                   .gainDb = gain, .factor = factor};
-        AnalogFilterBank stereo, left, right;
-        for (AnalogFilterBank* b : {&stereo, &left, &right}) {
+        AnalogFilterBank stereo, runs, left, right;
+        for (AnalogFilterBank* b : {&stereo, &runs, &left, &right}) {
           b->Set(design);
           b->SetSaturation(saturation);
         }
         stereo.Seed(40);
+        runs.Seed(40);
         left.Seed(40);
         right.Seed(41);
-        for (AnalogFilterBank* b : {&stereo, &left, &right}) b->SetNoise(-70, 1.2);
-        for (int i = 0; i < 3000; ++i) {
+        for (AnalogFilterBank* b : {&stereo, &runs, &left, &right}) b->SetNoise(-70, 1.2);
+        std::vector<double> runL(kLength), runR(kLength);
+        for (int i = 0; i < kLength; ++i) runL[i] = 3.0 * TestInput(i), runR[i] = -2.0 * TestInput(i + 50);
+        for (int at = 0, r = 0; at < kLength; at += kRuns[r++ % std::size(kRuns)])
+          runs.ProcessStereoRun(&runL[at], &runR[at], std::min<int>(kRuns[r % std::size(kRuns)], kLength - at));
+        for (int i = 0; i < kLength; ++i) {
           double l = 3.0 * TestInput(i), r = -2.0 * TestInput(i + 50);
           const double expectedLeft = left.Process(l), expectedRight = right.Process(r);
           stereo.ProcessStereo(l, r);
-          ASSERT_EQ(std::memcmp(&l, &expectedLeft, sizeof l), 0)
-              << N(type) << " order " << order << " gain " << gain << " factor " << factor << " at " << i;
-          ASSERT_EQ(std::memcmp(&r, &expectedRight, sizeof r), 0)
-              << N(type) << " order " << order << " gain " << gain << " factor " << factor << " at " << i;
+          for (auto [got, expected, what] : {std::tuple{l, expectedLeft, "left"}, {r, expectedRight, "right"},
+                                             {runL[i], expectedLeft, "run left"}, {runR[i], expectedRight, "run right"}})
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << what << " " << N(type) << " order " << order << " gain " << gain << " factor " << factor
+                << " saturation " << saturation << " at " << i;
         }
       }
+}
+
+// Banks in series over runs give what their per-sample steps one after another give, bit for
+// bit, whether neighbouring stages step together (equal factors of 1 or 2, bands and shelves,
+// each drive kind: on with its envelope, a cut, off) or one after the other (other factors, the
+// low-pass, a bank of two stages, a bypassed bank).
+TEST(AnalogFilter, BanksInSeriesRunAsTheirStepsInTurn) {
+  struct Band {
+    FilterType type;
+    int factor, order;
+    double gain, saturation;
+  };
+  struct Case {
+    std::vector<Band> bands;
+  } cases[] = {
+      {{{FT::StateVariableHighShelf, 2, 2, -6, 0.03}, {FT::StateVariableBell, 2, 2, 3, 0.03},
+        {FT::StateVariableBell, 1, 2, -4, 0.02}, {FT::StateVariableLowShelf, 1, 2, 6, 0.02}}},
+      {{{FT::StateVariableBell, 1, 2, 9, 0.05}, {FT::StateVariableHighShelf, 1, 2, 6, 0.0}}},
+      {{{FT::StateVariableLowShelf, 2, 2, 0, 0.05}, {FT::StateVariableBell, 2, 2, -9, 0.05}}},
+      {{{FT::StateVariableBell, 1, 2, 6, 0.05}, {FT::StateVariableBell, 2, 2, 6, 0.05}}},
+      {{{FT::StateVariableBell, 3, 2, 6, 0.05}, {FT::StateVariableBell, 3, 2, 6, 0.05}}},
+      {{{FT::StateVariableLowPass, 1, 2, 6, 0.05}, {FT::StateVariableBell, 1, 2, 6, 0.05},
+        {FT::StateVariableBell, 1, 4, 6, 0.05}, {FT::StateVariableHighShelf, 1, 2, 3, 0.05}}},
+  };
+  constexpr int kLength = 2500;
+  constexpr int kRuns[] = {1, 2, 3, 7, 32, 64, 65, 200};
+  int index = 0;
+  for (const Case& c : cases) {
+    std::vector<AnalogFilterBank> bySample(c.bands.size()), byRun(c.bands.size());
+    std::vector<AnalogFilterBank*> series;
+    for (size_t k = 0; k < c.bands.size(); ++k) {
+      const Band& b = c.bands[k];
+      for (AnalogFilterBank* bank : {&bySample[k], &byRun[k]}) {
+        bank->Set({.order = b.order, .type = b.type, .freq = 1500.0 + 1000.0 * k, .rate = 48000, .q = 0.7,
+                   .gainDb = b.gain, .factor = b.factor});
+        bank->SetSaturation(b.saturation);
+        bank->Seed(60 + 10 * static_cast<uint32_t>(k));
+        bank->SetNoise(-70, 1.2);
+      }
+      series.push_back(&byRun[k]);
+    }
+    if (index == 5) bySample[3].SetEnabled(false), byRun[3].SetEnabled(false);
+    std::vector<double> runL(kLength), runR(kLength);
+    for (int i = 0; i < kLength; ++i) runL[i] = 3.0 * TestInput(i), runR[i] = -2.0 * TestInput(i + 50);
+    for (int at = 0, r = 0; at < kLength; at += kRuns[r++ % std::size(kRuns)])
+      AnalogFilterBank::ProcessSeriesRun(series, &runL[at], &runR[at],
+                                         std::min<int>(kRuns[r % std::size(kRuns)], kLength - at));
+    for (int i = 0; i < kLength; ++i) {
+      double l = 3.0 * TestInput(i), r = -2.0 * TestInput(i + 50);
+      for (AnalogFilterBank& bank : bySample) bank.ProcessStereo(l, r);
+      ASSERT_EQ(std::memcmp(&l, &runL[i], sizeof l), 0) << "case " << index << " left at " << i;
+      ASSERT_EQ(std::memcmp(&r, &runR[i], sizeof r), 0) << "case " << index << " right at " << i;
+    }
+    ++index;
+  }
 }
 
 TEST(AnalogFilter, DelayLineLengthFollowsTheRate) {

@@ -1,6 +1,10 @@
 // The vintage EQ: "Vibe" and its clipper, oversampling factors, the curve plot, and staying
 // finite at low host rates.
 #include "EqEditorFixture.h"
+#include "support/BitDigest.h"
+
+#include <cstdio>
+#include <tuple>
 
 namespace eqtest {
 namespace {
@@ -157,6 +161,59 @@ TEST(CobaltEq, PlotHidesWithoutViewOrAreaAndAOnePixelPlotComputesNothing) {
     const double first = m.Plot()->productCurve[0];
     EXPECT_TRUE(std::isfinite(first));
     EXPECT_EQ(first != 1.0, c.computed) << c.area.right << c.flag;
+  }
+}
+
+// Known digests of the whole sample path, seeded, with drive and hiss at work (and without
+// drive at Vibe 0), one value at a time and in runs as a chain hands them (in place every
+// other run): the digests were taken from the bands' per-sample stereo step.
+TEST(CobaltEq, BandsAtWorkMatchTheirKnownDigestsInRunsAndOneByOne) {
+  struct Setting {
+    int offset;
+    double value;
+  };
+  struct Case {
+    double rate;
+    std::vector<Setting> settings;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {48000.0, {{CO::kLowGain, 6}, {CO::kLowMidGain, -4}, {CO::kHighMidGain, 3}, {CO::kHighGain, -6}}, 0x855114a755a46b64u},
+      {44100.0, {{CO::kLowGain, 12}, {CO::kLowMidQ, 5}, {CO::kLowMidGain, 15}, {CO::kHighMidGain, -15},
+                 {CO::kHighFreq, 20000}, {CO::kHighGain, 9}, {CO::kVibe, 100}, {kParamMix, 40}, {kParamOutGain, -6}}, 0x913d193731afa59du},
+      {96000.0, {{CO::kLowGain, 9}, {CO::kHighMidGain, 6}, {CO::kHighGain, -9}, {CO::kVibe, 0}, {kParamInGain, 6}}, 0xce9b999b5ee09adcu},
+  };
+  constexpr int kLength = 4000;
+  const std::vector<double> in = Noise(2 * kLength, 0.8, 3);
+  int index = 0;
+  for (const Case& c : cases) {
+    LonePlug plug(c.rate);
+    auto bySample = Make<CO>(plug), byRun = Make<CO>(plug);
+    for (CO* m : {bySample.get(), byRun.get()}) {
+      for (const Setting& s : c.settings) SetParam(*m, s.offset, s.value);
+      m->Seed(21);
+    }
+    std::vector<double> runL(kLength), runR(kLength), outL(kLength), outR(kLength);
+    for (int i = 0; i < kLength; ++i) std::tie(runL[i], runR[i]) = std::pair(in[2 * i], in[2 * i + 1]);
+    quilltest::BitDigest digest;
+    constexpr int kRuns[] = {1, 7, 32, 64, 65, 200};
+    for (int at = 0, r = 0; at < kLength; ++r) {
+      const int n = std::min(kRuns[r % 6], kLength - at);
+      std::vector<double>& resultL = r % 2 ? runL : outL;
+      std::vector<double>& resultR = r % 2 ? runR : outR;
+      byRun->ProcessValues(&runL[at], &runR[at], &resultL[at], &resultR[at], nullptr, nullptr, n);
+      for (int i = at; i < at + n; ++i) {
+        const auto [l, rr] = Step(*bySample, in[2 * i], in[2 * i + 1]);
+        ASSERT_EQ(resultL[i], l) << index << " at " << i;
+        ASSERT_EQ(resultR[i], rr) << index << " at " << i;
+        digest.Add(l);
+        digest.Add(rr);
+      }
+      at += n;
+    }
+    EXPECT_EQ(digest.value, c.digest) << index;
+    if (digest.value != c.digest) std::printf("case %d: 0x%016llxu\n", index, static_cast<unsigned long long>(digest.value));
+    ++index;
   }
 }
 
