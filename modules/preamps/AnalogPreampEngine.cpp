@@ -234,9 +234,13 @@ template <bool kVariance, int kTonePasses>
     if (e > 1.0) e = 1.0;
     st.hissEnvelope = e;
     if constexpr (kVariance) {
-      const double n0 = channels_[0].hiss.Next(), n1 = channels_[1].hiss.Next();
-      z = z + Pair(n0, n1) * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
+      if (!hissPaired_) [[unlikely]] {
+        hissPair_.Load(channels_[0].hiss, channels_[1].hiss);
+        hissPaired_ = true;
+      }
+      z = z + hissPair_.Next() * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
     } else {
+      if (hissPaired_) [[unlikely]] UnpairHiss();
       const double n0 = channels_[0].hiss.Next();
       z = z + Both(n0 * j[2] * d.hissDrive * e);
     }

@@ -4,6 +4,7 @@
 #include "dsp/FilterBank.h"
 #include "dsp/GaussianNoiseTable.h"
 #include "dsp/NoiseSource.h"
+#include "dsp/NoiseSourcePair.h"
 #include "dsp/TonePair.h"
 #include "dsp/Waveshaper.h"
 #include "modules/preamps/AnalogModel.h"
@@ -151,6 +152,8 @@ public:
 
   const AnalogModel& Model() const { return model_; }
   const AnalogEngineDesign& Design() const { return design_; }
+  // A channel's designs and hiss source; while stereo variance runs the hiss, the sources'
+  // running state is the engine's and shows here only after a set-up call.
   const AnalogEngineChannel& Channel(int c) const { return channels_[c]; }
   // Shapers in the order low left, low right, high left, high right (their curves and
   // envelope coefficients; the envelopes run in State()).
@@ -193,6 +196,9 @@ private:
   Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive);
   Lanes ClipSum(Lanes a, Lanes b) const;
   void DesignSplit();
+  // With stereo variance both hiss sources draw in one register; they take the pair's state
+  // back before the sources run alone or change.
+  void UnpairHiss();
   void Pack();
   double Clamp(double f) const;
 
@@ -201,6 +207,8 @@ private:
   AnalogEngineChannel channels_[2];
   Waveshaper shapers_[4];
   GaussianNoiseTable jitter_;
+  NoiseSourcePair hissPair_;
+  bool hissPaired_ = false;
   AnalogEngineState state_;
   PackedDesign packed_;
   // 0, 1 or 2; with or without stereo variance, the process follows the switch at once.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "modules/preamps/AnalogPreampEngine.h"
@@ -310,6 +312,52 @@ TEST(AnalogEngineProcess, WideBuildGivesThePlainBuildsBits) {
     ASSERT_EQ(plain.size(), wide.size());
     EXPECT_EQ(0, std::memcmp(plain.data(), wide.data(), plain.size() * sizeof(double)));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs recorded before the two hiss sources drew side by side: the hiss must stay on them
+// while the channel mode flips under it (one source drawing, then both again) and the noise
+// settings change mid-run.
+TEST(AnalogEngineProcess, HissStaysOnTheReferenceAcrossModeAndNoiseChanges) {
+  AnalogPreampEngine e;
+  e.Seed(5);
+  e.hissEnabled = true;
+  e.SetModel(31, 48000.0);
+  e.stereoVariance = true;
+  e.SetSampleRate(48000.0);
+  e.ApplyFilters();
+  e.SetDrive(3.0, true);
+  uint32_t state = 777;
+  auto noise = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state) / 4294967296.0 - 0.5;
+  };
+  const std::tuple<int, double, double> expected[] = {
+      {2999, 0.15511661576687946, 0.4422731788722476},    {3000, 0.40431970571028875, 0.28630489096478268},
+      {4999, 0.2752182773239148, 0.14240095632618424},    {5000, 0.31416236711717554, 0.23828303880116969},
+      {6999, 0.11542594707665715, 0.26014126892867673},   {7000, 0.32296860332099986, -0.12806294857117029},
+      {8999, -0.052354129637038574, -0.063228390088538755}, {9000, 0.34398663754843384, -0.12505032382874018},
+      {11999, -0.45433597604982617, -0.43987775350138947}};
+  size_t next = 0;
+  for (int n = 0; n < 12000; ++n) {
+    if (n == 3000) e.stereoVariance = false;
+    if (n == 5000) e.stereoVariance = true;
+    if (n == 7000) e.UpdateNoise(1.5, 0.8);
+    if (n == 9000) {
+      e.stereoVariance = false;
+      e.UpdateNoise(1.0, 1.2);
+    }
+    if (n == 10500) e.stereoVariance = true;
+    const PreampSample y = e.ProcessSample(1.6 * noise(), noise());
+    if (next == std::size(expected) || n != std::get<0>(expected[next])) continue;
+    EXPECT_NEAR(y.left, std::get<1>(expected[next]), 1e-12) << "n = " << n;
+    EXPECT_NEAR(y.right, std::get<2>(expected[next]), 1e-12) << "n = " << n;
+    ++next;
+  }
+  EXPECT_EQ(next, std::size(expected));
 }
 
 }  // namespace
