@@ -27,7 +27,7 @@ void BM_PreampEngine(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kBenchBlock; ++i) {
-      const StereoSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
+      const PreampSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
       sum += y.left + y.right;
     }
     benchmark::DoNotOptimize(sum);

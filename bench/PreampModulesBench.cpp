@@ -54,7 +54,7 @@ struct EngineRig {
   double Block(const std::vector<double>& in) {
     double sum = 0.0;
     for (int i = 0; i < kBenchBlock; ++i) {
-      const StereoSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
+      const PreampSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
       sum += y.left + y.right;
     }
     return sum;

@@ -55,6 +55,8 @@ public:
   NoiseGenerator Generator() const { return generator; }
 
 private:
+  friend class NoiseSourcePair;
+
   Lcg white;
   Lcg pink;
   float pinkSum = 0.0f;

@@ -65,7 +65,7 @@ public:
   double thresholdDb = -1.0;
   double ratioSetting = 0.0;
   double outputFactor = 1.0;
-  StereoSample engineOut{};
+  PreampSample engineOut{};
 
 private:
   // The shelf run on both channels at once (its oversampled passes averaged, as the bank does).

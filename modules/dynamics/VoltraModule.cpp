@@ -225,7 +225,7 @@ void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, 
   double a = inGainV * l, b = inGainV * r;
   if (MidSide()) EncodeMidSide(a, b);
   if (analogEngaged) {
-    const StereoSample s = engine.ProcessSample(a, b);
+    const PreampSample s = engine.ProcessSample(a, b);
     a = s.left;
     b = s.right;
   }

@@ -40,14 +40,27 @@ ClipDesign ClipDesign::Of(double ceiling, int order) {
           .limit = (order - 1.0) / order, .order = order};
 }
 
-AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation) : jitter_(kJitterLength, 1.0, jitterDeviation) {
+bool AnalogPreampEngine::WideVectorsAvailable() {
+#if defined(__x86_64__)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
+
+AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation, bool wideVectors)
+    : jitter_(kJitterLength, 1.0, jitterDeviation), wide_(wideVectors && WideVectorsAvailable()) {
   SetModel(25, 44100.0);
   SetDrive(1.0, true);
 }
 
 void AnalogPreampEngine::ChooseProcess() {
   // The tone pair ticks twice per sample up to 80000 Hz, once above.
-  tonePasses_ = design_.toneActive ? channels_[0].tone.Bell().Factor() : 0;
+  tonePasses_ = design_.toneActive ? std::clamp(channels_[0].tone.Bell().Factor(), 1, 2) : 0;
 }
 
 void AnalogPreampEngine::Pack() {
@@ -164,7 +177,7 @@ double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
 }
 
 template <bool kVariance, int kTonePasses>
-Lanes AnalogPreampEngine::Run(Lanes in) {
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Run(Lanes in) {
   const AnalogEngineDesign& d = design_;
   const PackedDesign& p = packed_;
   AnalogEngineState& st = state_;
@@ -221,9 +234,13 @@ Lanes AnalogPreampEngine::Run(Lanes in) {
     if (e > 1.0) e = 1.0;
     st.hissEnvelope = e;
     if constexpr (kVariance) {
-      const double n0 = channels_[0].hiss.Next(), n1 = channels_[1].hiss.Next();
-      z = z + Pair(n0, n1) * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
+      if (!hissPaired_) [[unlikely]] {
+        hissPair_.Load(channels_[0].hiss, channels_[1].hiss);
+        hissPaired_ = true;
+      }
+      z = z + hissPair_.Next() * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
     } else {
+      if (hissPaired_) [[unlikely]] UnpairHiss();
       const double n0 = channels_[0].hiss.Next();
       z = z + Both(n0 * j[2] * d.hissDrive * e);
     }
@@ -257,9 +274,23 @@ Lanes AnalogPreampEngine::Run(Lanes in) {
   return out;
 }
 
-template Lanes AnalogPreampEngine::Run<false, 0>(Lanes);
-template Lanes AnalogPreampEngine::Run<false, 1>(Lanes);
-template Lanes AnalogPreampEngine::Run<false, 2>(Lanes);
-template Lanes AnalogPreampEngine::Run<true, 0>(Lanes);
-template Lanes AnalogPreampEngine::Run<true, 1>(Lanes);
-template Lanes AnalogPreampEngine::Run<true, 2>(Lanes);
+template <bool kVariance, int kTonePasses>
+Lanes AnalogPreampEngine::PlainProcess(AnalogPreampEngine& engine, Lanes in) {
+  return engine.Run<kVariance, kTonePasses>(in);
+}
+
+// The VEX encoding's three operands spare the register copies the two-operand one needs.
+// No FMA here: the operations and their rounding stay those of the plain build.
+template <bool kVariance, int kTonePasses>
+#if defined(__x86_64__)
+[[gnu::target("avx2")]]
+#endif
+Lanes AnalogPreampEngine::WideProcess(AnalogPreampEngine& engine, Lanes in) {
+  return engine.Run<kVariance, kTonePasses>(in);
+}
+
+const AnalogPreampEngine::Process AnalogPreampEngine::kProcesses[2][2][3] = {
+    {{&PlainProcess<false, 0>, &PlainProcess<false, 1>, &PlainProcess<false, 2>},
+     {&PlainProcess<true, 0>, &PlainProcess<true, 1>, &PlainProcess<true, 2>}},
+    {{&WideProcess<false, 0>, &WideProcess<false, 1>, &WideProcess<false, 2>},
+     {&WideProcess<true, 0>, &WideProcess<true, 1>, &WideProcess<true, 2>}}};

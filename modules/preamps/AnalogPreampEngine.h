@@ -4,12 +4,14 @@
 #include "dsp/FilterBank.h"
 #include "dsp/GaussianNoiseTable.h"
 #include "dsp/NoiseSource.h"
+#include "dsp/NoiseSourcePair.h"
 #include "dsp/TonePair.h"
 #include "dsp/Waveshaper.h"
 #include "modules/preamps/AnalogModel.h"
 #include "dsp/StereoLanes.h"
 
-struct StereoSample {
+// One stereo sample in and out of the engine and the preamp core.
+struct PreampSample {
   double left = 0.0;
   double right = 0.0;
 };
@@ -99,25 +101,24 @@ public:
 
   // Builds every filter at its final order, the jitter table (mean 1; a deviation of 0 holds
   // the jitter at exactly 1, for tests), loads model 25 at 44100 Hz and sets drive 1 with make-up.
-  explicit AnalogPreampEngine(double jitterDeviation = kJitterDeviation);
+  // wideVectors picks the process built for processors with AVX2 where there is one: the same
+  // operations in the same order, so the same bits, in fewer instructions.
+  explicit AnalogPreampEngine(double jitterDeviation = kJitterDeviation, bool wideVectors = WideVectorsAvailable());
   AnalogPreampEngine(const AnalogPreampEngine&) = delete;
   AnalogPreampEngine& operator=(const AnalogPreampEngine&) = delete;
 
   // One stereo sample. A non-finite input is taken as 0 and a finite one limited to +-65536,
   // so no state can be poisoned by a stray value.
-  StereoSample ProcessSample(double inL, double inR) {
+  PreampSample ProcessSample(double inL, double inR) {
     const Lanes y = ProcessLanes(StereoLanes::Pair(inL, inR));
     return {StereoLanes::Left(y), StereoLanes::Right(y)};
   }
   // The same on a sample held as lanes (left low, right high), for owners that keep their
-  // samples there. Direct calls: the branches follow settings, so they are predicted.
-  Lanes ProcessLanes(Lanes x) {
-    switch (tonePasses_) {
-      case 0: return stereoVariance ? Run<true, 0>(x) : Run<false, 0>(x);
-      case 1: return stereoVariance ? Run<true, 1>(x) : Run<false, 1>(x);
-      default: return stereoVariance ? Run<true, 2>(x) : Run<false, 2>(x);
-    }
-  }
+  // samples there. The call follows settings, so it is predicted.
+  Lanes ProcessLanes(Lanes x) { return kProcesses[wide_][stereoVariance][tonePasses_](*this, x); }
+
+  // Whether this processor has AVX2 (always false off x86-64).
+  static bool WideVectorsAvailable();
 
   // Loads the model (a number the table does not hold loads nothing and keeps the constants),
   // re-derives the band gains, shares, cross-feed, curves and hiss switch, then SetSampleRate.
@@ -151,6 +152,8 @@ public:
 
   const AnalogModel& Model() const { return model_; }
   const AnalogEngineDesign& Design() const { return design_; }
+  // A channel's designs and hiss source; while stereo variance runs the hiss, the sources'
+  // running state is the engine's and shows here only after a set-up call.
   const AnalogEngineChannel& Channel(int c) const { return channels_[c]; }
   // Shapers in the order low left, low right, high left, high right (their curves and
   // envelope coefficients; the envelopes run in State()).
@@ -176,15 +179,26 @@ private:
     Lanes makeUpGain, dcCoefficient;
   };
 
-  // kTonePasses: 0 with the tone pair idle, else its ticks per sample.
+  // kTonePasses: 0 with the tone pair idle, else its ticks per sample. Inlined into the two
+  // builds of the process below.
   template <bool kVariance, int kTonePasses>
   Lanes Run(Lanes in);
+  using Process = Lanes (*)(AnalogPreampEngine& engine, Lanes in);
+  template <bool kVariance, int kTonePasses>
+  static Lanes PlainProcess(AnalogPreampEngine& engine, Lanes in);
+  template <bool kVariance, int kTonePasses>
+  static Lanes WideProcess(AnalogPreampEngine& engine, Lanes in);
+  // By encoding (plain, wide), stereo variance and tone passes.
+  static const Process kProcesses[2][2][3];
   // The tone pair's ticks per sample for its state and rate.
   void ChooseProcess();
   // Both channels' shapers of one band (0 low, 1 high) on the band's samples u.
   Lanes ShapeBand(int band, CurveKind kind, Lanes u, Lanes drive);
   Lanes ClipSum(Lanes a, Lanes b) const;
   void DesignSplit();
+  // With stereo variance both hiss sources draw in one register; they take the pair's state
+  // back before the sources run alone or change.
+  void UnpairHiss();
   void Pack();
   double Clamp(double f) const;
 
@@ -193,8 +207,11 @@ private:
   AnalogEngineChannel channels_[2];
   Waveshaper shapers_[4];
   GaussianNoiseTable jitter_;
+  NoiseSourcePair hissPair_;
+  bool hissPaired_ = false;
   AnalogEngineState state_;
   PackedDesign packed_;
   // 0, 1 or 2; with or without stereo variance, the process follows the switch at once.
   int tonePasses_ = 0;
+  bool wide_ = false;
 };

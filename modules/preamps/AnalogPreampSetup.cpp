@@ -193,6 +193,7 @@ void AnalogPreampEngine::SetFilter(int slot, double f, double q, double g) {
 }
 
 void AnalogPreampEngine::UpdateNoise(double levelScale, double colourScale) {
+  UnpairHiss();
   if (model_.hissLevelDb >= 0.0) {
     design_.hissActive = false;
     return;
@@ -202,7 +203,14 @@ void AnalogPreampEngine::UpdateNoise(double levelScale, double colourScale) {
   design_.hissActive = true;
 }
 
+void AnalogPreampEngine::UnpairHiss() {
+  if (!hissPaired_) return;
+  hissPair_.Store(channels_[0].hiss, channels_[1].hiss);
+  hissPaired_ = false;
+}
+
 void AnalogPreampEngine::Seed(uint32_t seed) {
+  UnpairHiss();
   jitter_.Reseed(seed);
   // Distinct, never-zero seeds for the two hiss sources.
   channels_[0].hiss.Seed((seed * 2654435761u) | 1u);

@@ -346,7 +346,7 @@ void PreampCore::ChooseRun() {
   run_ = kRuns[index];
 }
 
-StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {
+PreampSample PreampCore::Encode(ChannelMode mode, double l, double r) {
   const Lanes in = Pair(l, r);
   const Lanes x = mode == ChannelMode::Mono      ? Encode<ChannelMode::Mono>(in)
                   : mode == ChannelMode::MidSide ? Encode<ChannelMode::MidSide>(in)
@@ -354,7 +354,7 @@ StereoSample PreampCore::Encode(ChannelMode mode, double l, double r) {
   return {Left(x), Right(x)};
 }
 
-StereoSample PreampCore::Decode(ChannelMode mode, StereoSample e) {
+PreampSample PreampCore::Decode(ChannelMode mode, PreampSample e) {
   const Lanes in = Pair(e.left, e.right);
   const Lanes y = mode == ChannelMode::Mono      ? Decode<ChannelMode::Mono>(in)
                   : mode == ChannelMode::MidSide ? Decode<ChannelMode::MidSide>(in)

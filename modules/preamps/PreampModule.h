@@ -87,8 +87,8 @@ public:
     else if constexpr (kMode == ChannelMode::MidSide) return Both(0.5) * _mm_unpacklo_pd(e - Swap(e), e + Swap(e));
     else return e;
   }
-  static StereoSample Encode(ChannelMode mode, double l, double r);
-  static StereoSample Decode(ChannelMode mode, StereoSample e);
+  static PreampSample Encode(ChannelMode mode, double l, double r);
+  static PreampSample Decode(ChannelMode mode, PreampSample e);
   // Meter positions for an envelope level, as the meters draw it: a needle v = level * k limited
   // to [0.1, 1] shows (v - 0.1) / 0.9; a bar shows the dB of level * k on [-24, 0] as 0..1.
   static double NeedlePosition(double level, double k);
@@ -100,7 +100,7 @@ public:
   FilterBank presenceBell;      // the cookbook presence pair
   AnalogFilterBank presenceAnalog;  // the analog presence pair
   std::array<VU_Envelope, 4> envelopes;  // one needle, or input L, R and output L, R
-  StereoSample engineOut{};     // the last engine result
+  PreampSample engineOut{};     // the last engine result
   double driveGain = 1.0;       // "Input" as a gain; also scales the input meter
   double preGain = 1.0;         // before the engine (pre-gain members)
   double outputGain = 1.0;

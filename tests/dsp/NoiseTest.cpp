@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "dsp/GaussianNoiseTable.h"
 #include "dsp/MersenneTwister.h"
 #include "dsp/NoiseSource.h"
+#include "dsp/NoiseSourcePair.h"
 
 namespace {
 
@@ -128,6 +130,50 @@ TEST(NoiseSource, SeedMakesTheOutputRepeat) {
   a.SetLevel(-20, 48000);
   b.SetLevel(-20, 48000);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(a.Next(), b.Next());
+}
+
+}  // namespace
+
+namespace {
+
+// The pair must give each source's own draws bit for bit, its redraws included, and hand the
+// sources back where they would be. The walk is seen near its bound, where it redraws; with
+// these seeds the pink sum of the first source leaves its bounds at the 65536th draw, while the
+// second's stays inside.
+TEST(NoiseSourcePair, GivesEachSourcesOwnDrawsAndHandsTheStateBack) {
+  struct Row {
+    double colour, levelDb, rate;
+  } rows[] = {{0.39, -20.0, 44100.0}, {0.842105, -78.9, 48000.0}, {1.0, -20.0, 96000.0}, {1.53, -30.0, 48000.0},
+              {2.5, -20.0, 192000.0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "colour " << r.colour);
+    NoiseSource a, b, soloA, soloB;
+    a.Seed(183);
+    b.Seed(1183);
+    for (NoiseSource* s : {&a, &b}) {
+      s->SetLevel(r.levelDb, r.rate);
+      s->SetColour(r.colour, r.rate);
+    }
+    soloA = a;
+    soloB = b;
+    NoiseSourcePair pair;
+    pair.Load(a, b);
+    float widest = 0.0f;
+    for (int n = 0; n < 300000; ++n) {
+      alignas(16) double both[2];
+      _mm_store_pd(both, pair.Next());
+      const double expected[2] = {soloA.Next(), soloB.Next()};
+      ASSERT_EQ(0, std::memcmp(both, expected, sizeof both)) << "n = " << n << ": " << both[0] << " " << expected[0]
+                                                            << ", " << both[1] << " " << expected[1];
+      widest = std::max(widest, std::fabs(soloA.Walk()));
+    }
+    if (r.colour < 1.0) EXPECT_GT(widest, 7.5f);
+    pair.Store(a, b);
+    for (int n = 0; n < 1000; ++n) {
+      ASSERT_EQ(a.Next(), soloA.Next());
+      ASSERT_EQ(b.Next(), soloB.Next());
+    }
+  }
 }
 
 }  // namespace

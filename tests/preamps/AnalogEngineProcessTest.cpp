@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "modules/preamps/AnalogPreampEngine.h"
@@ -23,7 +26,7 @@ struct Case {
   std::vector<std::tuple<int, double, double>> expected;
 };
 
-std::vector<StereoSample> Render(const Case& c, int length) {
+std::vector<PreampSample> Render(const Case& c, int length) {
   AnalogPreampEngine e(0.0);  // jitter held at 1
   e.hissEnabled = false;
   e.SetModel(c.model, c.rate);
@@ -31,7 +34,7 @@ std::vector<StereoSample> Render(const Case& c, int length) {
   e.SetSampleRate(c.rate);
   e.ApplyFilters();
   e.SetDrive(c.drive, c.compensate);
-  std::vector<StereoSample> out(length);
+  std::vector<PreampSample> out(length);
   for (int n = 0; n < length; ++n) out[n] = e.ProcessSample(c.left(n), c.right(n));
   return out;
 }
@@ -50,7 +53,7 @@ TEST(AnalogEngineProcess, KnownAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int length = std::get<0>(c.expected.back()) + 1;
-    const std::vector<StereoSample> out = Render(c, length);
+    const std::vector<PreampSample> out = Render(c, length);
     for (const auto& [n, l, r] : c.expected) {
       EXPECT_NEAR(out[n].left, l, 1e-9) << "n = " << n;
       EXPECT_NEAR(out[n].right, r, 1e-9) << "n = " << n;
@@ -67,7 +70,7 @@ TEST(AnalogEngineProcess, Model29RmsOverTheSecondHalfSecond) {
                [](int n) { return 0.5 * std::sin(kTwoPi * 1000.0 * n / 44100.0); },
                [](int n) { return 0.8 * std::sin(kTwoPi * 110.0 * n / 44100.0); },
                {}};
-  const std::vector<StereoSample> out = Render(c, 44100);
+  const std::vector<PreampSample> out = Render(c, 44100);
   double l = 0.0, r = 0.0;
   for (int n = 22050; n < 44100; ++n) {
     l += out[n].left * out[n].left;
@@ -82,7 +85,7 @@ TEST(AnalogEngineProcess, FreshEnginePassesASineWithTheOutputTrim) {
   std::vector<double> out;
   for (int n = 0; n < 2 * 44100; ++n) {
     const double x = std::sin(kTwoPi * 1000.0 * n / 44100.0);
-    const StereoSample y = e.ProcessSample(x, x);
+    const PreampSample y = e.ProcessSample(x, x);
     if (n >= 44100) out.push_back(y.left);
   }
   // One second holds exactly 1000 periods: amplitude from the RMS about the mean.
@@ -127,14 +130,14 @@ TEST(AnalogEngineProcess, SilenceInSilenceOutAndTheTailDies) {
   ForEveryConfiguration([](AnalogPreampEngine& e, int model, double rate, bool) {
     const int second = static_cast<int>(rate);
     for (int n = 0; n < second / 10; ++n) {
-      const StereoSample y = e.ProcessSample(0.0, 0.0);
+      const PreampSample y = e.ProcessSample(0.0, 0.0);
       ASSERT_EQ(y.left, 0.0);
       ASSERT_EQ(y.right, 0.0);
     }
     for (int n = 0; n < second / 2; ++n) e.ProcessSample(Programme(n, rate), -Programme(n + 17, rate));
     double tail = 0.0;
     for (int n = 0; n < second + second / 10; ++n) {
-      const StereoSample y = e.ProcessSample(0.0, 0.0);
+      const PreampSample y = e.ProcessSample(0.0, 0.0);
       if (n >= second) tail = std::max({tail, std::fabs(y.left), std::fabs(y.right)});
     }
     // The default model's 0.1 Hz output high-pass rings for far longer.
@@ -153,15 +156,15 @@ TEST(AnalogEngineProcess, NonFiniteSamplesActAsZeroAndHugeOnesStayFinite) {
       Configure(dirty, model, rate, variance);
       for (int n = 0; n < 2000; ++n) {
         const double x = Programme(n, rate);
-        const StereoSample a = clean.ProcessSample(n == 500 ? 0.0 : x, x);
-        const StereoSample b = dirty.ProcessSample(n == 500 ? bad : x, x);
+        const PreampSample a = clean.ProcessSample(n == 500 ? 0.0 : x, x);
+        const PreampSample b = dirty.ProcessSample(n == 500 ? bad : x, x);
         ASSERT_EQ(a.left, b.left) << "n = " << n;
         ASSERT_EQ(a.right, b.right) << "n = " << n;
       }
     }
     e.ProcessSample(1e300, -1e300);
     for (int n = 0; n < 2000; ++n) {
-      const StereoSample y = e.ProcessSample(Programme(n, rate), 0.0);
+      const PreampSample y = e.ProcessSample(Programme(n, rate), 0.0);
       ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right)) << "n = " << n;
     }
   });
@@ -183,7 +186,7 @@ TEST(AnalogEngineProcess, FeedbackLoopStaysBoundedAtMegahertzRates) {
           const bool loud = n >= 30000;
           state = state * 1664525u + 1013904223u;
           const double x = loud ? 16.0 * (static_cast<double>(state) / 4294967296.0 - 0.5) : 0.0;
-          const StereoSample y = e.ProcessSample(x, -x);
+          const PreampSample y = e.ProcessSample(x, -x);
           const double peak = std::max(std::fabs(y.left), std::fabs(y.right));
           ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right)) << "n = " << n;
           (loud ? loudPeak : silentPeak) = std::max(loud ? loudPeak : silentPeak, peak);
@@ -202,7 +205,7 @@ TEST(AnalogEngineProcess, SeedMakesTheOutputRepeat) {
     e.SetDrive(3.0, true);
     std::vector<double> out;
     for (int n = 0; n < 4000; ++n) {
-      const StereoSample y = e.ProcessSample(Programme(n, 48000.0), Programme(n + 3, 48000.0));
+      const PreampSample y = e.ProcessSample(Programme(n, 48000.0), Programme(n + 3, 48000.0));
       out.push_back(y.left);
       out.push_back(y.right);
     }
@@ -262,13 +265,99 @@ TEST(AnalogEngineProcess, LongNoiseRunStaysOnTheReferenceOutput) {
     };
     int next = 0;
     for (int n = 0; n <= kAt[2]; ++n) {
-      const StereoSample y = e.ProcessSample(1.6 * noise(), noise());
+      const PreampSample y = e.ProcessSample(1.6 * noise(), noise());
       if (n != kAt[next]) continue;
       EXPECT_NEAR(y.left, r.expected[next][0], 1e-12) << "n = " << n;
       EXPECT_NEAR(y.right, r.expected[next][1], 1e-12) << "n = " << n;
       ++next;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The build for wider vectors must do the plain build's operations in its order: the same
+// seeded run, hiss and tone pair included, gives the same bits both ways.
+TEST(AnalogEngineProcess, WideBuildGivesThePlainBuildsBits) {
+  if (!AnalogPreampEngine::WideVectorsAvailable()) GTEST_SKIP() << "no AVX2 here";
+  struct Row {
+    int model;
+    double rate;
+    bool variance;
+    double drive;
+  } rows[] = {{29, 48000.0, true, 3.0}, {29, 96000.0, false, 0.5}, {31, 44100.0, true, 5.0},
+              {36, 192000.0, false, 4.0}, {40, 88200.0, true, 1.0}, {25, 48000.0, false, 2.0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "model " << r.model << ", rate " << r.rate << ", variance " << r.variance);
+    auto run = [&r](bool wide) {
+      AnalogPreampEngine e(AnalogPreampEngine::kJitterDeviation, wide);
+      e.Seed(7);
+      e.hissEnabled = true;
+      e.SetModel(r.model, r.rate);
+      e.stereoVariance = r.variance;
+      e.SetSampleRate(r.rate);
+      e.ApplyFilters();
+      e.SetDrive(r.drive, true);
+      std::vector<double> out;
+      for (int n = 0; n < 20000; ++n) {
+        const PreampSample y = e.ProcessSample(1.2 * Programme(n, r.rate), Programme(n + 5, r.rate));
+        out.push_back(y.left);
+        out.push_back(y.right);
+      }
+      return out;
+    };
+    const std::vector<double> plain = run(false), wide = run(true);
+    ASSERT_EQ(plain.size(), wide.size());
+    EXPECT_EQ(0, std::memcmp(plain.data(), wide.data(), plain.size() * sizeof(double)));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs recorded before the two hiss sources drew side by side: the hiss must stay on them
+// while the channel mode flips under it (one source drawing, then both again) and the noise
+// settings change mid-run.
+TEST(AnalogEngineProcess, HissStaysOnTheReferenceAcrossModeAndNoiseChanges) {
+  AnalogPreampEngine e;
+  e.Seed(5);
+  e.hissEnabled = true;
+  e.SetModel(31, 48000.0);
+  e.stereoVariance = true;
+  e.SetSampleRate(48000.0);
+  e.ApplyFilters();
+  e.SetDrive(3.0, true);
+  uint32_t state = 777;
+  auto noise = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state) / 4294967296.0 - 0.5;
+  };
+  const std::tuple<int, double, double> expected[] = {
+      {2999, 0.15511661576687946, 0.4422731788722476},    {3000, 0.40431970571028875, 0.28630489096478268},
+      {4999, 0.2752182773239148, 0.14240095632618424},    {5000, 0.31416236711717554, 0.23828303880116969},
+      {6999, 0.11542594707665715, 0.26014126892867673},   {7000, 0.32296860332099986, -0.12806294857117029},
+      {8999, -0.052354129637038574, -0.063228390088538755}, {9000, 0.34398663754843384, -0.12505032382874018},
+      {11999, -0.45433597604982617, -0.43987775350138947}};
+  size_t next = 0;
+  for (int n = 0; n < 12000; ++n) {
+    if (n == 3000) e.stereoVariance = false;
+    if (n == 5000) e.stereoVariance = true;
+    if (n == 7000) e.UpdateNoise(1.5, 0.8);
+    if (n == 9000) {
+      e.stereoVariance = false;
+      e.UpdateNoise(1.0, 1.2);
+    }
+    if (n == 10500) e.stereoVariance = true;
+    const PreampSample y = e.ProcessSample(1.6 * noise(), noise());
+    if (next == std::size(expected) || n != std::get<0>(expected[next])) continue;
+    EXPECT_NEAR(y.left, std::get<1>(expected[next]), 1e-12) << "n = " << n;
+    EXPECT_NEAR(y.right, std::get<2>(expected[next]), 1e-12) << "n = " << n;
+    ++next;
+  }
+  EXPECT_EQ(next, std::size(expected));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST(AnalogEngineSetup, EqualInputsGiveEqualChannelsOnlyWithoutFeedback) {
     bool equal = true;
     for (int n = 0; n < 4410; ++n) {
       const double x = 0.6 * std::sin(0.05 * n) + 0.1 * std::sin(0.9 * n);
-      const StereoSample y = e.ProcessSample(x, x);
+      const PreampSample y = e.ProcessSample(x, x);
       equal = equal && y.left == y.right;
     }
     EXPECT_EQ(equal, r.equal);

@@ -35,23 +35,23 @@ TEST_F(PreampTest, ChannelModesEncodeAndDecode) {
   using M = ChannelMode;
   const struct {
     M mode;
-    StereoSample engine, out;
+    PreampSample engine, out;
   } decoded[] = {
       {M::MidSide, {2.0, 0.0}, {1.0, 1.0}}, {M::MidSide, {0.0, 2.0}, {-1.0, 1.0}},
       {M::Mono, {0.5, -3.0}, {0.5, 0.5}},   {M::Stereo, {0.5, -3.0}, {0.5, -3.0}},
   };
   for (const auto& c : decoded) {
-    const StereoSample out = PreampCore::Decode(c.mode, c.engine);
+    const PreampSample out = PreampCore::Decode(c.mode, c.engine);
     EXPECT_EQ(out.left, c.out.left);
     EXPECT_EQ(out.right, c.out.right);
   }
   // An engine that gave back its input would give back L and R (mono: their mean on both).
   for (M mode : {M::Stereo, M::StereoVariance, M::MidSide}) {
-    const StereoSample back = PreampCore::Decode(mode, PreampCore::Encode(mode, 0.75, -0.25));
+    const PreampSample back = PreampCore::Decode(mode, PreampCore::Encode(mode, 0.75, -0.25));
     EXPECT_EQ(back.left, 0.75);
     EXPECT_EQ(back.right, -0.25);
   }
-  const StereoSample mono = PreampCore::Decode(M::Mono, PreampCore::Encode(M::Mono, 0.75, -0.25));
+  const PreampSample mono = PreampCore::Decode(M::Mono, PreampCore::Encode(M::Mono, 0.75, -0.25));
   EXPECT_EQ(mono.left, 0.25);
   EXPECT_EQ(mono.right, 0.25);
 }
