@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/FastMath.h"
 #include "dsp/LaneCurves.h"
 #include "dsp/StereoLanes.h"
@@ -296,20 +297,12 @@ __attribute__((target("avx2"))) void RunStereoAvx2(const AnalogStageDesign& d, A
                                                    double* right, int n) {
   RunStereoBody<kNode, kDrive, kFactor>(d, pair, left, right, n);
 }
-
-bool HasAvx2() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
 #endif
 
 template <Node kNode, Drive kDrive, int kFactor>
 AnalogStageDesign::RunFunction ChooseRun() {
 #if defined(__x86_64__)
-  if (HasAvx2()) return &RunStereoAvx2<kNode, kDrive, kFactor>;
+  if (CpuHasAvx2()) return &RunStereoAvx2<kNode, kDrive, kFactor>;
 #endif
   return &RunStereo<kNode, kDrive, kFactor>;
 }
@@ -580,7 +573,7 @@ bool RunStereoTwoInSeries(const AnalogStageDesign& da, AnalogFilterStage* a, con
                           AnalogFilterStage* b, double* left, double* right, int n) {
 #if defined(__x86_64__)
   const bool bandA = da.seriesNode == 2, bandB = db.seriesNode == 2;
-  if (!HasAvx2() || da.factor != db.factor || da.factor > 2 || da.seriesNode == 0 || db.seriesNode == 0) return false;
+  if (!CpuHasAvx2() || da.factor != db.factor || da.factor > 2 || da.seriesNode == 0 || db.seriesNode == 0) return false;
   if (n <= kLag) {
     da.runStereo(da, a, left, right, n);
     db.runStereo(db, b, left, right, n);

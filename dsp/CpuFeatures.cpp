@@ -2,8 +2,11 @@
 
 bool CpuHasAvx2() {
 #if defined(__x86_64__)
-  __builtin_cpu_init();  // in case the caller runs before the runtime's own set-up
-  return __builtin_cpu_supports("avx2");
+  static const bool available = [] {
+    __builtin_cpu_init();  // in case the caller runs before the runtime's own set-up
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
 #else
   return false;
 #endif

@@ -1,4 +1,5 @@
 #include "modules/preamps/AnalogPreampEngine.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/LaneCurves.h"
 
 #include <algorithm>
@@ -40,17 +41,7 @@ ClipDesign ClipDesign::Of(double ceiling, int order) {
           .limit = (order - 1.0) / order, .order = order};
 }
 
-bool AnalogPreampEngine::WideVectorsAvailable() {
-#if defined(__x86_64__)
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-#else
-  return false;
-#endif
-}
+bool AnalogPreampEngine::WideVectorsAvailable() { return CpuHasAvx2(); }
 
 AnalogPreampEngine::AnalogPreampEngine(double jitterDeviation, bool wideVectors)
     : jitter_(kJitterLength, 1.0, jitterDeviation), wide_(wideVectors && WideVectorsAvailable()) {

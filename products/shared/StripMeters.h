@@ -7,6 +7,7 @@
 #include "controls/IMeterBar.h"
 #include "controls/IMeterRange.h"
 #include "controls/Relaxed.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/VU_Envelope.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
@@ -63,13 +64,7 @@ namespace stripquads {
 
 #define STRIP_QUADS __attribute__((target("avx2")))
 
-inline bool Available() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
+inline bool Available() { return CpuHasAvx2(); }
 
 // An output pair in the low lanes, the input pair of the same role in the high ones.
 STRIP_QUADS inline __m256d Quad(__m128d out, __m128d in) {

@@ -167,7 +167,9 @@ TEST(NoiseSourcePair, GivesEachSourcesOwnDrawsAndHandsTheStateBack) {
                                                             << ", " << both[1] << " " << expected[1];
       widest = std::max(widest, std::fabs(soloA.Walk()));
     }
-    if (r.colour < 1.0) EXPECT_GT(widest, 7.5f);
+    if (r.colour < 1.0) {
+      EXPECT_GT(widest, 7.5f);
+    }
     pair.Store(a, b);
     for (int n = 0; n < 1000; ++n) {
       ASSERT_EQ(a.Next(), soloA.Next());
