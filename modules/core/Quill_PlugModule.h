@@ -6,6 +6,7 @@
 #include "framework/plug/ZeroObject.h"
 #include "modules/core/ModuleIdentity.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <span>
@@ -300,7 +301,8 @@ public:
 // on the scaled inputs) and this frame around it: disabled leaves the outputs as they were, muted
 // or solo-muted passes the input, else in gain (in place; a non-finite sample goes in as 0, so no
 // NaN reaches a filter's state or the dry mix), body, out gain and mix in the class's order, then
-// the display feed.
+// the display feed. A class may add ProcessRun(l, r, wetL, wetR, n), n bodies at once as n
+// ProcessBody calls give them; the frame then hands it runs while no display is fed per value.
 template <class Derived, MixOrder kOrder = MixOrder::GainThenMix>
 class ModuleBody : public ModuleClassBase<Derived> {
 public:
@@ -323,6 +325,14 @@ public:
     }
     const bool feeds = this->FeedsDisplays();
     const Settings m{this->inGain, this->mix, 1.0 - this->mix, this->outGain};
+    if constexpr (requires(Derived& d, const double* x, double* y) { d.ProcessRun(x, x, y, y, 0); }) {
+      if (Derived::kFeedsOncePerRun || !feeds) {
+        for (int at = 0; at < count; at += kRunLength)
+          Run(m, inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));
+        if (feeds) static_cast<Derived*>(this)->FeedDisplays();
+        return;
+      }
+    }
     for (int i = 0; i < count; ++i) {
       Step(m, inL + i, inR + i, outL + i, outR + i);
       if constexpr (!Derived::kFeedsOncePerRun)
@@ -340,16 +350,28 @@ public:
   }
   void FeedDisplays() {}
 
+protected:
+  // The most values a class's ProcessRun(l, r, wetL, wetR, n) takes: n bodies at once on the
+  // gained inputs, as n ProcessBody calls give them (the wet values start as the inputs).
+  static constexpr int kRunLength = 64;
+
 private:
   struct Settings {
     double inGain, wet, dry, outGain;
   };
-  [[gnu::always_inline]] void Step(const Settings& m, double* inL, double* inR, double* outL, double* outR) {
-    double a = FiniteOrZero(*inL * m.inGain), b = FiniteOrZero(*inR * m.inGain);
-    double l = a, r = b;
-    static_cast<Derived*>(this)->ProcessBody(a, b, l, r);  // a body may change its dry inputs
-    *inL = a;
-    *inR = b;
+  // Step on n values through the class's ProcessRun: every input gained and written back before
+  // the first output is written (an output may be its input's buffer).
+  void Run(const Settings& m, double* inL, double* inR, double* outL, double* outR, int n) {
+    double wetL[kRunLength], wetR[kRunLength];
+    for (int i = 0; i < n; ++i) {
+      wetL[i] = inL[i] = FiniteOrZero(inL[i] * m.inGain);
+      wetR[i] = inR[i] = FiniteOrZero(inR[i] * m.inGain);
+    }
+    static_cast<Derived*>(this)->ProcessRun(inL, inR, wetL, wetR, n);
+    for (int i = 0; i < n; ++i) Mix(m, inL[i], inR[i], wetL[i], wetR[i], outL + i, outR + i);
+  }
+  [[gnu::always_inline]] static void Mix(const Settings& m, double a, double b, double l, double r, double* outL,
+                                         double* outR) {
     if constexpr (kOrder == MixOrder::GainThenMix) {
       *outL = m.dry * a + m.wet * (l * m.outGain);
       *outR = m.dry * b + m.wet * (r * m.outGain);
@@ -357,5 +379,13 @@ private:
       *outL = (m.dry * a + m.wet * l) * m.outGain;
       *outR = (m.dry * b + m.wet * r) * m.outGain;
     }
+  }
+  [[gnu::always_inline]] void Step(const Settings& m, double* inL, double* inR, double* outL, double* outR) {
+    double a = FiniteOrZero(*inL * m.inGain), b = FiniteOrZero(*inR * m.inGain);
+    double l = a, r = b;
+    static_cast<Derived*>(this)->ProcessBody(a, b, l, r);  // a body may change its dry inputs
+    *inL = a;
+    *inR = b;
+    Mix(m, a, b, l, r, outL, outR);
   }
 };
