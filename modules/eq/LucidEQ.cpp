@@ -91,19 +91,24 @@ bool AllPositiveZero(const FilterMemory& m) {
 // The values are finite.
 bool PassableValues(const double* x, int n) {
   using namespace StereoLanes;
-  Lanes low = Both(kPassLimit), high = _mm_setzero_pd();
+  // Four pairs of bounds at a time, so no step waits on the one before.
+  Lanes low[4], high[4];
+  for (int k = 0; k < 4; ++k) low[k] = Both(kPassLimit), high[k] = _mm_setzero_pd();
   int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const Lanes a = Abs(_mm_loadu_pd(x + i));
-    low = _mm_min_pd(low, a);
-    high = _mm_max_pd(high, a);
+  for (; i + 8 <= n; i += 8)
+    for (int k = 0; k < 4; ++k) {
+      const Lanes a = Abs(_mm_loadu_pd(x + i + 2 * k));
+      low[k] = _mm_min_pd(low[k], a);
+      high[k] = _mm_max_pd(high[k], a);
+    }
+  for (; i < n; ++i) {
+    low[0] = _mm_min_pd(low[0], Both(std::fabs(x[i])));
+    high[0] = _mm_max_pd(high[0], Both(std::fabs(x[i])));
   }
-  if (i < n) {
-    low = _mm_min_pd(low, Both(std::fabs(x[i])));
-    high = _mm_max_pd(high, Both(std::fabs(x[i])));
-  }
-  if (std::max(Left(high), Right(high)) > kPassLimit) return false;
-  if (std::min(Left(low), Right(low)) >= DBL_MIN) return true;
+  low[0] = _mm_min_pd(_mm_min_pd(low[0], low[1]), _mm_min_pd(low[2], low[3]));
+  high[0] = _mm_max_pd(_mm_max_pd(high[0], high[1]), _mm_max_pd(high[2], high[3]));
+  if (std::max(Left(high[0]), Right(high[0])) > kPassLimit) return false;
+  if (std::min(Left(low[0]), Right(low[0])) >= DBL_MIN) return true;
   // Zeros or denormals: only +0 among the small values.
   for (i = 0; i < n; ++i)
     if (std::fabs(x[i]) < DBL_MIN && std::bit_cast<uint64_t>(x[i]) != 0) return false;
