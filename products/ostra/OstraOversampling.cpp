@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace {
 
@@ -72,9 +73,13 @@ void OstraOversampling::Reset() {
 }
 
 void OstraOversampling::RunModule(Quill_PlugModule& module, int count) {
-  // A module that does not process leaves its outputs: the wet part is then silence.
-  std::fill_n(wet_[0], count, 0.0);
-  std::fill_n(wet_[1], count, 0.0);
+  // A module that does not process leaves its outputs: the wet part is then silence. Plain
+  // 16-byte stores: a library fill of a few hundred bytes costs more than the run's module.
+  const __m128d zero = _mm_setzero_pd();
+  for (int at = 0; at < count; at += 2) {
+    _mm_storeu_pd(wet_[0] + at, zero);
+    _mm_storeu_pd(wet_[1] + at, zero);
+  }
   for (int at = 0; at < count; at += kModuleRun)
     module.ProcessValues(moduleIn_[0] + at, moduleIn_[1] + at, wet_[0] + at, wet_[1] + at, pathB_[0] + at,
                          pathB_[1] + at, std::min(kModuleRun, count - at));
