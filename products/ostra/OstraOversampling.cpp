@@ -74,7 +74,7 @@ void OstraOversampling::Reset() {
 
 void OstraOversampling::RunModule(Quill_PlugModule& module, int count) {
   // A module that does not process leaves its outputs: the wet part is then silence. Plain
-  // 16-byte stores: a library fill of a few hundred bytes costs more than the run's module.
+  // stores, not a library call per run.
   const __m128d zero = _mm_setzero_pd();
   for (int at = 0; at < count; at += 2) {
     _mm_storeu_pd(wet_[0] + at, zero);
