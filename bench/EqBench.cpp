@@ -64,22 +64,24 @@ BENCHMARK(BM_EqModule)
     ->ArgNames({"module", "shape", "noise"})
     ->Apply(Repeated);
 
-// Lucid EQ as a chain runs it: runs of the chain's length through ProcessValues.
+// Lucid EQ as a chain runs it: runs of the chain's length through ProcessValues, every band at
+// work (1) or flat, as a fresh module starts (0).
 void BM_LucidEqRuns(benchmark::State& state) {
   const ModuleRow& row = kModules[0];
   BenchPlug plug;
   std::unique_ptr<Quill_PlugModule> m(CreateModule(row.name));
   m->Init({.plug = &plug, .firstParam = 20});
   m->SetSampleRate(kRate);
-  for (auto [offset, value] : row.settings) {
-    m->Param(offset)->Set(value);
-    m->HandleParamChange(m->firstParam + offset);
-  }
+  if (state.range(0) != 0)
+    for (auto [offset, value] : row.settings) {
+      m->Param(offset)->Set(value);
+      m->HandleParamChange(m->firstParam + offset);
+    }
   const std::vector<double> in = StereoInput(BenchInput::Noise);
   for (auto _ : state) benchmark::DoNotOptimize(ProcessInChainRuns(*m, in));
   ReportPerStereoSample(state, kBenchBlock);
 }
-BENCHMARK(BM_LucidEqRuns)->Apply(Repeated);
+BENCHMARK(BM_LucidEqRuns)->ArgName("at_work")->Arg(0)->Arg(1)->Apply(Repeated);
 
 // The same banks bare, designed as the module designs them.
 struct BareBanks {

@@ -7,11 +7,14 @@
 #include "BraidRig.h"
 #include "OstraRig.h"
 #include "framework/plug/BlockFloatMode.h"
+#include "modules/core/ModuleFactory.h"
+#include "tests/graphics/StubHostPlug.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -43,6 +46,32 @@ void BM_OstraStartModule(benchmark::State& state) {
   rig.Run(state);
 }
 BENCHMARK(BM_OstraStartModule);
+
+// The path around the start module alone (Lucid EQ flat, host rate), runs of 32 as the block
+// hands them: the strip's own share of the floor, without meters and host conversions.
+void BM_OstraPathStartModule(benchmark::State& state) {
+  StubHostPlug plug({.params = 200, .channelIO = "2-2"});
+  plug.StoreSampleRate(48000.0);
+  std::unique_ptr<Quill_PlugModule> eq(CreateModule("Lucid EQ"));
+  eq->Init({.plug = &plug, .firstParam = 20});
+  OstraOversampling path;
+  std::vector<double> inL(kBenchBlock), inR(kBenchBlock), outL(kBenchBlock), outR(kBenchBlock);
+  for (int i = 0; i < kBenchBlock; ++i) {
+    inL[i] = 0.3 * std::sin(i * 0.0575);
+    inR[i] = 0.3 * std::sin(i * 0.0861);
+  }
+  BlockFloatMode mode;
+  constexpr int kRun = OstraOversampling::kMaxRun;
+  double tapL[kRun], tapR[kRun];
+  for (auto _ : state) {
+    for (int at = 0; at < kBenchBlock; at += kRun)
+      path.ProcessRun(*eq, &inL[at], &inR[at], tapL, tapR, &outL[at], &outR[at], kRun);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerStereoSample(state, kBenchBlock);
+}
+BENCHMARK(BM_OstraPathStartModule);
 
 // The anchor: Vexa alone, run N times per host sample in a plain loop on the same input.
 void BM_VexaPlainLoop(benchmark::State& state) {

@@ -78,9 +78,17 @@ struct Stage {
   }
 
   [[gnu::always_inline]] Lanes Biquad(FilterMemory& m, Lanes x) const {
-    const Lanes y = c[0] * x + Load(m.s1);
-    Store(c[1] * x + Load(m.s2) - c[3] * y, m.s1);
-    Store(c[2] * x - c[4] * y, m.s2);
+    Lanes s1 = Load(m.s1), s2 = Load(m.s2);
+    const Lanes y = Biquad(s1, s2, x);
+    Store(s1, m.s1);
+    Store(s2, m.s2);
+    return y;
+  }
+  // The same on memories a run keeps in registers.
+  [[gnu::always_inline]] Lanes Biquad(Lanes& s1, Lanes& s2, Lanes x) const {
+    const Lanes y = c[0] * x + s1;
+    s1 = c[1] * x + s2 - c[3] * y;
+    s2 = c[2] * x - c[4] * y;
     return y;
   }
 

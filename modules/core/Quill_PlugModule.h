@@ -308,7 +308,8 @@ public:
 // on the scaled inputs) and this frame around it: disabled leaves the outputs as they were, muted
 // or solo-muted passes the input, else in gain (in place; a non-finite sample goes in as 0, so no
 // NaN reaches a filter's state or the dry mix), body, out gain and mix in the class's order, then
-// the display feed.
+// the display feed. A class may add ProcessRun(l, r, wetL, wetR, n), n bodies at once as n
+// ProcessBody calls give them; the frame then hands it runs while no display is fed per value.
 template <class Derived, MixOrder kOrder = MixOrder::GainThenMix>
 class ModuleBody : public ModuleClassBase<Derived> {
 public:
@@ -332,24 +333,23 @@ public:
     const bool feeds = this->FeedsDisplays();
     const Settings m{this->inGain, this->mix, 1.0 - this->mix, this->outGain};
     if constexpr (requires(Derived& d, const double* x, double* y) { d.ProcessRun(x, x, y, y, 0); }) {
-      static_assert(Derived::kFeedsOncePerRun, "a body that takes runs feeds its displays once per run");
-      for (int at = 0; at < count; at += kRunLength)
-        Run(m, inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));
-    } else {
-      for (int i = 0; i < count; ++i) {
-        Step(m, inL + i, inR + i, outL + i, outR + i);
-        if constexpr (!Derived::kFeedsOncePerRun)
-          if (feeds) static_cast<Derived*>(this)->FeedDisplays();
+      if (Derived::kFeedsOncePerRun || !feeds) {
+        for (int at = 0; at < count; at += kRunLength)
+          Run(m, inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));
+        if (feeds) static_cast<Derived*>(this)->FeedDisplays();
+        return;
       }
+    }
+    for (int i = 0; i < count; ++i) {
+      Step(m, inL + i, inR + i, outL + i, outR + i);
+      if constexpr (!Derived::kFeedsOncePerRun)
+        if (feeds) static_cast<Derived*>(this)->FeedDisplays();
     }
     if constexpr (Derived::kFeedsOncePerRun)
       if (feeds) static_cast<Derived*>(this)->FeedDisplays();
   }
   // Displays fed every value unless the class says otherwise.
   static constexpr bool kFeedsOncePerRun = false;
-  // A class may take whole runs instead of values: ProcessRun(l, r, wetL, wetR, n) gives the
-  // n <= kRunLength wet values in place (wetL, wetR come holding l, r), as n bodies would.
-  static constexpr int kRunLength = 64;
   // A pass-through body until the class brings its own.
   void ProcessBody(double inL, double inR, double& outL, double& outR) {
     outL = inL;
@@ -357,11 +357,16 @@ public:
   }
   void FeedDisplays() {}
 
+  // The most values a class's ProcessRun(l, r, wetL, wetR, n) takes: n bodies at once on the
+  // gained inputs, as n ProcessBody calls give them (the wet values start as the inputs).
+  static constexpr int kRunLength = 64;
+
 private:
   struct Settings {
     double inGain, wet, dry, outGain;
   };
-  // The gained inputs in place and as the wet run's start, the class's run, then the frame's mix.
+  // Step on n values through the class's ProcessRun: every input gained and written back before
+  // the first output is written (an output may be its input's buffer).
   void Run(const Settings& m, double* inL, double* inR, double* outL, double* outR, int n) {
     double wetL[kRunLength], wetR[kRunLength];
     for (int i = 0; i < n; ++i) {

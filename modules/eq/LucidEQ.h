@@ -30,16 +30,16 @@ public:
   void Reset() override;
   void LayoutPanel() override;
 
-  // High band, high-mid, low-mid, low band; a non-finite input is taken as 0.
+  // High band, high-mid, low-mid, low band over n gained, finite values; the outputs hold the
+  // inputs on entry. A band whose design passes its input unchanged (gain 0 dB) and whose
+  // memories are all +0 gives back exactly its input and keeps its memories for any input but
+  // -0, a denormal (read as 0 in a block) or a value large enough to overflow its products:
+  // leading such bands are skipped while the run has none of those.
+  void ProcessRun(const double* l, const double* r, double* outL, double* outR, int n);
   void ProcessBody(double inL, double inR, double& outL, double& outR) {
-    using namespace StereoLanes;
-    Lanes x = Pair(FiniteOrZero(inL), FiniteOrZero(inR));
-    x = stages_[kHigh].Biquad(memories_[kHigh], x);
-    x = stages_[kHighMid].Biquad(memories_[kHighMid], x);
-    x = stages_[kLowMid].Biquad(memories_[kLowMid], x);
-    x = stages_[kLow].Biquad(memories_[kLow], x);
-    outL = Left(x);
-    outR = Right(x);
+    outL = inL;
+    outR = inR;
+    ProcessRun(&inL, &inR, &outL, &outR, 1);
   }
 
   // Magnitude of the four bands together at freq (Hz).
@@ -48,10 +48,16 @@ public:
 
 private:
   void DesignBand(Band band);
+  // The cascade from position `first` on (0 the high band, 4 none) over a run, the memories held
+  // in registers.
+  template <int kFirst>
+  void RunCascade(const double* l, const double* r, double* outL, double* outR, int n);
 
   std::array<FilterBank, 4> bands_;  // low, low-mid, high-mid, high: the designs
   // Each band's biquad run on both channels at once, with the bank's arithmetic.
   std::array<StereoLanes::Stage, 4> stages_;
   std::array<FilterMemory, 4> memories_{};
+  // Per band: its design gives back its input (b0 1, b1 a1, b2 a2).
+  std::array<bool, 4> passes_{};
   std::array<IControl*, 13> slots_{};
 };

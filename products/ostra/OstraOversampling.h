@@ -17,10 +17,6 @@ enum class OstraOversampleMode : int32_t {
   FirHigh = 4,   // polyphase FIR, 48 / 92 taps per phase, filter delay 69
 };
 
-struct StereoSample {
-  double l = 0.0, r = 0.0;
-};
-
 // The plug-level gains around the module: linear input and output gain, mix 0..1 (1 all wet).
 struct OstraGains {
   double in = 1.0;
@@ -37,6 +33,10 @@ struct OstraGains {
 // rate (factor 1, filter delay 0).
 class OstraOversampling {
 public:
+  struct Sample {
+    double l = 0.0, r = 0.0;
+  };
+
   // Designs the filters for the mode and rate position (0, 1, 2, 3: x2, x4, x8, x16) and clears
   // them. Off, or a mode or position outside the tables, runs at the host rate.
   void Setup(int mode, int ratePosition);
@@ -51,16 +51,18 @@ public:
   OstraOversampleMode Mode() const { return mode_; }
 
   static constexpr int kMaxRun = 32;
-  // Up to kMaxRun host samples through the path: every input is read before an output is written
-  // (a host may hand one buffer as both); tap receives the gained input (the input meters' tap).
-  // At the host rate the dry part is the input before the input gain. The module takes the run's
-  // N x n values in runs, as a chain hands them.
+  // Up to kMaxRun host samples through the path: an output may be its input's buffer (a host may
+  // hand one buffer as both: each input is read before its output is written); tap, a buffer of
+  // its own, receives the gained input (the input meters' tap). At the host rate the dry part is
+  // the input before the input gain. The module takes the run's N x n values in runs, as a chain
+  // hands them.
   void ProcessRun(Quill_PlugModule& module, const double* inL, const double* inR, double* tapL, double* tapR,
                   double* outL, double* outR, int n);
   // One host sample through the path; `in` becomes the gained input.
-  StereoSample Process(Quill_PlugModule& module, StereoSample& in) {
-    StereoSample out;
-    ProcessRun(module, &in.l, &in.r, &in.l, &in.r, &out.l, &out.r, 1);
+  Sample Process(Quill_PlugModule& module, Sample& in) {
+    Sample out, tap;
+    ProcessRun(module, &in.l, &in.r, &tap.l, &tap.r, &out.l, &out.r, 1);
+    in = tap;
     return out;
   }
 
@@ -70,13 +72,14 @@ private:
   enum class Filters { None, Fir, Iir };
   static constexpr int kMaxValues = kMaxRun * Oversampler::kMaxFactor;
 
-  // The module over the count values of up_, into wet_.
+  // The module over the count values of moduleIn_, into wet_.
   void RunModule(Quill_PlugModule& module, int count);
-  // The mix of the down-sampled dry and wet parts; inline, as it runs for every host sample.
-  StereoSample Mix(StereoSample dry, StereoSample wet) const {
-    const double m = gains.mix;
-    return {(1.0 - m) * dry.l + m * wet.l, (1.0 - m) * dry.r + m * wet.r};
-  }
+  // The run's values up-sampled from the gained input into up_ and moduleIn_.
+  void UpsampleFir(const double* tapL, const double* tapR, int n);
+  // The run down-sampled and mixed: dry is the input before the input gain, used at the host rate.
+  void MixHostRate(const OstraGains& g, const double* dryL, const double* dryR, double* outL, double* outR, int n);
+  void MixFir(const OstraGains& g, double* outL, double* outR, int n);
+  void MixIir(const OstraGains& g, double* outL, double* outR, int n);
 
   Filters filters_ = Filters::None;
   OstraOversampleMode mode_ = OstraOversampleMode::Off;
@@ -89,8 +92,8 @@ private:
   StereoOversampler iirUp_;
   StereoOversampler iirDown_;
   StereoOversampler iirDryDown_;
-  // A run's up-sampled gained input, the module's copy of it (it scales its inputs in place),
-  // its outputs, and the second path it may write.
+  // A run's up-sampled gained input (for the dry part), the module's copy of it (it scales its
+  // inputs in place), its outputs, and the second path it may write.
   double up_[2][kMaxValues] = {};
   double moduleIn_[2][kMaxValues] = {};
   double wet_[2][kMaxValues] = {};

@@ -1,7 +1,13 @@
 // The four-band EQ: flat is transparent, the bands hit their known gains, rate and reset.
 #include "EqFixture.h"
+#include "dsp/FilterBank.h"
+#include "framework/plug/BlockFloatMode.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <tuple>
 
 namespace eqtest {
@@ -175,6 +181,96 @@ TEST(LucidEq, BandsAtWorkMatchTheirKnownDigestsInRunsAndOneByOne) {
     if (weighted != c.weighted || energy != c.energy) std::printf("case %d: %.17g, %.17g\n", index, weighted, energy);
     ++index;
   }
+}
+
+// A band at 0 dB gives back its input only while its memories are +0 and its input is one it
+// passes exactly; a run skips such bands. Against the four banks' own per-sample functions, bit
+// for bit (signs of zero included), across signals that leave that ground: -0, denormals (read
+// as 0 in a block's float mode), values whose products overflow, and bands turned flat while
+// they still ring.
+TEST(LucidEq, SkippedFlatBandsGiveTheBanksOwnBits) {
+  enum class Kind { Noise, PositiveZero, NegativeZero, Denormal, Huge, NoiseWithNegativeZero };
+  struct Segment {
+    std::vector<std::pair<int, double>> settings;
+    Kind kind;
+    int length;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Segment> segments;
+  };
+  const Case cases[] = {
+      {"flat throughout", {{{}, Kind::Noise, 300}, {{}, Kind::PositiveZero, 100}, {{}, Kind::Noise, 200}}},
+      {"-0 in flat bands", {{{}, Kind::NegativeZero, 90}, {{}, Kind::Noise, 200}, {{}, Kind::NoiseWithNegativeZero, 300},
+                            {{}, Kind::PositiveZero, 100}, {{}, Kind::Noise, 100}}},
+      {"denormals", {{{}, Kind::Denormal, 150}, {{}, Kind::Noise, 150}, {{}, Kind::Denormal, 70}}},
+      {"overflowing products", {{{}, Kind::Huge, 40}, {{}, Kind::Noise, 200}}},
+      {"a band turned flat rings out", {{{{EQ::kLowGain, 12.0}, {EQ::kHighMidGain, -6.0}}, Kind::Noise, 500},
+                                        {{{EQ::kLowGain, 0.0}, {EQ::kHighMidGain, 0.0}}, Kind::Noise, 3000},
+                                        {{}, Kind::PositiveZero, 3000},
+                                        {{}, Kind::NoiseWithNegativeZero, 400}}},
+      {"only the last band at work", {{{{EQ::kLowGain, -9.0}}, Kind::Noise, 400}, {{}, Kind::NegativeZero, 100},
+                                      {{}, Kind::Huge, 30}, {{}, Kind::Noise, 300}}},
+      {"only the first band at work", {{{{EQ::kHighGain, 9.0}}, Kind::NoiseWithNegativeZero, 400},
+                                       {{{EQ::kHighGain, 0.0}}, Kind::Noise, 300}}},
+  };
+  const std::vector<double> noise = Noise(20000, 0.7, 11);
+  const auto value = [&](Kind kind, int i, int channel) {
+    const double x = noise[(2 * i + channel) % noise.size()];
+    switch (kind) {
+      case Kind::Noise: return x;
+      case Kind::PositiveZero: return 0.0;
+      case Kind::NegativeZero: return -0.0;
+      case Kind::Denormal: return (i % 3 - 1) * 4e-310 + (i % 5 == 0 ? x : 0.0);
+      case Kind::Huge: return i % 4 == 0 ? 1.5e308 * (channel ? -1.0 : 1.0) : x;
+      case Kind::NoiseWithNegativeZero: return i % 7 == 3 ? -0.0 : x;
+    }
+    return x;
+  };
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (bool blockMode : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (blockMode ? ", block float mode" : ""));
+      LonePlug plug(48000.0);
+      auto m = Make<EQ>(plug);
+      std::array<std::unique_ptr<FilterBank>, 4> banks;
+      for (auto& b : banks) b = std::make_unique<FilterBank>();
+      constexpr int kRuns[] = {1, 7, 32, 64, 5, 64, 33};
+      int at = 0, run = 0;
+      for (const Segment& segment : c.segments) {
+        for (const auto& [offset, v] : segment.settings) SetParam(*m, offset, v);
+        for (int b = 0; b < 4; ++b) {
+          const FilterBank& d = m->BandBank(static_cast<EQ::Band>(b));
+          banks[b]->Set({.order = 2, .type = d.Type(), .freq = d.Frequency(), .rate = d.Rate(), .q = d.Q(),
+                         .gainDb = d.GetGain(true)});
+        }
+        for (int done = 0; done < segment.length; ++run) {
+          const int n = std::min(kRuns[run % 7], segment.length - done);
+          std::vector<double> l(n), r(n), refL(n), refR(n);
+          for (int i = 0; i < n; ++i) {
+            l[i] = value(segment.kind, at + i, 0);
+            r[i] = value(segment.kind, at + i, 1);
+          }
+          std::vector<double> outL = l, outR = r;  // the outputs start as the inputs
+          {
+            std::optional<BlockFloatMode> mode;
+            if (blockMode) mode.emplace();
+            m->ProcessRun(l.data(), r.data(), outL.data(), outR.data(), n);
+            for (int i = 0; i < n; ++i) {
+              refL[i] = l[i];
+              refR[i] = r[i];
+              for (int b = 3; b >= 0; --b) banks[b]->ProcessStereo(refL[i], refR[i]);
+            }
+          }
+          for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(bits(outL[i]), bits(refL[i])) << "sample " << at + i << ": " << outL[i] << " " << refL[i];
+            ASSERT_EQ(bits(outR[i]), bits(refR[i])) << "sample " << at + i << ": " << outR[i] << " " << refR[i];
+          }
+          done += n;
+          at += n;
+        }
+      }
+    }
 }
 
 } // namespace

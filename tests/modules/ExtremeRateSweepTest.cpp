@@ -159,8 +159,8 @@ TEST_F(ExtremeRateSweep, StripOversamplingModes) {
               module.Reset();
             }
             Check(Drive(silent, [&](double l, double r) {
-              StereoSample in{l, r};
-              const StereoSample out = path.Process(module, in);
+              OstraOversampling::Sample in{l, r};
+              const OstraOversampling::Sample out = path.Process(module, in);
               return std::pair{out.l, out.r};
             }));
           }

@@ -12,6 +12,8 @@
 namespace ostratest {
 namespace {
 
+using Sample = OstraOversampling::Sample;
+
 // A module whose body scales by `scale` and counts its runs and the rate it ran at.
 class ProbeModule : public ModuleBody<ProbeModule> {
 public:
@@ -28,7 +30,7 @@ public:
 };
 
 // A test signal with content over the whole band: two sines and a step.
-StereoSample Signal(int n) {
+Sample Signal(int n) {
   const double l = 0.5 * std::sin(0.05 * n) + 0.25 * std::sin(2.9 * n) + (n > 40 ? 0.1 : 0.0);
   return {l, -0.7 * l + 0.2 * std::cos(0.31 * n)};
 }
@@ -63,7 +65,7 @@ TEST(OstraOversampling, RunsTheModuleNTimesPerHostSample) {
   ProbeModule module;
   path.Setup(1, 3);
   module.SetSampleRate(path.ModuleRate(44100.0));
-  StereoSample in{0.5, 0.5};
+  Sample in{0.5, 0.5};
   path.Process(module, in);
   EXPECT_EQ(module.runs, 16);
   EXPECT_EQ(module.sampleRate, 16 * 44100.0);
@@ -83,8 +85,8 @@ TEST(OstraOversampling, HostRateGainsAndMix) {
     path.gains = {.in = 2.0, .out = 0.25, .mix = c.mix};
     ProbeModule module;
     module.scale = 3.0;
-    StereoSample in{0.4, -0.1};
-    const StereoSample out = path.Process(module, in);
+    Sample in{0.4, -0.1};
+    const Sample out = path.Process(module, in);
     EXPECT_DOUBLE_EQ(in.l, 0.8) << "the gained input is the tap";
     EXPECT_DOUBLE_EQ(out.l, (1.0 - c.mix) * 0.4 + c.mix * 0.4 * 2.0 * 3.0 * 0.25);
     EXPECT_DOUBLE_EQ(out.r, (1.0 - c.mix) * -0.1 + c.mix * -0.1 * 2.0 * 3.0 * 0.25);
@@ -105,8 +107,8 @@ TEST(OstraOversampling, MixOfAPassThroughModuleDoesNotComb) {
         ProbeModule module;
         std::vector<double> out;
         for (int n = 0; n < 300; ++n) {
-          StereoSample in = Signal(n);
-          const StereoSample o = path.Process(module, in);
+          Sample in = Signal(n);
+          const Sample o = path.Process(module, in);
           out.push_back(o.l);
           out.push_back(o.r);
         }
@@ -131,7 +133,7 @@ TEST(OstraOversampling, FirDelayMatchesTheSignal) {
       const int period = 480;
       double a = 0.0, b = 0.0;
       for (int n = 0; n < 12 * period; ++n) {
-        StereoSample in{std::sin(w * n), 0.0};
+        Sample in{std::sin(w * n), 0.0};
         const double y = path.Process(module, in).l;
         if (n >= 4 * period) {
           a += y * std::sin(w * n);
@@ -150,7 +152,7 @@ TEST(OstraOversampling, SetupAndProcessAllocateNothing) {
     for (int rate = 0; rate < 4; ++rate) {
       path.Setup(mode, rate);
       for (int n = 0; n < 4; ++n) {
-        StereoSample in = Signal(n);
+        Sample in = Signal(n);
         path.Process(module, in);
       }
       path.Reset();
@@ -164,12 +166,12 @@ TEST(OstraOversampling, ResetClearsTheFilters) {
     path.Setup(mode, 1);
     ProbeModule module;
     for (int n = 0; n < 50; ++n) {
-      StereoSample in = Signal(n);
+      Sample in = Signal(n);
       path.Process(module, in);
     }
     path.Reset();
-    StereoSample silence{};
-    const StereoSample out = path.Process(module, silence);
+    Sample silence{};
+    const Sample out = path.Process(module, silence);
     EXPECT_EQ(out.l, 0.0) << mode;
     EXPECT_EQ(out.r, 0.0) << mode;
   }
