@@ -22,23 +22,14 @@ void FirDecimator::Reset() {
 }
 
 void FirDecimator::Push(const double* x, int count) {
-  const auto after = [this](int p) { return p + 1 < factor ? p + 1 : 0; };
   int k = 0;
-  for (; k + 3 < count && factor > 3; k += 4) {
-    int phases[4] = {phase};
-    for (int j = 1; j < 4; ++j) phases[j] = after(phases[j - 1]);
-    double sums[4];
-    PhaseDotQuad(phases, x + k, sums);
-    for (double s : sums) accumulated += s;
-    phase = after(phases[3]);
-  }
   for (; k + 1 < count && factor > 1; k += 2) {
-    const int next = after(phase);
+    const int next = phase + 1 < factor ? phase + 1 : 0;
     double a, b;
     PhaseDotPair(phase, x[k], next, x[k + 1], a, b);
     accumulated += a;
     accumulated += b;
-    phase = after(next);
+    phase = next + 1 < factor ? next + 1 : 0;
   }
   for (; k < count; ++k) Push(x[k]);
 }

@@ -16,7 +16,7 @@ public:
     accumulated += PhaseDot(phase, x);
     if (++phase >= factor) phase = 0;
   }
-  // count Push calls in order, four (or two) phases side by side.
+  // count Push calls in order, two phases side by side.
   void Push(const double* x, int count);
   // count pushes whose output nobody reads: the history moves as Push moves it, the sum is not
   // formed (nor accumulated).

@@ -4,11 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/FastMath.h"
 
 namespace {
@@ -65,29 +61,6 @@ double RationalI0(double z) {
   double den = ((u - 3076.46912682801) * u + 3476263.32405882) * u - 1440482982.27235;
   return -num / den;
 }
-
-#if defined(__x86_64__)
-const bool kQuadLanes = CpuHasAvx2();
-
-// Four phases' sums as Dot forms them: partial sums 0..3 of each in the four lanes of one
-// register, the tail into sum 0, then (s0 + s1) + (s2 + s3). No fused multiply-add: the same
-// bits as the scalar sums.
-__attribute__((target("avx2"))) void QuadDots(const double* const* t, const double* const* v,
-                                              const double* first, int R, double* out) {
-  __m256d s[4];
-  for (int k = 0; k < 4; ++k) s[k] = _mm256_set_pd(0.0, 0.0, 0.0, first[k]);
-  int i = 0;
-  for (; i + 4 <= R; i += 4)
-    for (int k = 0; k < 4; ++k)
-      s[k] = _mm256_add_pd(s[k], _mm256_mul_pd(_mm256_loadu_pd(t[k] + i), _mm256_loadu_pd(v[k] + i)));
-  for (int k = 0; k < 4; ++k) {
-    alignas(32) double lane[4];
-    _mm256_store_pd(lane, s[k]);
-    for (int j = i; j < R; ++j) lane[0] += t[k][j] * v[k][j];
-    out[k] = (lane[0] + lane[1]) + (lane[2] + lane[3]);
-  }
-}
-#endif
 
 }  // namespace
 
@@ -280,34 +253,8 @@ void FirPolyphase::PhaseDotPair(int p, double x, int q, double y, double& outP, 
   Advance(q, y);
 }
 
-void FirPolyphase::PhaseDotQuad(const int* phase, const double* x, double* out) {
-#if defined(__x86_64__)
-  const int R = tapsPerPhase - 2;
-  if (R >= 4 && kQuadLanes) {
-    const double* t[4];
-    const double* v[4];
-    double first[4];
-    for (int k = 0; k < 4; ++k) {
-      t[k] = loopTaps + phase[k] * R;
-      v[k] = RingAt(phase[k]);
-      first[k] = firstTerm[phase[k]];
-    }
-    QuadDots(t, v, first, R, out);
-    for (int k = 0; k < 4; ++k) Advance(phase[k], x[k]);
-    return;
-  }
-#endif
-  PhaseDotPair(phase[0], x[0], phase[1], x[1], out[0], out[1]);
-  PhaseDotPair(phase[2], x[2], phase[3], x[3], out[2], out[3]);
-}
-
 void FirPolyphase::AllPhaseDots(double x, double* out) {
   int p = 0;
-  for (; p + 3 < factor; p += 4) {
-    const int phases[4] = {p, p + 1, p + 2, p + 3};
-    const double xs[4] = {x, x, x, x};
-    PhaseDotQuad(phases, xs, out + p);
-  }
   for (; p + 1 < factor; p += 2) PhaseDotPair(p, x, p + 1, x, out[p], out[p + 1]);
   if (p < factor) out[p] = Dot(p, x);
 }

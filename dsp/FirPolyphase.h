@@ -60,9 +60,6 @@ protected:
   // PhaseDot of phase p with x and of phase q with y, p != q, run side by side: the two sums
   // do not wait on each other.
   void PhaseDotPair(int p, double x, int q, double y, double& outP, double& outQ);
-  // PhaseDot of four different phases, phase[k] with x[k] into out[k], the four side by side
-  // (four sums of four lanes with AVX2, two pairs without).
-  void PhaseDotQuad(const int* phase, const double* x, double* out);
   // x joins phase p's history as PhaseDot has it join, without the sum.
   void PhaseSkip(int phase, double x);
 
