@@ -205,10 +205,9 @@ private:
       dry_[k] = Pair(l, r);
       d.Prepare(k, l, r, sample_[k], sideChain_[k]);
     }
-    detectorLanes_.ProcessValues(detectors[0], detectors[1], sample_, sideChain_, detected_, gain_, n,
-                                 [&d](int k, Lanes gain, Lanes& soften, Lanes& saturation) {
-                                   d.Weigh(k, gain, soften, saturation);
-                                 });
+    detectorLanes_.ProcessValues<ChainArithmetic::Regrouped>(
+        detectors[0], detectors[1], sample_, sideChain_, detected_, gain_, n,
+        [&d](int k, Lanes gain, Lanes& soften, Lanes& saturation) { d.Weigh(k, gain, soften, saturation); });
     const Lanes scale = Pair(detectors[0].outputScale, detectors[1].outputScale);
     for (int k = 0; k < n; ++k) detected_[k] = detected_[k] * scale;
     const double wet = this->mix, dry = 1.0 - wet, g = this->outGain;

@@ -128,6 +128,7 @@ TEST(ColourCompReference, OutputsStayWithinOneNanoOfTheRecordedOnes) {
       worst = std::max(worst, std::abs(now[k] - expected));
     }
     EXPECT_LE(worst, 1e-9) << c.name;
+    std::printf("%s: largest deviation %.3g\n", c.name, worst);
     largest = std::max(largest, worst);
   }
   RecordProperty("largest_deviation", testing::PrintToString(largest));
