@@ -82,8 +82,8 @@ void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
 // not wait for it; each value's arithmetic is the same as one value at a time. Derived provides:
 //   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain)
 //       value k of the run (gained inputs): what the detectors take (first channel low)
-//   void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation)
-//       after the detectors ran on value k with that gain: their curve weights for the next
+//   Weights()  a callable made once per run: (int k, Lanes gain, Lanes& soften, Lanes& saturation)
+//       after the detectors ran on value k with that gain, their curve weights for the next
 //   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR)
 //       the wet value from the detectors' scaled outputs and gains, before out gain
 //   double NeedleInput(double l, double r)  // the needle's input-level source
@@ -205,9 +205,11 @@ private:
       dry_[k] = Pair(l, r);
       d.Prepare(k, l, r, sample_[k], sideChain_[k]);
     }
-    detectorLanes_.ProcessValues<ChainArithmetic::Regrouped>(
-        detectors[0], detectors[1], sample_, sideChain_, detected_, gain_, n,
-        [&d](int k, Lanes gain, Lanes& soften, Lanes& saturation) { d.Weigh(k, gain, soften, saturation); });
+    {
+      auto weigh = d.Weights();
+      detectorLanes_.ProcessValues<ChainArithmetic::Regrouped>(detectors[0], detectors[1], sample_, sideChain_,
+                                                               detected_, gain_, n, weigh);
+    }
     const Lanes scale = Pair(detectors[0].outputScale, detectors[1].outputScale);
     for (int k = 0; k < n; ++k) detected_[k] = detected_[k] * scale;
     const double wet = this->mix, dry = 1.0 - wet, g = this->outGain;

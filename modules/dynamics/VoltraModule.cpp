@@ -253,7 +253,7 @@ void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, 
   sideChain = StereoLanes::Pair(e * sideChainGain, f * sideChainGain);
 }
 
-void Quill_PlugModule_Voltra::Weigh(int k, Lanes, Lanes&, Lanes& saturation) {
+void Quill_PlugModule_Voltra::Weigh(int k, Lanes& saturation) {
   if (!programDependent) return;
   saturation = StereoLanes::Both(0.75) - StereoLanes::Both(0.75) * programLevels_[k];
 }

@@ -45,7 +45,9 @@ public:
   // true-peak estimate, clipper and the program envelopes for the detectors; the curves'
   // saturated weights; decoding, the shelves blended by the reduction and out gain.
   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
-  void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation);
+  auto Weights() {
+    return [this](int k, Lanes, Lanes&, Lanes& saturation) { Weigh(k, saturation); };
+  }
   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
 
@@ -69,6 +71,8 @@ public:
 
 private:
   void SetInGain(double dB);
+  // The curves' saturated weight for the value after value k.
+  void Weigh(int k, Lanes& saturation);
   Lanes programLevels_[kRunLength];  // the program envelopes' levels of one run, first channel low
 
   // The side-chain filters on both channels at once; the low-pass keeps the last of its two
