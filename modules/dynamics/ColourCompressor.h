@@ -80,7 +80,7 @@ void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
 // The frame and the shared state. A run of values goes through in three passes, so that the
 // detectors' sample-to-sample recurrence runs on its own, without the work around it that does
 // not wait for it; each value's arithmetic is the same as one value at a time. Derived provides:
-//   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain)
+//   Preparation()  a callable made once per run: (int k, double l, double r, Lanes& sample, Lanes& sideChain)
 //       value k of the run (gained inputs): what the detectors take (first channel low)
 //   Weights()  a callable made once per run: (int k, Lanes gain, Lanes& soften, Lanes& saturation)
 //       after the detectors ran on value k with that gain, their curve weights for the next
@@ -198,12 +198,15 @@ private:
   void Run(double* inL, double* inR, double* outL, double* outR, int n) {
     using namespace StereoLanes;
     Derived& d = *static_cast<Derived*>(this);
-    for (int k = 0; k < n; ++k) {
-      inL[k] *= this->inGain;
-      inR[k] *= this->inGain;
-      const double l = Finite(inL[k]), r = Finite(inR[k]);
-      dry_[k] = Pair(l, r);
-      d.Prepare(k, l, r, sample_[k], sideChain_[k]);
+    {
+      auto prepare = d.Preparation();
+      for (int k = 0; k < n; ++k) {
+        inL[k] *= this->inGain;
+        inR[k] *= this->inGain;
+        const double l = Finite(inL[k]), r = Finite(inR[k]);
+        dry_[k] = Pair(l, r);
+        prepare(k, l, r, sample_[k], sideChain_[k]);
+      }
     }
     {
       auto weigh = d.Weights();

@@ -40,6 +40,9 @@ public:
   // The frame's three passes: mid/side coding, pre-emphasis and link for the detectors; the
   // curves' weights from the reduction; decoding, output factor, engine and clipper.
   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
+  auto Preparation() {
+    return [this](int k, double l, double r, Lanes& sample, Lanes& sideChain) { Prepare(k, l, r, sample, sideChain); };
+  }
   // The less the detectors compress, the more their curves soften near 0 dBFS and saturate: the
   // two curve envelopes follow the reductions side by side through a run and are put back after.
   class CurveWeights {

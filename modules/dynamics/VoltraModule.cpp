@@ -221,7 +221,8 @@ void Quill_PlugModule_Voltra::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
-void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain) {
+void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain,
+                                      VU_EnvelopePair& program) {
   double a = inGainV * l, b = inGainV * r;
   if (MidSide()) EncodeMidSide(a, b);
   if (analogEngaged) {
@@ -245,9 +246,9 @@ void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, 
     a = SoftClip(a);
     b = SoftClip(b);
     // Sustained signal above the threshold lowers the curve's saturated weight towards 0.
-    programFirst.Process(std::abs(e) >= thresholdGain ? 1.0 : 0.0);
-    programSecond.Process(std::abs(f) >= thresholdGain ? 1.0 : 0.0);
-    programLevels_[k] = StereoLanes::Pair(programFirst.Level(), programSecond.Level());
+    const Lanes detected = StereoLanes::Abs(StereoLanes::Pair(e, f));
+    program.Process(_mm_and_pd(_mm_cmpge_pd(detected, StereoLanes::Both(thresholdGain)), StereoLanes::Both(1.0)));
+    programLevels_[k] = program.LevelLanes();
   }
   sample = StereoLanes::Pair(a, b);
   sideChain = StereoLanes::Pair(e * sideChainGain, f * sideChainGain);

@@ -44,7 +44,23 @@ public:
   // The frame's three passes: in gain, mid/side coding, engine, side-chain filters, link,
   // true-peak estimate, clipper and the program envelopes for the detectors; the curves'
   // saturated weights; decoding, the shelves blended by the reduction and out gain.
-  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
+  // The program envelopes step side by side through a run's first pass and are put back after.
+  class Preparing {
+  public:
+    explicit Preparing(Quill_PlugModule_Voltra& m) : m_(m), program_(m.programFirst, m.programSecond) {}
+    Preparing(const Preparing&) = delete;
+    Preparing& operator=(const Preparing&) = delete;
+    ~Preparing() { program_.Store(); }
+    void operator()(int k, double l, double r, Lanes& sample, Lanes& sideChain) {
+      m_.Prepare(k, l, r, sample, sideChain, program_);
+    }
+
+  private:
+    Quill_PlugModule_Voltra& m_;
+    VU_EnvelopePair program_;
+  };
+  Preparing Preparation() { return Preparing(*this); }
+  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain, VU_EnvelopePair& program);
   auto Weights() {
     return [this](int k, Lanes, Lanes&, Lanes& saturation) { Weigh(k, saturation); };
   }
