@@ -313,7 +313,9 @@ inline void CompDetectorLanes::RegroupedStep(Running& r, Lanes sample, Lanes sid
   const int plainLanes = _mm_movemask_pd(plain);
   const Lanes plainCurve =
       Select(below, levelDb, Select(knee, levelDb + h2 * rg.kneeSlopeDb, ln * rg.aboveSlopeDb + rg.aboveOffsetDb));
-  Lanes curve = plainCurve;
+  // The curve is sum * nu: the plain curve itself, or the blend's two logs summed times half the
+  // dB factor (w + u) / 2.
+  Lanes sum = plainCurve, nu = Both(1.0);
   if (plainLanes != 3) {
     const Lanes lnIndex = ln * Both(kExpIndexScale);
     const Lanes aboveIndex = ln * rg.aboveSlopeIndex + rg.aboveOffsetIndex;
@@ -332,17 +334,22 @@ inline void CompDetectorLanes::RegroupedStep(Running& r, Lanes sample, Lanes sid
     const __m128 both = _mm_movelh_ps(_mm_cvtpd_ps(Abs(pulled)), _mm_cvtpd_ps(Abs(saturated)));
     logsAbove &= _mm_movemask_ps(_mm_cmpgt_ps(both, _mm_set1_ps(kLogFloor)));
     const __m128 lnBoth = fastlanes::LogOfFloats(both);
-    // The two dB values' average, (w + u) / 2, with the dB factor taken once.
-    const Lanes blended =
-        (_mm_cvtps_pd(lnBoth) + _mm_cvtps_pd(_mm_movehl_ps(lnBoth, lnBoth))) * Both(0.5 * kNepersToDb);
-    curve = plainLanes == 0 ? blended : Select(plain, plainCurve, blended);
+    const Lanes logs = _mm_cvtps_pd(lnBoth) + _mm_cvtps_pd(_mm_movehl_ps(lnBoth, lnBoth));
+    if (plainLanes == 0) {
+      sum = logs;
+      nu = Both(0.5 * kNepersToDb);
+    } else {
+      sum = Select(plain, plainCurve, logs * Both(0.5 * kNepersToDb));
+    }
   }
+  const Lanes curve = sum * nu;
 
-  // The smoother; the falling slow memory's average in one product and sum.
-  const Lanes x = levelDb - curve;
-  const Lanes attack = attackRest_ * x + attackCoef_ * r.stage1Db;
-  const Lanes release = releaseRest_ * x + releaseCoef_ * r.stage1Db;
-  const Lanes stage1 = Select(_mm_cmpge_pd(x, r.reductionDb), attack, release);
+  // The smoother toward x = levelDb - curve, each one-pole step taken from the sum, and the
+  // direction from the curve beside them; the falling slow memory's average in one product
+  // and sum.
+  const Lanes attack = (attackRest_ * levelDb + attackCoef_ * r.stage1Db) - sum * (attackRest_ * nu);
+  const Lanes release = (releaseRest_ * levelDb + releaseCoef_ * r.stage1Db) - sum * (releaseRest_ * nu);
+  const Lanes stage1 = Select(_mm_cmple_pd(curve, levelDb - r.reductionDb), attack, release);
   Lanes reduction = stage1, memory = r.slowMemory;
   if (rg.programDependent) {
     const Lanes rising = _mm_cmpge_pd(stage1, memory);
