@@ -29,7 +29,7 @@ inline double Clip19(double u) {
   if (u > 1.0) return 0.9473684210526315;
   if (u < -1.0) return -0.9473684210526315;
   const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4, u16 = u8 * u8;
-  return std::clamp(u - u16 * u2 * u / 19.0, -1.0, 1.0);
+  return std::clamp(u - u16 * u2 * u * (1.0 / 19.0), -1.0, 1.0);
 }
 
 // A sample the filters and detectors may keep: non-finite values become 0.

@@ -102,6 +102,7 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
   inGainV = DbToGain(-12.0);
   outGainV = DbToGain(6.0);
   clipHeight = 1.1 * std::max(inGainV, 1.0);
+  inverseClipHeight = 1.0 / clipHeight;
   // Feedback detection, a -30 dB floor, saturated side chain and output.
   for (CompDetector& d : detectors)
     SetUpDetector(d, {.topology = DetectorTopology::Feedback, .ratio = 4.0, .rangeDb = -30.0, .scDrive = 0.375,
@@ -112,6 +113,7 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
 void Quill_PlugModule_Voltra::SetInGain(double dB) {
   inGainV = DbToGain(dB);
   clipHeight = 1.1 * std::max(inGainV, 1.0);
+  inverseClipHeight = 1.0 / clipHeight;
   engine.SetDrive(std::clamp(0.25 * inGainV, 1.0, 4.5), true);
 }
 

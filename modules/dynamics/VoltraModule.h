@@ -68,7 +68,7 @@ public:
   double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
 
   // The main path's clipper: h s(x / h) with h = 1.1 max(G, 1).
-  double SoftClip(double x) const { return clipHeight * colourcomp::Clip19(x / clipHeight); }
+  double SoftClip(double x) const { return clipHeight * colourcomp::Clip19(x * inverseClipHeight); }
 
   double inGainV = 0.25118864315095796;  // -12 dB
   double outGainV = 1.9952623149688795;  // +6 dB
@@ -77,6 +77,7 @@ public:
   double thresholdGain = 0.0;
   double sideChainGain = 1.0;
   double clipHeight = 1.1;
+  double inverseClipHeight = 1.0 / 1.1;
   bool programDependent = true;
   double detection[2] = {};  // the last detection pair, before the side-chain gain
 
