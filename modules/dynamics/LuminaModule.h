@@ -39,7 +39,7 @@ public:
 
   // The frame's three passes: mid/side coding, pre-emphasis and link for the detectors; the
   // curves' weights from the reduction; decoding, output factor, engine and clipper.
-  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
+  [[gnu::always_inline]] inline void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
   auto Preparation() {
     return [this](int k, double l, double r, Lanes& sample, Lanes& sideChain) { Prepare(k, l, r, sample, sideChain); };
   }
@@ -64,7 +64,7 @@ public:
     VU_EnvelopePair envelopes_;
   };
   CurveWeights Weights() { return CurveWeights(*this); }
-  void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
+  [[gnu::always_inline]] inline void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
 
   // The clipper after the engine: u = x / 1.1; 1.1 (u - u^19 / 19) inside |u| <= 1, else
@@ -92,3 +92,28 @@ private:
               kNeedle, kSlotCount };
   IControl* slots_[kSlotCount] = {};
 };
+
+// The first and last passes' bodies, inline in the frame's loops.
+inline void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, Lanes& sideChain) {
+  double a = l, b = r;
+  if (MidSide()) colourcomp::EncodeMidSide(a, b);
+  const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
+  double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
+  if (Linked()) e = f = std::max(std::abs(e), std::abs(f));
+  sample = StereoLanes::Pair(a, b);
+  sideChain = StereoLanes::Pair(e, f);
+}
+
+inline void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {
+  double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
+  if (MidSide()) colourcomp::DecodeMidSide(x, y);
+  x *= outputFactor;
+  y *= outputFactor;
+  if (analogEngaged) {
+    engineOut = engine.ProcessSample(x, y);
+    x = SoftClip(engineOut.left);
+    y = SoftClip(engineOut.right);
+  }
+  outL = x;
+  outR = y;
+}
