@@ -70,9 +70,10 @@ void BM_PlainHardKnee(benchmark::State& state) {
 // A stereo pair of whole detectors in the two lanes, in runs of 32 values with the owners' curve
 // weights moved from each value's gain: the optical compressor's settings (argument 0:
 // feed-forward, a slight side-chain drive, softening and saturation) and the FET's (1: feedback
-// with both drives). Each value waits for the one before; this is the chain's length.
+// with both drives), in the arithmetic as first written (argument 0) or regrouped (1). Each
+// value waits for the one before; this is the chain's length.
 void BM_DetectorLanesChain(benchmark::State& state) {
-  const bool fet = state.range(0) != 0;
+  const bool fet = state.range(0) != 0, regrouped = state.range(1) != 0;
   CompDetector d[2];
   for (CompDetector& c : d) {
     c.topology = fet ? DetectorTopology::Feedback : DetectorTopology::FeedForward;
@@ -114,7 +115,11 @@ void BM_DetectorLanesChain(benchmark::State& state) {
   for (auto _ : state) {
     Lanes output[kRun], gain[kRun], sum = _mm_setzero_pd();
     for (int at = 0; at < kBenchBlock; at += kRun) {
-      lanes.ProcessValues(d[0], d[1], &sample[at], &sideChain[at], output, gain, kRun, weigh);
+      if (regrouped)
+        lanes.ProcessValues<ChainArithmetic::Regrouped>(d[0], d[1], &sample[at], &sideChain[at], output, gain, kRun,
+                                                        weigh);
+      else
+        lanes.ProcessValues(d[0], d[1], &sample[at], &sideChain[at], output, gain, kRun, weigh);
       sum = sum + output[kRun - 1];
     }
     benchmark::DoNotOptimize(sum);
@@ -124,7 +129,7 @@ void BM_DetectorLanesChain(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DetectorLanesChain)->ArgName("fet")->Arg(0)->Arg(1)->Apply(Repeated);
+BENCHMARK(BM_DetectorLanesChain)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"fet", "regrouped"})->Apply(Repeated);
 BENCHMARK(BM_CompGainComputer)
     ->ArgsProduct({{0, 10}, {0, 1}, {0, 1}})
     ->ArgNames({"knee", "blends", "noise"})

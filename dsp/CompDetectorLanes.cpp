@@ -82,6 +82,42 @@ void CompDetectorLanes::Take(const CompDetector& a, const CompDetector& b) {
   const auto floorOn = [](double range) { return std::fabs(range) > kNeutral && range > kNoFloorDb; };
   floorOn_ = Mask(floorOn(a.rangeDb), floorOn(b.rangeDb));
   rangeDb_ = pair(&CompDetector::rangeDb);
+  TakeRegrouped(a, b);
+}
+
+void CompDetectorLanes::TakeRegrouped(const CompDetector& a, const CompDetector& b) {
+  using namespace fastmath;
+  using compdetectorlanes::Any;
+  Regrouped& q = regrouped_;
+  const auto all = [](Lanes mask) { return _mm_movemask_pd(mask) == 3; };
+  const auto alike = [&](Lanes mask) { return all(mask) || !Any(mask); };
+  q.feedback = all(feedback_);
+  q.sideDrive = all(sc_.on);
+  q.floorOn = all(floorOn_);
+  q.programDependent = all(programDependent_);
+  q.ready = alike(feedback_) && alike(sc_.on) && alike(floorOn_) && alike(programDependent_) && !Any(ratioOff_) &&
+            !(q.feedback && q.sideDrive && !(sc_.shaper.shared && sc_.shaper.kind == CurveKind::Logistic));
+  q.sideD0 = sc_.drive * (Both(1.0) + sc_.slopeLess1);
+  q.sideD1 = sc_.drive * sc_.slopeLess1;
+  q.logisticIndex = Both(-2.0 * sc_.shaper.firstParameter * kExpIndexScale);
+
+  const double K = kNepersToDb, c = kDbToNepers * kExpIndexScale;
+  const CompDetector::CurveTerms& ka = a.Terms();
+  const CompDetector::CurveTerms& kb = b.Terms();
+  const auto each = [&](auto f) { return Pair(f(ka), f(kb)); };
+  using Terms = CompDetector::CurveTerms;
+  q.lowEdge = each([&](const Terms& k) { return (k.T - k.W / 2.0) / K; });
+  q.highEdge = each([&](const Terms& k) { return (k.T + k.W / 2.0) / K; });
+  q.kneeOffset = each([&](const Terms& k) { return (k.W / 2.0 - k.T) / K; });
+  q.kneeSlopeDb = each([&](const Terms& k) { return K * K * (k.inverseKneeR - 1.0) * k.halfInverseW; });
+  q.kneeSlopeIndex = q.kneeSlopeDb * Both(c);
+  q.aboveSlopeDb = each([&](const Terms& k) { return K * k.inverseR; });
+  q.aboveOffsetDb = each([&](const Terms& k) { return k.T - k.T * k.inverseR; });
+  q.aboveSlopeIndex = q.aboveSlopeDb * Both(c);
+  q.aboveOffsetIndex = q.aboveOffsetDb * Both(c);
+  q.fallHalf = (Both(1.0) + fallRest_) * Both(0.5);
+  q.fallCoefHalf = slowFallCoef_ * Both(0.5);
+  q.floorGain = Pair(DbToGain(a.rangeDb), DbToGain(b.rangeDb));
 }
 
 CompDetectorLanes::Running CompDetectorLanes::Load(const CompDetector& a, const CompDetector& b) {
@@ -105,6 +141,19 @@ void CompDetectorLanes::Store(const Running& r, CompDetector& a, CompDetector& b
   Store(r.levelDb, a, b, &D::levelDb);
   Store(r.curveDb, a, b, &D::curveDb);
   Store(r.output, a, b, &D::output);
+}
+
+void CompDetectorLanes::ResumeParts(Running& r) const {
+  const auto same = [](Lanes a, Lanes b) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(a), _mm_castpd_si128(b))) == 0xFFFF;
+  };
+  if (same(r.gain, parts_.gain) && same(r.lastOutput, parts_.lastOutput)) {
+    r.gainPoly = parts_.gainPoly;
+    r.gainScale = parts_.gainScale;
+    r.lastOutScale = parts_.lastOutScale;
+  } else {
+    RestartParts(r);
+  }
 }
 
 void CompDetectorLanes::ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain,

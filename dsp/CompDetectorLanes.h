@@ -12,6 +12,15 @@
 // lanes nearly always pass, are made by branches the predictor learns. The running state lives
 // in the records between calls. The settings are copied by Take; softenAmount and
 // saturationMix, which owners move every sample, are read from the records each time.
+// How a run's values are computed: as first written, each lane bit for bit what the one-detector
+// process does; or with the exponentials and logs of the sample-to-sample chain regrouped so
+// each value waits for the one before through fewer dependent steps. The regrouped arithmetic
+// takes the same single-precision logs of the same levels, and every other result lies within a
+// few units in the last place of the first; settings it does not cover (lanes set differently
+// where the chain branches, no ratio, side-chain shapers other than the compressors' own) run
+// as first written.
+enum class ChainArithmetic { AsWritten, Regrouped };
+
 class CompDetectorLanes {
 public:
   // Copies both records' settings and derived curve terms. Call after changing any setting
@@ -29,6 +38,8 @@ public:
   void ProcessRun(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
                   Lanes* gain, int n) const;
   static constexpr int kMaxRun = 64;
+  // Whether the settings of the last Take run in the regrouped arithmetic when it is asked for.
+  bool Regroups() const { return regrouped_.ready; }
   // One run's values as ProcessRun takes and leaves them, for owners to keep beside the pair.
   struct RunValues {
     Lanes sample[kMaxRun], sideChain[kMaxRun], output[kMaxRun], gain[kMaxRun];
@@ -39,8 +50,9 @@ public:
   // n values one at a time, the running state kept in registers between them: value k as
   // ProcessPair, its output and gain in output[k] and gain[k], then weigh(k, gain[k], soften,
   // saturation) may move the curve weights (softenAmount, saturationMix; first record low) the
-  // next value takes. The records end as after n ProcessPair calls with the same weights.
-  template <class Weigh>
+  // next value takes. The records end as after n ProcessPair calls with the same weights (in
+  // the regrouped arithmetic, within its rounding).
+  template <ChainArithmetic kArithmetic = ChainArithmetic::AsWritten, class Weigh>
   void ProcessValues(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain, Lanes* output,
                      Lanes* gain, int n, Weigh&& weigh) const;
 
@@ -75,12 +87,35 @@ private:
   struct Running {
     Lanes lastOutput, gain, reductionDb, stage1Db, slowMemory, gainDb;
     Lanes sideChain, levelDb, curveDb, output;
+    // The regrouped chain keeps the gain as its exponential's polynomial times its scale, and
+    // the last gained sample as that polynomial times lastOutScale, so the next value waits
+    // for the polynomial alone.
+    Lanes gainPoly{}, gainScale{}, lastOutScale{};
   };
   static Running Load(const CompDetector& a, const CompDetector& b);
   static void Store(const Running& r, CompDetector& a, CompDetector& b);
   // One value with the weights given.
   [[gnu::always_inline]] inline void Step(Running& r, Lanes sample, Lanes sideChain, Lanes soften,
                                           Lanes saturation) const;
+  // One value in the regrouped arithmetic; a value it does not cover (a level at or below the
+  // log's floor, a side-chain value cleaned to 0, an exponent outside the table's range) goes
+  // through Step.
+  [[gnu::always_inline]] inline void RegroupedStep(Running& r, Lanes sample, Lanes sideChain, Lanes soften,
+                                                   Lanes saturation) const;
+  // The gain's parts after Step moved the gain itself.
+  static void RestartParts(Running& r) {
+    r.gainPoly = StereoLanes::Both(1.0);
+    r.gainScale = r.gain;
+    r.lastOutScale = r.lastOutput;
+  }
+  // The parts the last regrouped run ended with, taken up by the next run where the records
+  // still hold the gain and gained sample they make, so a run of one value goes as a longer
+  // run's values do.
+  struct Parts {
+    Lanes gain, lastOutput, gainPoly, gainScale, lastOutScale;
+  };
+  mutable Parts parts_{};
+  void ResumeParts(Running& r) const;
   // The smoother one step toward x (dB): stage1Db, slowMemory and reductionDb moved. Both
   // one-pole steps are taken and the one the direction asks for kept, so the comparison waits
   // beside them rather than before them.
@@ -100,6 +135,25 @@ private:
   Lanes attackRest_{}, releaseRest_{}, riseRest_{}, fallRest_{};  // 1 - each coefficient
   bool anyProgramDependent_ = false;
   Lanes ratioOff_{}, floorOn_{}, rangeDb_{};
+
+  // What the regrouped chain derives from the settings; ready when both lanes agree wherever
+  // it branches once per run rather than per lane.
+  struct Regrouped {
+    bool ready = false;
+    bool feedback = false, sideDrive = false, floorOn = false, programDependent = false;
+    Lanes sideD0{}, sideD1{};          // the side-chain drive's weight: sideD0 - sideD1 * gain
+    Lanes logisticIndex{};             // -2 p kExpIndexScale: the feedback shaper's exponent per value
+    Lanes lowEdge{}, highEdge{};       // the knee's edges in nepers of level
+    Lanes kneeOffset{};                // (W / 2 - T) in nepers
+    // The knee's square term per neper squared, and the line above the knee, in dB and in
+    // exponent index units.
+    Lanes kneeSlopeDb{}, kneeSlopeIndex{};
+    Lanes aboveSlopeDb{}, aboveOffsetDb{}, aboveSlopeIndex{}, aboveOffsetIndex{};
+    Lanes fallHalf{}, fallCoefHalf{};  // the falling slow memory's average: (1 + (1 - c)) / 2 and c / 2
+    Lanes floorGain{};                 // DbToGain(rangeDb)
+  };
+  Regrouped regrouped_;
+  void TakeRegrouped(const CompDetector& a, const CompDetector& b);
 };
 
 namespace compdetectorlanes {
@@ -216,6 +270,129 @@ inline void CompDetectorLanes::Step(Running& r, Lanes sample, Lanes sideChain, L
   r.output = out_.any ? out_.Driven(r.gain, r.lastOutput) : r.lastOutput;
 }
 
+inline void CompDetectorLanes::RegroupedStep(Running& r, Lanes sample, Lanes sideChain, Lanes soften,
+                                             Lanes saturation) const {
+  using namespace compdetectorlanes;
+  using namespace fastmath;
+  const Regrouped& rg = regrouped_;
+  Lanes covered = _mm_castsi128_pd(_mm_set1_epi32(-1));  // lanes the regrouped arithmetic takes
+
+  // The side chain's value, the last gain's polynomial entering last.
+  Lanes s = sideChain;
+  if (rg.feedback) {
+    const Lanes fed = r.lastOutScale * sideChain;
+    s = r.gainPoly * fed;
+    if (rg.sideDrive) {
+      const Lanes t = r.gainPoly * (fed * rg.logisticIndex);
+      const ExpParts e = ExpOfIndex(t);
+      const Lanes w = rg.sideD0 - r.gainPoly * (rg.sideD1 * r.gainScale);
+      covered = _mm_and_pd(ExpIndexInsideMask(t), CleanMask(s));
+      // The logistic as first written: near 0 its 2 / (1 + e) - 1 cancels, and a regrouped form
+      // would round that cancellation differently.
+      s = (Both(1.0) - w) * s + w * (Both(2.0) / (e.poly * e.scale + Both(1.0)) - Both(1.0));
+    }
+  } else if (rg.sideDrive) {
+    const Lanes d = sc_.shaper.Shape(s) - s;
+    covered = CleanMask(s);
+    s = (s + rg.sideD0 * d) - (rg.sideD1 * d * r.gainScale) * r.gainPoly;
+  }
+  const Lanes level = Abs(s);
+  const __m128 single = _mm_cvtpd_ps(level);
+  int logsAbove = _mm_movemask_ps(_mm_cmpgt_ps(single, _mm_set1_ps(kLogFloor))) | 12;
+  const Lanes ln = _mm_cvtps_pd(fastlanes::LogOfFloats<2>(single));
+  const Lanes levelDb = ln * Both(kNepersToDb);
+
+  // The curve from the level in nepers: in dB, and in exponent index units for the blend.
+  const Lanes below = _mm_cmplt_pd(ln, rg.lowEdge);
+  const Lanes knee = _mm_and_pd(kneeOn_, _mm_cmple_pd(ln, rg.highEdge));
+  const Lanes h = ln + rg.kneeOffset;
+  const Lanes h2 = h * h;
+
+  const Lanes neutral = Both(compdetector::kNeutral);
+  const Lanes plain = _mm_and_pd(_mm_cmple_pd(Abs(soften), neutral), _mm_cmple_pd(Abs(saturation), neutral));
+  const int plainLanes = _mm_movemask_pd(plain);
+  const Lanes plainCurve =
+      Select(below, levelDb, Select(knee, levelDb + h2 * rg.kneeSlopeDb, ln * rg.aboveSlopeDb + rg.aboveOffsetDb));
+  // The curve is sum * nu: the plain curve itself, or the blend's two logs summed times half the
+  // dB factor (w + u) / 2.
+  Lanes sum = plainCurve, nu = Both(1.0);
+  if (plainLanes != 3) {
+    const Lanes lnIndex = ln * Both(kExpIndexScale);
+    const Lanes aboveIndex = ln * rg.aboveSlopeIndex + rg.aboveOffsetIndex;
+    const Lanes t = Select(below, lnIndex, Select(knee, lnIndex + h2 * rg.kneeSlopeIndex, aboveIndex));
+    const ExpParts l = ExpOfIndex(t);
+    covered = _mm_and_pd(covered, _mm_cmpgt_pd(t, Both(kDbFloor * kDbToNepers * kExpIndexScale)));
+    // BlendedLevel's weights and soft-clipped level, the curve's gain taken as its parts.
+    // At or above the pull's floor (never above 0 dB) the level up to 0 dB, below it the floor.
+    const Lanes c = _mm_max_pd(pullFloorDb_, _mm_min_pd(_mm_setzero_pd(), levelDb));
+    const Lanes m = Fixed(pullOn_, (thresholdDb_ - c) * soften * inverseThreshold_, _mm_setzero_pd());
+    const Lanes clip =
+        Fixed(flatHeadroom_, clipLimit_ * level, _mm_min_pd(clipLimit_, clipSlope_ * level + Both(1.0)) * level);
+    const Lanes clipped = curves::Rational(clip, kRationalC);
+    const Lanes pulled = l.poly * ((Both(1.0) - m) * l.scale) + m * level;
+    const Lanes saturated = l.poly * ((Both(1.0) - saturation) * l.scale) + saturation * clipped;
+    const __m128 both = _mm_movelh_ps(_mm_cvtpd_ps(Abs(pulled)), _mm_cvtpd_ps(Abs(saturated)));
+    logsAbove &= _mm_movemask_ps(_mm_cmpgt_ps(both, _mm_set1_ps(kLogFloor)));
+    const __m128 lnBoth = fastlanes::LogOfFloats(both);
+    const Lanes logs = _mm_cvtps_pd(lnBoth) + _mm_cvtps_pd(_mm_movehl_ps(lnBoth, lnBoth));
+    if (plainLanes == 0) {
+      sum = logs;
+      nu = Both(0.5 * kNepersToDb);
+    } else {
+      sum = Select(plain, plainCurve, logs * Both(0.5 * kNepersToDb));
+    }
+  }
+  const Lanes curve = sum * nu;
+
+  // The smoother toward x = levelDb - curve, each one-pole step taken from the sum, and the
+  // direction from the curve beside them; the falling slow memory's average in one product
+  // and sum.
+  const Lanes attack = (attackRest_ * levelDb + attackCoef_ * r.stage1Db) - sum * (attackRest_ * nu);
+  const Lanes release = (releaseRest_ * levelDb + releaseCoef_ * r.stage1Db) - sum * (releaseRest_ * nu);
+  const Lanes stage1 = Select(_mm_cmple_pd(curve, levelDb - r.reductionDb), attack, release);
+  Lanes reduction = stage1, memory = r.slowMemory;
+  if (rg.programDependent) {
+    const Lanes rising = _mm_cmpge_pd(stage1, memory);
+    reduction = Select(rising, stage1, rg.fallHalf * stage1 + rg.fallCoefHalf * memory);
+    memory = Select(rising, riseRest_ * stage1 + slowRiseCoef_ * memory, fallRest_ * stage1 + slowFallCoef_ * memory);
+  }
+  const Lanes scaled = reduction * Both(-kDbToNepers * kExpIndexScale);
+  const Lanes gainIndex = rg.floorOn ? _mm_min_pd(_mm_setzero_pd(), scaled) : scaled;
+
+  // The gain as its exponential's parts, the floor's gain where the floor holds.
+  const Lanes gainDb = Negate(reduction);
+  ExpParts g = ExpOfIndex(gainIndex);
+  if (rg.floorOn) {
+    const Lanes aboveFloor = _mm_cmpge_pd(gainDb, rangeDb_);
+    if (_mm_movemask_pd(aboveFloor) != 3) {
+      g.poly = Select(aboveFloor, g.poly, Both(1.0));
+      g.scale = Select(aboveFloor, g.scale, rg.floorGain);
+    }
+  } else {
+    covered = _mm_and_pd(covered, _mm_and_pd(ExpIndexInsideMask(gainIndex),
+                                             _mm_cmpgt_pd(gainIndex, Both(kDbFloor * kDbToNepers * kExpIndexScale))));
+  }
+
+  if (_mm_movemask_pd(covered) != 3 || logsAbove != 15) [[unlikely]] {
+    Step(r, sample, sideChain, soften, saturation);
+    RestartParts(r);
+    return;
+  }
+  r.sideChain = s;
+  r.levelDb = levelDb;
+  r.curveDb = curve;
+  r.stage1Db = stage1;
+  r.reductionDb = reduction;
+  r.slowMemory = memory;
+  r.gainDb = gainDb;
+  r.gainPoly = g.poly;
+  r.gainScale = g.scale;
+  r.gain = g.poly * g.scale;
+  r.lastOutput = sample * r.gain;
+  r.lastOutScale = sample * g.scale;
+  r.output = out_.any ? out_.Driven(r.gain, r.lastOutput) : r.lastOutput;
+}
+
 inline void CompDetectorLanes::ProcessPair(CompDetector& a, CompDetector& b, Lanes sample, Lanes sideChain) const {
   using D = CompDetector;
   Running r = Load(a, b);
@@ -224,18 +401,29 @@ inline void CompDetectorLanes::ProcessPair(CompDetector& a, CompDetector& b, Lan
   Store(r, a, b);
 }
 
-template <class Weigh>
+template <ChainArithmetic kArithmetic, class Weigh>
 void CompDetectorLanes::ProcessValues(CompDetector& a, CompDetector& b, const Lanes* sample, const Lanes* sideChain,
                                       Lanes* output, Lanes* gain, int n, Weigh&& weigh) const {
   using D = CompDetector;
   Running r = Load(a, b);
   Lanes soften = compdetectorlanes::Load(a, b, &D::softenAmount);
   Lanes saturation = compdetectorlanes::Load(a, b, &D::saturationMix);
-  for (int k = 0; k < n; ++k) {
-    Step(r, sample[k], sideChain[k], soften, saturation);
-    output[k] = r.output;
-    gain[k] = r.gain;
-    weigh(k, r.gain, soften, saturation);
+  if (kArithmetic == ChainArithmetic::Regrouped && regrouped_.ready) {
+    ResumeParts(r);
+    for (int k = 0; k < n; ++k) {
+      RegroupedStep(r, sample[k], sideChain[k], soften, saturation);
+      output[k] = r.output;
+      gain[k] = r.gain;
+      weigh(k, r.gain, soften, saturation);
+    }
+    parts_ = {r.gain, r.lastOutput, r.gainPoly, r.gainScale, r.lastOutScale};
+  } else {
+    for (int k = 0; k < n; ++k) {
+      Step(r, sample[k], sideChain[k], soften, saturation);
+      output[k] = r.output;
+      gain[k] = r.gain;
+      weigh(k, r.gain, soften, saturation);
+    }
   }
   Store(r, a, b);
   compdetectorlanes::Store(soften, a, b, &D::softenAmount);

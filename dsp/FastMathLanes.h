@@ -102,6 +102,30 @@ inline Lanes DbToGain(Lanes dB) {
   return _mm_and_pd(aboveFloor, fastlanes::ExpLimited(x, y));
 }
 
+// e^(t / kExpIndexScale) for t strictly inside kExpIndexScale times FastExp's limits, as a
+// polynomial near 1 and the power of two from the table (their product is the value). The
+// residual's cube polynomial is summed as two halves side by side, so the value follows t through
+// fewer dependent steps than FastExp's; callers that multiply the value by something else fold
+// that into the scale, which is ready before the polynomial. Within 3 units in the last place of
+// 2^(t / 2048).
+struct ExpParts {
+  Lanes poly, scale;
+};
+inline ExpParts ExpOfIndex(Lanes t) {
+  using namespace fastmath;
+  constexpr double c1 = kExpResidualScale, c2 = c1 * c1 / 2.0, c3 = c1 * c1 * c1 / 6.0;
+  const Lanes s = t + Both(kRoundingConstant);
+  const Lanes r = t - (s - Both(kRoundingConstant));  // exact: t lies within half a step of its index
+  const Lanes poly = (Both(1.0) + Both(c1) * r) + (r * r) * (Both(c2) + Both(c3) * r);
+  return {poly, _mm_castsi128_pd(fastlanes::ExpScale(_mm_castpd_si128(s)))};
+}
+// Lanes of t (index units) for which ExpOfIndex gives FastExp(t / kExpIndexScale).
+inline Lanes ExpIndexInsideMask(Lanes t) {
+  using namespace fastmath;
+  return _mm_and_pd(_mm_cmpgt_pd(t, Both(kExpLowerLimit * kExpIndexScale)),
+                    _mm_cmplt_pd(t, Both(kExpUpperLimit * kExpIndexScale)));
+}
+
 // GainToDb per lane.
 inline Lanes GainToDb(Lanes x) {
   const __m128 a = _mm_cvtpd_ps(Abs(x));

@@ -29,7 +29,7 @@ inline double Clip19(double u) {
   if (u > 1.0) return 0.9473684210526315;
   if (u < -1.0) return -0.9473684210526315;
   const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4, u16 = u8 * u8;
-  return std::clamp(u - u16 * u2 * u / 19.0, -1.0, 1.0);
+  return std::clamp(u - u16 * u2 * u * (1.0 / 19.0), -1.0, 1.0);
 }
 
 // A sample the filters and detectors may keep: non-finite values become 0.
@@ -80,10 +80,10 @@ void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
 // The frame and the shared state. A run of values goes through in three passes, so that the
 // detectors' sample-to-sample recurrence runs on its own, without the work around it that does
 // not wait for it; each value's arithmetic is the same as one value at a time. Derived provides:
-//   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain)
+//   Preparation()  a callable made once per run: (int k, double l, double r, Lanes& sample, Lanes& sideChain)
 //       value k of the run (gained inputs): what the detectors take (first channel low)
-//   void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation)
-//       after the detectors ran on value k with that gain: their curve weights for the next
+//   Weights()  a callable made once per run: (int k, Lanes gain, Lanes& soften, Lanes& saturation)
+//       after the detectors ran on value k with that gain, their curve weights for the next
 //   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR)
 //       the wet value from the detectors' scaled outputs and gains, before out gain
 //   double NeedleInput(double l, double r)  // the needle's input-level source
@@ -198,17 +198,21 @@ private:
   void Run(double* inL, double* inR, double* outL, double* outR, int n) {
     using namespace StereoLanes;
     Derived& d = *static_cast<Derived*>(this);
-    for (int k = 0; k < n; ++k) {
-      inL[k] *= this->inGain;
-      inR[k] *= this->inGain;
-      const double l = Finite(inL[k]), r = Finite(inR[k]);
-      dry_[k] = Pair(l, r);
-      d.Prepare(k, l, r, sample_[k], sideChain_[k]);
+    {
+      auto prepare = d.Preparation();
+      for (int k = 0; k < n; ++k) {
+        inL[k] *= this->inGain;
+        inR[k] *= this->inGain;
+        const double l = Finite(inL[k]), r = Finite(inR[k]);
+        dry_[k] = Pair(l, r);
+        prepare(k, l, r, sample_[k], sideChain_[k]);
+      }
     }
-    detectorLanes_.ProcessValues(detectors[0], detectors[1], sample_, sideChain_, detected_, gain_, n,
-                                 [&d](int k, Lanes gain, Lanes& soften, Lanes& saturation) {
-                                   d.Weigh(k, gain, soften, saturation);
-                                 });
+    {
+      auto weigh = d.Weights();
+      detectorLanes_.ProcessValues<ChainArithmetic::Regrouped>(detectors[0], detectors[1], sample_, sideChain_,
+                                                               detected_, gain_, n, weigh);
+    }
     const Lanes scale = Pair(detectors[0].outputScale, detectors[1].outputScale);
     for (int k = 0; k < n; ++k) detected_[k] = detected_[k] * scale;
     const double wet = this->mix, dry = 1.0 - wet, g = this->outGain;

@@ -164,27 +164,3 @@ void Quill_PlugModule_Lumina::LayoutPanel() {
   LayoutPanelRows(*this, slots_, kLayout);
   dynamics::PlaceHistory(*this, history);
 }
-
-void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, Lanes& sideChain) {
-  double a = l, b = r;
-  if (MidSide()) EncodeMidSide(a, b);
-  const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
-  double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
-  if (Linked()) e = f = std::max(std::abs(e), std::abs(f));
-  sample = StereoLanes::Pair(a, b);
-  sideChain = StereoLanes::Pair(e, f);
-}
-
-void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {
-  double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
-  if (MidSide()) DecodeMidSide(x, y);
-  x *= outputFactor;
-  y *= outputFactor;
-  if (analogEngaged) {
-    engineOut = engine.ProcessSample(x, y);
-    x = SoftClip(engineOut.left);
-    y = SoftClip(engineOut.right);
-  }
-  outL = x;
-  outR = y;
-}

@@ -39,16 +39,32 @@ public:
 
   // The frame's three passes: mid/side coding, pre-emphasis and link for the detectors; the
   // curves' weights from the reduction; decoding, output factor, engine and clipper.
-  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
-  void Weigh(int, Lanes gain, Lanes& soften, Lanes& saturation) {
-    // The less the detectors compress, the more their curves soften near 0 dBFS and saturate.
-    grEnvelopeFirst.Process(1.0 - StereoLanes::Left(gain));
-    grEnvelopeSecond.Process(1.0 - StereoLanes::Right(gain));
-    const double w = *grEnvelopeFirst.ClampedLevel(), v = *grEnvelopeSecond.ClampedLevel();
-    soften = StereoLanes::Pair(0.5 - 0.5 * w, 0.5 - 0.5 * v);
-    saturation = StereoLanes::Pair(0.14 - 0.14 * w, 0.14 - 0.14 * v);
+  [[gnu::always_inline]] inline void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
+  auto Preparation() {
+    return [this](int k, double l, double r, Lanes& sample, Lanes& sideChain) { Prepare(k, l, r, sample, sideChain); };
   }
-  void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
+  // The less the detectors compress, the more their curves soften near 0 dBFS and saturate: the
+  // two curve envelopes follow the reductions side by side through a run and are put back after.
+  class CurveWeights {
+  public:
+    explicit CurveWeights(Quill_PlugModule_Lumina& m) : envelopes_(m.grEnvelopeFirst, m.grEnvelopeSecond) {}
+    CurveWeights(const CurveWeights&) = delete;
+    CurveWeights& operator=(const CurveWeights&) = delete;
+    ~CurveWeights() { envelopes_.Store(); }
+    void operator()(int, Lanes gain, Lanes& soften, Lanes& saturation) {
+      using StereoLanes::Both;
+      envelopes_.Process(Both(1.0) - gain);
+      // The levels limited to [0, 1], as each follower's ClampedLevel gives them.
+      const Lanes w = _mm_max_pd(_mm_setzero_pd(), _mm_min_pd(envelopes_.LevelLanes(), Both(1.0)));
+      soften = Both(0.5) - Both(0.5) * w;
+      saturation = Both(0.14) - Both(0.14) * w;
+    }
+
+  private:
+    VU_EnvelopePair envelopes_;
+  };
+  CurveWeights Weights() { return CurveWeights(*this); }
+  [[gnu::always_inline]] inline void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
 
   // The clipper after the engine: u = x / 1.1; 1.1 (u - u^19 / 19) inside |u| <= 1, else
@@ -76,3 +92,28 @@ private:
               kNeedle, kSlotCount };
   IControl* slots_[kSlotCount] = {};
 };
+
+// The first and last passes' bodies, inline in the frame's loops.
+inline void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sample, Lanes& sideChain) {
+  double a = l, b = r;
+  if (MidSide()) colourcomp::EncodeMidSide(a, b);
+  const Lanes emphasised = emphasisLanes_.StateVariable<2>(emphasisMemory_, StereoLanes::Pair(a, b));
+  double e = StereoLanes::Left(emphasised), f = StereoLanes::Right(emphasised);
+  if (Linked()) e = f = std::max(std::abs(e), std::abs(f));
+  sample = StereoLanes::Pair(a, b);
+  sideChain = StereoLanes::Pair(e, f);
+}
+
+inline void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {
+  double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
+  if (MidSide()) colourcomp::DecodeMidSide(x, y);
+  x *= outputFactor;
+  y *= outputFactor;
+  if (analogEngaged) {
+    engineOut = engine.ProcessSample(x, y);
+    x = SoftClip(engineOut.left);
+    y = SoftClip(engineOut.right);
+  }
+  outL = x;
+  outR = y;
+}

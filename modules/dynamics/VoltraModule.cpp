@@ -102,6 +102,7 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
   inGainV = DbToGain(-12.0);
   outGainV = DbToGain(6.0);
   clipHeight = 1.1 * std::max(inGainV, 1.0);
+  inverseClipHeight = 1.0 / clipHeight;
   // Feedback detection, a -30 dB floor, saturated side chain and output.
   for (CompDetector& d : detectors)
     SetUpDetector(d, {.topology = DetectorTopology::Feedback, .ratio = 4.0, .rangeDb = -30.0, .scDrive = 0.375,
@@ -112,6 +113,7 @@ void Quill_PlugModule_Voltra::Init(const ModuleSetup& setup) {
 void Quill_PlugModule_Voltra::SetInGain(double dB) {
   inGainV = DbToGain(dB);
   clipHeight = 1.1 * std::max(inGainV, 1.0);
+  inverseClipHeight = 1.0 / clipHeight;
   engine.SetDrive(std::clamp(0.25 * inGainV, 1.0, 4.5), true);
 }
 
@@ -221,7 +223,8 @@ void Quill_PlugModule_Voltra::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
-void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain) {
+void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain,
+                                      VU_EnvelopePair& program) {
   double a = inGainV * l, b = inGainV * r;
   if (MidSide()) EncodeMidSide(a, b);
   if (analogEngaged) {
@@ -245,15 +248,15 @@ void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, 
     a = SoftClip(a);
     b = SoftClip(b);
     // Sustained signal above the threshold lowers the curve's saturated weight towards 0.
-    programFirst.Process(std::abs(e) >= thresholdGain ? 1.0 : 0.0);
-    programSecond.Process(std::abs(f) >= thresholdGain ? 1.0 : 0.0);
-    programLevels_[k] = StereoLanes::Pair(programFirst.Level(), programSecond.Level());
+    const Lanes detected = StereoLanes::Abs(StereoLanes::Pair(e, f));
+    program.Process(_mm_and_pd(_mm_cmpge_pd(detected, StereoLanes::Both(thresholdGain)), StereoLanes::Both(1.0)));
+    programLevels_[k] = program.LevelLanes();
   }
   sample = StereoLanes::Pair(a, b);
   sideChain = StereoLanes::Pair(e * sideChainGain, f * sideChainGain);
 }
 
-void Quill_PlugModule_Voltra::Weigh(int k, Lanes, Lanes&, Lanes& saturation) {
+void Quill_PlugModule_Voltra::Weigh(int k, Lanes& saturation) {
   if (!programDependent) return;
   saturation = StereoLanes::Both(0.75) - StereoLanes::Both(0.75) * programLevels_[k];
 }

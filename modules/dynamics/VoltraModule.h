@@ -44,13 +44,31 @@ public:
   // The frame's three passes: in gain, mid/side coding, engine, side-chain filters, link,
   // true-peak estimate, clipper and the program envelopes for the detectors; the curves'
   // saturated weights; decoding, the shelves blended by the reduction and out gain.
-  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain);
-  void Weigh(int k, Lanes gain, Lanes& soften, Lanes& saturation);
+  // The program envelopes step side by side through a run's first pass and are put back after.
+  class Preparing {
+  public:
+    explicit Preparing(Quill_PlugModule_Voltra& m) : m_(m), program_(m.programFirst, m.programSecond) {}
+    Preparing(const Preparing&) = delete;
+    Preparing& operator=(const Preparing&) = delete;
+    ~Preparing() { program_.Store(); }
+    void operator()(int k, double l, double r, Lanes& sample, Lanes& sideChain) {
+      m_.Prepare(k, l, r, sample, sideChain, program_);
+    }
+
+  private:
+    Quill_PlugModule_Voltra& m_;
+    VU_EnvelopePair program_;
+  };
+  Preparing Preparation() { return Preparing(*this); }
+  void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain, VU_EnvelopePair& program);
+  auto Weights() {
+    return [this](int k, Lanes, Lanes&, Lanes& saturation) { Weigh(k, saturation); };
+  }
   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
 
   // The main path's clipper: h s(x / h) with h = 1.1 max(G, 1).
-  double SoftClip(double x) const { return clipHeight * colourcomp::Clip19(x / clipHeight); }
+  double SoftClip(double x) const { return clipHeight * colourcomp::Clip19(x * inverseClipHeight); }
 
   double inGainV = 0.25118864315095796;  // -12 dB
   double outGainV = 1.9952623149688795;  // +6 dB
@@ -59,6 +77,7 @@ public:
   double thresholdGain = 0.0;
   double sideChainGain = 1.0;
   double clipHeight = 1.1;
+  double inverseClipHeight = 1.0 / 1.1;
   bool programDependent = true;
   double detection[2] = {};  // the last detection pair, before the side-chain gain
 
@@ -69,6 +88,8 @@ public:
 
 private:
   void SetInGain(double dB);
+  // The curves' saturated weight for the value after value k.
+  void Weigh(int k, Lanes& saturation);
   Lanes programLevels_[kRunLength];  // the program envelopes' levels of one run, first channel low
 
   // The side-chain filters on both channels at once; the low-pass keeps the last of its two

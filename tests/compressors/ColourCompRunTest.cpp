@@ -1,9 +1,10 @@
 // Known answers of the optical and FET compressors' whole sample path under settings that reach
 // each of its branches (channel modes, analog on and off, program-dependent ratio, needle
 // sources, mix, the true-peak estimate on and off by rate), seeded, on a signal with bursts and
-// stray samples. The sums were taken from the plain sample-by-sample path; runs of values, as a
-// chain hands them, in place or not, must give every sample, the gained inputs and the meters'
-// levels the same.
+// stray samples. The sums were taken from the plain sample-by-sample path (with the detectors'
+// regrouped arithmetic, which ColourCompReferenceTest holds to the earlier outputs); runs of
+// values, as a chain hands them, in place or not, must give every sample, the gained inputs and
+// the meters' levels the same.
 #include "CompressorFixture.h"
 
 #include <cstdio>
@@ -44,20 +45,20 @@ using L = Quill_PlugModule_Lumina;
 using V = Quill_PlugModule_Voltra;
 
 const RunCase kCases[] = {
-    {false, 44100.0, {}, {670.90830548882286, 1715.5134615710535, 6025.5526459044986}},
+    {false, 44100.0, {}, {670.90830548784811, 1715.5134615710051, 6025.5526459044977}},
     {false, 48000.0, {{L::kReduction, 60.0}, {L::kRatio, 50.0}, {L::kPreEmphasis, 50.0}, {L::kGain, 30.0},
-                      {L::kChannelMode, 0.0}, {L::kVuMode, 0.0}}, {-353.66826283643616, 672.28411072967526, 23210.721556615379}},
+                      {L::kChannelMode, 0.0}, {L::kVuMode, 0.0}}, {-353.66826283918067, 672.28411072967981, 23210.721556615379}},
     {false, 96000.0, {{L::kReduction, 90.0}, {L::kRatio, 95.0}, {L::kChannelMode, 2.0}, {L::kVuMode, 2.0},
-                      {L::kAge, 80.0}, {L::kEngageAnalog, 0.0}}, {1229.4389181202857, 198.78200711269258, 16350.305347427739}},
+                      {L::kAge, 80.0}, {L::kEngageAnalog, 0.0}}, {1229.438918120288, 198.78200711269139, 16350.305347427726}},
     {false, 44100.0, {{L::kReduction, 40.0}, {L::kChannelMode, 3.0}, {kParamMix, 50.0}, {kParamInGain, 6.0},
-                      {kParamOutGain, -3.0}}, {1454.9944931383004, 6281.4141857930981, 13902.69627262975}},
-    {true, 44100.0, {}, {-538.80451876087909, 330.61080053762879, 9471.208927326039}},
+                      {kParamOutGain, -3.0}}, {1454.9944931381849, 6281.4141857930563, 13902.696272629752}},
+    {true, 44100.0, {}, {-538.80451876087943, 330.61080053762907, 9471.208927326019}},
     {true, 48000.0, {{V::kRatio, 2.0}, {V::kChannelMode, 0.0}, {V::kInGain, 20.0}, {V::kProgramDependent, 0.0},
-                     {V::kEngageAnalog, 0.0}, {V::kVuMode, 2.0}}, {1144.0863245210389, 2347.4708312749399, 47659.744759970505}},
+                     {V::kEngageAnalog, 0.0}, {V::kVuMode, 2.0}}, {1144.0863245210539, 2347.4708312749376, 47659.744759970512}},
     {true, 96000.0, {{V::kRatio, 3.0}, {V::kChannelMode, 2.0}, {V::kVuMode, 0.0}, {V::kAttack, -1.0},
-                     {V::kRelease, -12.0}, {V::kInGain, 12.0}}, {862.73630958080673, 1547.3228565617119, 51992.595408897083}},
+                     {V::kRelease, -12.0}, {V::kInGain, 12.0}}, {862.73630958086164, 1547.3228565617076, 51992.595408897119}},
     {true, 44100.0, {{V::kRatio, 1.0}, {V::kChannelMode, 3.0}, {V::kOutGain, -6.0}, {kParamMix, 50.0},
-                     {V::kInGain, 30.0}}, {814.89841613892554, 1413.7210026499397, 16803.735967361725}},
+                     {V::kInGain, 30.0}}, {814.89841613891849, 1413.7210026499397, 16803.735967361721}},
 };
 
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }

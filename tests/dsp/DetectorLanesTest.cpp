@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 
@@ -84,6 +86,25 @@ TEST(FastMathLanes, EachLaneIsTheOneValueFunctionBitForBit) {
     }
     EXPECT_EQ(bits(StereoLanes::Left(d2)), bits(GainToDb(b)));
     EXPECT_EQ(bits(StereoLanes::Right(d2)), bits(GainToDb(a)));
+  }
+}
+
+// The exponential's parts for the regrouped chain: their product within 3 units in the last
+// place of 2^(t / 2048) (e^(t / kExpIndexScale)), over the whole index range and around the
+// table's cells.
+TEST(FastMathLanes, ExponentialPartsAreWithinThreeUnitsInTheLastPlace) {
+  using fastmath::kExpIndexScale;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> anywhere(-708.0 * kExpIndexScale, 709.0 * kExpIndexScale), near(-3.0, 3.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double a = i % 2 ? anywhere(random) : std::round(anywhere(random)) + 0.5 * near(random) / 3.0;
+    const double b = near(random) * 4096.0;
+    const StereoLanes::ExpParts e = StereoLanes::ExpOfIndex(StereoLanes::Pair(a, b));
+    const Lanes value = e.poly * e.scale;
+    for (const auto& [t, got] : {std::pair{a, StereoLanes::Left(value)}, std::pair{b, StereoLanes::Right(value)}}) {
+      const long double expected = std::exp2(static_cast<long double>(t) / 2048.0L);
+      ASSERT_LE(std::fabs(static_cast<long double>(got) - expected) / expected, 3.0L * 0x1p-52L) << t;
+    }
   }
 }
 
@@ -259,3 +280,107 @@ TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
 }
 
 }  // namespace
+
+// The regrouped arithmetic against one value at a time as first written, over long runs of
+// stepped noise (silence, tiny values and levels over full scale included), the curve weights
+// moved after every value: each value's output and gain within 1e-9, the records' levels and
+// reductions within 1e-7 dB at the end of every run (a level that lands on the other side of a
+// single-precision rounding moves its log by about 1e-6 dB, and the smoother carries a part of
+// that). Settings it does not cover (lanes that branch apart) run as first written, bit for bit.
+TEST(DetectorLanes, RegroupedRunsStayWithinOneNanoOfTheValuesOneAtATime) {
+  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
+  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
+                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
+                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
+                     .soften = 0.03, .saturation = 0.75, .follow = true};
+  Settings fetPlain = fet;
+  fetPlain.soften = fetPlain.saturation = 0.0;
+  const Settings clean{.release = ReleaseMode::Plain, .kneeDb = 0.0, .rangeDb = 0.0};
+  const Settings feedback{.topology = DetectorTopology::Feedback, .thresholdDb = -30.0, .ratio = 8.0, .rangeDb = 0.0,
+                          .saturation = 0.2};
+  const Settings flat{.thresholdDb = 0.0, .ratio = 3.0, .rangeDb = -80.0, .softenFloor = 0.5, .soften = 0.3,
+                      .saturation = 0.2};
+  struct Case {
+    const char* name;
+    Settings first, second;
+    bool regrouped;  // else bit for bit
+  } cases[] = {{"optical", optical, optical, true},
+               {"fet", fet, fet, true},
+               {"fet, plain curve", fetPlain, fetPlain, true},
+               {"clean", clean, clean, true},
+               {"feedback without drives", feedback, feedback, true},
+               {"0 dB threshold, no floor", flat, flat, true},
+               {"one lane plain, one blended", fetPlain, fet, true},
+               {"lanes that branch apart", optical, fet, false}};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  double largest = 0.0, dbLargest = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompDetector lanes[2], one[2];
+    for (int k = 0; k < 2; ++k) {
+      for (CompDetector* d : {&lanes[k], &one[k]}) {
+        Apply(*d, k ? c.second : c.first);
+        MoveWeights(*d, k ? c.second : c.first);
+      }
+    }
+    CompDetectorLanes pair;
+    pair.Take(lanes[0], lanes[1]);
+    ASSERT_EQ(pair.Regroups(), c.regrouped);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    constexpr double kLevels[] = {0.5, 0.0, 1e-20, 0.05, 4.0, 1e-3, 1.0, 0.2};
+    constexpr int kRuns[] = {64, 1, 64, 17, 64, 64, 3, 40};
+    Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
+    Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
+    const Settings* settings[2] = {&c.first, &c.second};
+    const auto weight = [](double g, const Settings& s) {
+      return s.follow ? 0.5 * (1.0 - std::clamp(1.0 - g, 0.0, 1.0)) : 1.0;
+    };
+    for (int at = 0, r = 0; at < 96000; at += kRuns[r++ % std::size(kRuns)]) {
+      const int n = kRuns[r % std::size(kRuns)];
+      for (int i = 0; i < n; ++i) {
+        const double level = kLevels[((at + i) / 3000) % std::size(kLevels)];
+        const double l = level * noise(random), rr = level * noise(random);
+        sample[i] = StereoLanes::Pair(l, rr);
+        sideChain[i] = StereoLanes::Pair(std::abs(l), std::abs(0.7 * rr + 0.3 * l));
+      }
+      pair.ProcessValues<ChainArithmetic::Regrouped>(
+          lanes[0], lanes[1], sample, sideChain, output, gain, n, [&](int, Lanes g, Lanes& soften, Lanes& saturation) {
+            const double w = weight(StereoLanes::Left(g), *settings[0]);
+            const double v = weight(StereoLanes::Right(g), *settings[1]);
+            soften = StereoLanes::Pair(settings[0]->soften * w, settings[1]->soften * v);
+            saturation = StereoLanes::Pair(settings[0]->saturation * w, settings[1]->saturation * v);
+          });
+      for (int i = 0; i < n; ++i) {
+        CompDetector::ProcessPair(one[0], one[1], StereoLanes::Left(sample[i]), StereoLanes::Left(sideChain[i]),
+                                  StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
+        MoveWeights(one[0], c.first);
+        MoveWeights(one[1], c.second);
+        const double got[] = {StereoLanes::Left(output[i]), StereoLanes::Right(output[i]), StereoLanes::Left(gain[i]),
+                              StereoLanes::Right(gain[i])};
+        const double expected[] = {one[0].output, one[1].output, one[0].gain, one[1].gain};
+        for (int j = 0; j < 4; ++j) {
+          if (c.regrouped) {
+            ASSERT_NEAR(got[j], expected[j], 1e-9) << at + i << " " << j;
+            largest = std::max(largest, std::abs(got[j] - expected[j]));
+          } else {
+            ASSERT_EQ(bits(got[j]), bits(expected[j])) << at + i << " " << j;
+          }
+        }
+      }
+      for (int k = 0; k < 2; ++k) {
+        if (!c.regrouped) {
+          ExpectSame(lanes[k], one[k], at + n);
+          continue;
+        }
+        for (const auto field : {&CompDetector::levelDb, &CompDetector::curveDb, &CompDetector::reductionDb,
+                                 &CompDetector::stage1Db, &CompDetector::slowMemory, &CompDetector::gainDb})
+        {
+          dbLargest = std::max(dbLargest, std::abs(lanes[k].*field - one[k].*field));
+          ASSERT_NEAR(lanes[k].*field, one[k].*field, 1e-7) << at + n;
+        }
+      }
+    }
+  }
+  std::printf("largest deviation of outputs and gains: %.3g, dB %.3g\n", largest, dbLargest);
+}
