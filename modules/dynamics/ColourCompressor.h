@@ -215,6 +215,8 @@ private:
     }
     const Lanes scale = Pair(detectors[0].outputScale, detectors[1].outputScale);
     for (int k = 0; k < n; ++k) detected_[k] = detected_[k] * scale;
+    // A class may finish the whole run's wet pairs in place first (filters over the run).
+    if constexpr (requires { d.FinishRun(detected_, gain_, n); }) d.FinishRun(detected_, gain_, n);
     const double wet = this->mix, dry = 1.0 - wet, g = this->outGain;
     for (int k = 0; k < n; ++k) {
       double wl = 0.0, wr = 0.0;

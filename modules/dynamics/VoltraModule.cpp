@@ -261,19 +261,26 @@ void Quill_PlugModule_Voltra::Weigh(int k, Lanes& saturation) {
   saturation = StereoLanes::Both(0.75) - StereoLanes::Both(0.75) * programLevels_[k];
 }
 
-void Quill_PlugModule_Voltra::Finish(int, Lanes detected, Lanes gain, double& outL, double& outR) {
-  double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
-  if (MidSide()) DecodeMidSide(x, y);
-  if (analogEngaged) {
-    // The shelves sound only in proportion to the reduction.
-    const double t1 = std::clamp(1.0 - StereoLanes::Left(gain), 0.0, 1.0);
-    const double t2 = std::clamp(1.0 - StereoLanes::Right(gain), 0.0, 1.0);
-    double xa = x, ya = y;
-    lowShelf.ProcessStereo(xa, ya);
-    highShelf.ProcessStereo(xa, ya);
-    x = (1.0 - t1) * x + t1 * xa;
-    y = (1.0 - t2) * y + t2 * ya;
+void Quill_PlugModule_Voltra::FinishRun(Lanes* detected, const Lanes* gain, int n) {
+  using namespace StereoLanes;
+  if (MidSide())
+    for (int k = 0; k < n; ++k) {
+      double x = Left(detected[k]), y = Right(detected[k]);
+      DecodeMidSide(x, y);
+      detected[k] = Pair(x, y);
+    }
+  if (!analogEngaged) return;
+  double shelvedL[kRunLength], shelvedR[kRunLength];
+  for (int k = 0; k < n; ++k) {
+    shelvedL[k] = Left(detected[k]);
+    shelvedR[k] = Right(detected[k]);
   }
-  outL = x * outGainV;
-  outR = y * outGainV;
+  AnalogFilterBank* const shelves[] = {&lowShelf, &highShelf};
+  AnalogFilterBank::ProcessSeriesRun(shelves, shelvedL, shelvedR, n);
+  // The shelves sound only in proportion to the reduction.
+  for (int k = 0; k < n; ++k) {
+    const double t1 = std::clamp(1.0 - Left(gain[k]), 0.0, 1.0);
+    const double t2 = std::clamp(1.0 - Right(gain[k]), 0.0, 1.0);
+    detected[k] = Pair((1.0 - t1) * Left(detected[k]) + t1 * shelvedL[k], (1.0 - t2) * Right(detected[k]) + t2 * shelvedR[k]);
+  }
 }

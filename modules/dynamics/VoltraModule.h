@@ -64,7 +64,13 @@ public:
   auto Weights() {
     return [this](int k, Lanes, Lanes&, Lanes& saturation) { Weigh(k, saturation); };
   }
-  void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
+  // The run's wet pairs in place: mid-side decoded, and with the analog stage on, the shelves
+  // over the run blended in by each channel's reduction.
+  void FinishRun(Lanes* detected, const Lanes* gain, int n);
+  void Finish(int, Lanes finished, Lanes, double& outL, double& outR) {
+    outL = StereoLanes::Left(finished) * outGainV;
+    outR = StereoLanes::Right(finished) * outGainV;
+  }
   double NeedleInput(double l, double r) const { return inGainV * std::max(std::abs(l), std::abs(r)); }
 
   // The main path's clipper: h s(x / h) with h = 1.1 max(G, 1).
