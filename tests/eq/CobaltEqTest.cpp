@@ -193,24 +193,14 @@ TEST(CobaltEq, BandsAtWorkMatchTheirKnownDigestsInRunsAndOneByOne) {
       for (const Setting& s : c.settings) SetParam(*m, s.offset, s.value);
       m->Seed(21);
     }
-    std::vector<double> runL(kLength), runR(kLength), outL(kLength), outR(kLength);
-    for (int i = 0; i < kLength; ++i) std::tie(runL[i], runR[i]) = std::pair(in[2 * i], in[2 * i + 1]);
     quilltest::BitDigest digest;
-    constexpr int kRuns[] = {1, 7, 32, 64, 65, 200};
-    for (int at = 0, r = 0; at < kLength; ++r) {
-      const int n = std::min(kRuns[r % 6], kLength - at);
-      std::vector<double>& resultL = r % 2 ? runL : outL;
-      std::vector<double>& resultR = r % 2 ? runR : outR;
-      byRun->ProcessValues(&runL[at], &runR[at], &resultL[at], &resultR[at], nullptr, nullptr, n);
-      for (int i = at; i < at + n; ++i) {
-        const auto [l, rr] = Step(*bySample, in[2 * i], in[2 * i + 1]);
-        ASSERT_EQ(resultL[i], l) << index << " at " << i;
-        ASSERT_EQ(resultR[i], rr) << index << " at " << i;
-        digest.Add(l);
-        digest.Add(rr);
-      }
-      at += n;
-    }
+    CompareRunsWithSamples(*byRun, *bySample, in, [&](int i, double runL, double runR, double l, double r) {
+      ASSERT_EQ(runL, l) << index << " at " << i;
+      ASSERT_EQ(runR, r) << index << " at " << i;
+      digest.Add(l);
+      digest.Add(r);
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(digest.value, c.digest) << index;
     if (digest.value != c.digest) std::printf("case %d: 0x%016llxu\n", index, static_cast<unsigned long long>(digest.value));
     ++index;

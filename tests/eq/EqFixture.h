@@ -14,6 +14,7 @@
 
 namespace eqtest {
 
+using lone::CompareRunsWithSamples;
 using lone::kFirst;
 using lone::LonePlug;
 using lone::Make;

@@ -158,24 +158,14 @@ TEST(LucidEq, BandsAtWorkMatchTheirKnownDigestsInRunsAndOneByOne) {
     auto bySample = Make<EQ>(plug), byRun = Make<EQ>(plug);
     for (EQ* m : {bySample.get(), byRun.get()})
       for (const Setting& s : c.settings) SetParam(*m, s.offset, s.value);
-    std::vector<double> runL(kLength), runR(kLength), outL(kLength), outR(kLength);
-    for (int i = 0; i < kLength; ++i) std::tie(runL[i], runR[i]) = std::pair(in[2 * i], in[2 * i + 1]);
     double weighted = 0.0, energy = 0.0;
-    constexpr int kRuns[] = {1, 7, 32, 64, 65, 200};
-    for (int at = 0, r = 0; at < kLength; ++r) {
-      const int n = std::min(kRuns[r % 6], kLength - at);
-      std::vector<double>& resultL = r % 2 ? runL : outL;
-      std::vector<double>& resultR = r % 2 ? runR : outR;
-      byRun->ProcessValues(&runL[at], &runR[at], &resultL[at], &resultR[at], nullptr, nullptr, n);
-      for (int i = at; i < at + n; ++i) {
-        const auto [l, rr] = Step(*bySample, in[2 * i], in[2 * i + 1]);
-        ASSERT_EQ(resultL[i], l) << index << " at " << i;
-        ASSERT_EQ(resultR[i], rr) << index << " at " << i;
-        weighted += (i % 89 + 1) * (l - 0.25 * rr);
-        energy += l * l + rr * rr;
-      }
-      at += n;
-    }
+    CompareRunsWithSamples(*byRun, *bySample, in, [&](int i, double runL, double runR, double l, double r) {
+      ASSERT_EQ(runL, l) << index << " at " << i;
+      ASSERT_EQ(runR, r) << index << " at " << i;
+      weighted += (i % 89 + 1) * (l - 0.25 * r);
+      energy += l * l + r * r;
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(weighted, c.weighted) << index;
     EXPECT_EQ(energy, c.energy) << index;
     if (weighted != c.weighted || energy != c.energy) std::printf("case %d: %.17g, %.17g\n", index, weighted, energy);
