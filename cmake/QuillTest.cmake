@@ -29,11 +29,29 @@ endif()
 option(QUILL_TEST_UNITY "Compile each test program's files in batches (unity build)" ON)
 set(QUILL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one batch")
 
+# The ThreadSanitizer build runs only the tests named "...Race...": with QUILL_TEST_RACES_ONLY a
+# racing area's program is made of the files that mention a race and the files that hold no
+# tests (helpers), not of every file of the area.
+option(QUILL_TEST_RACES_ONLY "Build the racing areas' files that hold races, and their helpers, only" OFF)
+
 function(quill_test area)
   cmake_parse_arguments(T "RACE" "" "SOURCES;LIBS" ${ARGN})
   set(target test_${area})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(QUILL_TEST_RACES_ONLY AND T_RACE)
+      set(kept)
+      foreach(source IN LISTS T_SOURCES)
+        file(STRINGS ${source} races REGEX "Race")
+        file(STRINGS ${source} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+        if(races OR NOT tests)
+          list(APPEND kept ${source})
+        endif()
+      endforeach()
+      # A race added to another file of the area takes that file in at the next build.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${T_SOURCES})
+      set(T_SOURCES ${kept})
+    endif()
   endif()
   add_executable(${target} ${T_SOURCES})
   # An area's files are compiled a batch at a time: GoogleTest's templates and the area's headers

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz (clang, libFuzzer with address and undefined-behaviour
 # checks, folder build/fuzz) and runs each for the given seconds (default 60) over its seed
-# corpus: scripts/fuzz.sh [seconds] [target...]. Inputs that reach new code gather in
-# build/fuzz/corpus/<target>; an input that breaks a reader's promise is kept in
+# corpus, one per core side by side: scripts/fuzz.sh [seconds] [target...]. Inputs that reach new
+# code gather in build/fuzz/corpus/<target>; an input that breaks a reader's promise is kept in
 # build/fuzz/crashes/ and the run fails. Replay one with build/fuzz/tests/fuzz/fuzz_<target> <file>.
 # QUILL_RESOURCE_TABLES=<native build>/resources takes the images that build drew instead of
 # drawing them again.
@@ -21,7 +21,8 @@ fi
 cmake -S . -B build/fuzz -G Ninja -DQUILL_FUZZ=ON -DBUILD_TESTING=OFF -DQUILL_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILL_RESOURCE_TABLES="${QUILL_RESOURCE_TABLES:-}" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_UNITY_BUILD=ON \
+  "${launcher[@]}" >/dev/null
 cmake --build build/fuzz -j "$(nproc)" --target fuzz_targets
 
 targets=("$@")
@@ -29,17 +30,32 @@ if [ ${#targets[@]} -eq 0 ]; then
   for seeds in tests/fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi
 
-passed=0 failed=0
-mkdir -p build/fuzz/crashes build/fuzz/logs
-for target in "${targets[@]}"; do
+# The targets run side by side, one per core, each for its own seconds over its corpus.
+run_target() { # <target>: leaves its log and, on success, a "held" mark in build/fuzz/logs
+  local target=$1 log="build/fuzz/logs/$1.log" options
   mkdir -p "build/fuzz/corpus/$target"
   options=(-max_total_time="$seconds" -malloc_limit_mb=512 -timeout=10 -print_final_stats=1
            -artifact_prefix="build/fuzz/crashes/$target-")
   [ -f "tests/fuzz/$target.dict" ] && options+=(-dict="tests/fuzz/$target.dict")
-  log="build/fuzz/logs/$target.log"
   # The first folder takes what the run finds; the seeds stay as they are.
   if "build/fuzz/tests/fuzz/fuzz_$target" "${options[@]}" "build/fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
       >"$log" 2>&1; then
+    touch "build/fuzz/logs/$target.held"
+  fi
+}
+mkdir -p build/fuzz/crashes build/fuzz/logs
+rm -f build/fuzz/logs/*.held
+cores=$(nproc)
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
+  run_target "$target" &
+done
+wait
+
+passed=0 failed=0
+for target in "${targets[@]}"; do
+  log="build/fuzz/logs/$target.log"
+  if [ -f "build/fuzz/logs/$target.held" ]; then
     passed=$((passed + 1))
     echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -1)"
   else

@@ -38,9 +38,10 @@ exports_only() { # <entries> <objects...>
 g1=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
 echo "== build"
-# The benchmarks are built too, so that CI keeps them compiling; bench.sh runs them.
+# What the tests run and load, the deliverables the checks below read and the later stages take
+# (bundles, quill-host, demo chain, images); the benchmarks are scripts/bench.sh's to build.
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_BENCH=ON "${g1[@]}"
-cmake --build build/release -j "$jobs"
+cmake --build build/release -j "$jobs" --target test_programs vst3_bundles Braid_aax Ostra_aax quill-host demo_chain
 echo "== tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600
 # Every AAX module exports the seven ACF entries and nothing else.
@@ -48,19 +49,22 @@ exports_only $'ACFCanUnloadNow\nACFGetClassFactory\nACFGetSDKVersion\nACFRegiste
   build/release/aax/*.aaxplugin
 
 # The sanitizer builds make only the test programs and what their tests load, with the images
-# the release build drew.
+# the release build drew, and compile the libraries in batches (see the top CMakeLists.txt).
 tables=-DQUILL_RESOURCE_TABLES="$PWD/build/release/resources"
+unity=-DCMAKE_UNITY_BUILD=ON
 
 echo "== tests under address and undefined-behaviour sanitizers"
 # -O1 keeps the sanitizers' reports exact while running the suites several times faster than -O0.
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-  -DQUILL_SANITIZE=address,undefined "$tables"
+  -DQUILL_SANITIZE=address,undefined "$tables" "$unity"
 cmake --build build/asan -j "$jobs" --target test_programs
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
 
 echo "== racing tests under thread sanitizer"
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${g1[@]}" -DQUILL_SANITIZE=thread "$tables"
+# Only the racing areas' files that hold races go into its programs (QUILL_TEST_RACES_ONLY).
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${g1[@]}" -DQUILL_SANITIZE=thread "$tables" "$unity" \
+  -DQUILL_TEST_RACES_ONLY=ON
 cmake --build build/tsan -j "$jobs" --target race_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Race'
 
