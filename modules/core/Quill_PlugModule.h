@@ -309,7 +309,8 @@ public:
 // or solo-muted passes the input, else in gain (in place; a non-finite sample goes in as 0, so no
 // NaN reaches a filter's state or the dry mix), body, out gain and mix in the class's order, then
 // the display feed. A class may add ProcessRun(l, r, wetL, wetR, n), n bodies at once as n
-// ProcessBody calls give them; the frame then hands it runs while no display is fed per value.
+// ProcessBody calls give them (its dry inputs written back as a body may change them); the frame
+// then hands it runs while no display is fed per value.
 template <class Derived, MixOrder kOrder = MixOrder::GainThenMix>
 class ModuleBody : public ModuleClassBase<Derived> {
 public:
@@ -332,7 +333,7 @@ public:
     }
     const bool feeds = this->FeedsDisplays();
     const Settings m{this->inGain, this->mix, 1.0 - this->mix, this->outGain};
-    if constexpr (requires(Derived& d, const double* x, double* y) { d.ProcessRun(x, x, y, y, 0); }) {
+    if constexpr (requires(Derived& d, double* x, double* y) { d.ProcessRun(x, x, y, y, 0); }) {
       if (Derived::kFeedsOncePerRun || !feeds) {
         for (int at = 0; at < count; at += kRunLength)
           Run(m, inL + at, inR + at, outL + at, outR + at, std::min(kRunLength, count - at));

@@ -167,34 +167,44 @@ double AnalogPreampEngine::PolynomialClip(double p, double ceiling, int order) {
   return d.ceiling * std::clamp(t - IntPower(t, d.order) * d.inverseOrder, -1.0, 1.0);
 }
 
-template <bool kVariance, int kTonePasses>
-[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Run(Lanes in) {
-  const AnalogEngineDesign& d = design_;
+// The process in sections, each with recursions of its own only: the feedback loop closes on
+// its own output inside Back, and the bias follows that loop without feeding it. Run takes the
+// sections one after the other per sample, RunSpan each over a whole span of samples, so the
+// sections' recursions overlap across samples; per sample the operations are the same.
+
+template <int kTonePasses>
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Front(Lanes in, Lanes& high) {
   const PackedDesign& p = packed_;
   AnalogEngineState& st = state_;
   Lanes x = LimitInput(in);
   if constexpr (kTonePasses > 0)
     x = p.toneShelf.StateVariable<kTonePasses>(st.toneShelf, p.toneBell.StateVariable<kTonePasses>(st.toneBell, x));
-
   const Lanes low = p.drive * p.split.LowPass1(st.split, x);
-  const Lanes high = p.drive * x - low;
+  high = p.drive * x - low;
+  return low;
+}
 
-  // The jitter is drawn low left, low right, high left, high right, then the hiss's left and
-  // right; one per band and one for the hiss without variance. All of a sample's draws come
-  // in one read of the ring.
-  const bool hiss = hissEnabled && d.hissActive;
-  alignas(16) double j[6];
+// The jitter is drawn low left, low right, high left, high right, then the hiss's left and
+// right; one per band and one for the hiss without variance. All of a sample's draws come
+// in one read of the ring.
+template <bool kVariance>
+[[gnu::always_inline]] inline void AnalogPreampEngine::Draw(bool hiss, double* j) {
   if constexpr (kVariance) {
     if (hiss)
-      jitter_.Next<6>(&j[0]);
+      jitter_.Next<6>(j);
     else
-      jitter_.Next<4>(&j[0]);
+      jitter_.Next<4>(j);
   } else {
     if (hiss)
-      jitter_.Next<3>(&j[0]);
+      jitter_.Next<3>(j);
     else
-      jitter_.Next<2>(&j[0]);
+      jitter_.Next<2>(j);
   }
+}
+
+template <bool kVariance>
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Shape(Lanes low, Lanes high, const double* j) {
+  const PackedDesign& p = packed_;
   Lanes lowDrive, highDrive;
   if constexpr (kVariance) {
     lowDrive = _mm_load_pd(j) * p.shaperDrive[0] * p.driveOffset[0];
@@ -205,38 +215,58 @@ template <bool kVariance, int kTonePasses>
   }
   const Lanes sLow = ShapeBand(0, model_.lowShape, low, lowDrive) * p.bandGain[0];
   const Lanes sHigh = ShapeBand(1, model_.highShape, high, highDrive) * p.bandGain[1];
-
-  Lanes v;
   if constexpr (kVariance)
-    v = ClipSum(sLow, sHigh);
+    return ClipSum(sLow, sHigh);
   else  // each channel takes a little of the other's band
-    v = ClipSum(sLow + p.crossGain[0] * Swap(sLow), sHigh + p.crossGain[1] * Swap(sHigh));
+    return ClipSum(sLow + p.crossGain[0] * Swap(sLow), sHigh + p.crossGain[1] * Swap(sHigh));
+}
 
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Colour(Lanes v) {
+  const PackedDesign& p = packed_;
+  AnalogEngineState& st = state_;
   v = v + p.tiltAWeight * p.tiltA.LowPass1(st.tiltA, v);
   v = v + p.tiltBWeight * (v - p.tiltB.LowPass1(st.tiltB, v));
   const Lanes side = model_.sideEnabled ? p.sideGain * (v - p.side.LowPass1(st.side, v)) : Both(0.0);
-  Lanes z = p.highPass.Biquad(st.highPass, p.bell2.Biquad(st.bell2, p.bell1.Biquad(st.bell1, v))) + side;
+  return p.highPass.Biquad(st.highPass, p.bell2.Biquad(st.bell2, p.bell1.Biquad(st.bell1, v))) + side;
+}
 
-  if (hiss) {
-    const Lanes power = z * z;
-    const double level = std::max(Left(power), Right(power));
-    double e = std::max(d.hissRelease * st.hissEnvelope + (1.0 - d.hissRelease) * level, level);
-    if (std::isnan(e)) e = 0.0;
-    if (e > 1.0) e = 1.0;
-    st.hissEnvelope = e;
-    if constexpr (kVariance) {
-      if (!hissPaired_) [[unlikely]] {
-        hissPair_.Load(channels_[0].hiss, channels_[1].hiss);
-        hissPaired_ = true;
-      }
-      z = z + hissPair_.Next() * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
-    } else {
-      if (hissPaired_) [[unlikely]] UnpairHiss();
-      const double n0 = channels_[0].hiss.Next();
-      z = z + Both(n0 * j[2] * d.hissDrive * e);
+// With stereo variance both sources draw in the pair, else the left one alone.
+template <bool kVariance>
+[[gnu::always_inline]] inline void AnalogPreampEngine::HoldHiss() {
+  if constexpr (kVariance) {
+    if (!hissPaired_) [[unlikely]] {
+      hissPair_.Load(channels_[0].hiss, channels_[1].hiss);
+      hissPaired_ = true;
     }
+  } else {
+    if (hissPaired_) [[unlikely]] UnpairHiss();
   }
+}
 
+template <bool kVariance>
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Hiss(Lanes z, const double* j) {
+  const AnalogEngineDesign& d = design_;
+  const PackedDesign& p = packed_;
+  AnalogEngineState& st = state_;
+  const Lanes power = z * z;
+  const double level = std::max(Left(power), Right(power));
+  double e = std::max(d.hissRelease * st.hissEnvelope + (1.0 - d.hissRelease) * level, level);
+  if (std::isnan(e)) e = 0.0;
+  if (e > 1.0) e = 1.0;
+  st.hissEnvelope = e;
+  if constexpr (kVariance) {
+    return z + hissPair_.Next() * _mm_load_pd(j + 4) * p.hissDrive * Both(e);
+  } else {
+    const double n0 = channels_[0].hiss.Next();
+    return z + Both(n0 * j[2] * d.hissDrive * e);
+  }
+}
+
+template <bool kVariance>
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Back(Lanes z) {
+  const AnalogEngineDesign& d = design_;
+  const PackedDesign& p = packed_;
+  AnalogEngineState& st = state_;
   const Lanes* w = kVariance ? p.feedbackVariance : p.feedbackPlain;
   const Lanes y1 = Load(st.y1), y2 = Load(st.y2), y3 = Load(st.y3);
   Lanes f = z + p.feedback * (w[0] * y1 + w[1] * y2 + w[2] * y3);
@@ -266,6 +296,50 @@ template <bool kVariance, int kTonePasses>
 }
 
 template <bool kVariance, int kTonePasses>
+[[gnu::always_inline]] inline Lanes AnalogPreampEngine::Run(Lanes in) {
+  Lanes high;
+  const Lanes low = Front<kTonePasses>(in, high);
+  const bool hiss = hissEnabled && design_.hissActive;
+  alignas(16) double j[6];
+  Draw<kVariance>(hiss, j);
+  Lanes z = Colour(Shape<kVariance>(low, high, j));
+  if (hiss) {
+    HoldHiss<kVariance>();
+    z = Hiss<kVariance>(z, j);
+  }
+  return Back<kVariance>(z);
+}
+
+template <bool kVariance, int kTonePasses>
+[[gnu::always_inline]] inline void AnalogPreampEngine::RunSpan(Lanes* x, int n) {
+  Lanes low[kMaxSpan], high[kMaxSpan];
+  alignas(16) double j[kMaxSpan][6];
+  for (int i = 0; i < n; ++i) low[i] = Front<kTonePasses>(x[i], high[i]);
+  const bool hiss = hissEnabled && design_.hissActive;
+  for (int i = 0; i < n; ++i) Draw<kVariance>(hiss, j[i]);
+  for (int i = 0; i < n; ++i) x[i] = Shape<kVariance>(low[i], high[i], j[i]);
+  for (int i = 0; i < n; ++i) x[i] = Colour(x[i]);
+  if (hiss) {
+    HoldHiss<kVariance>();
+    for (int i = 0; i < n; ++i) x[i] = Hiss<kVariance>(x[i], j[i]);
+  }
+  for (int i = 0; i < n; ++i) x[i] = Back<kVariance>(x[i]);
+}
+
+void AnalogPreampEngine::ProcessRun(double* l, double* r, int n) {
+  Lanes x[kMaxSpan];
+  for (int at = 0; at < n; at += kMaxSpan) {
+    const int count = std::min(kMaxSpan, n - at);
+    for (int i = 0; i < count; ++i) x[i] = Pair(l[at + i], r[at + i]);
+    ProcessSpan(x, count);
+    for (int i = 0; i < count; ++i) {
+      l[at + i] = Left(x[i]);
+      r[at + i] = Right(x[i]);
+    }
+  }
+}
+
+template <bool kVariance, int kTonePasses>
 Lanes AnalogPreampEngine::PlainProcess(AnalogPreampEngine& engine, Lanes in) {
   return engine.Run<kVariance, kTonePasses>(in);
 }
@@ -279,6 +353,25 @@ template <bool kVariance, int kTonePasses>
 Lanes AnalogPreampEngine::WideProcess(AnalogPreampEngine& engine, Lanes in) {
   return engine.Run<kVariance, kTonePasses>(in);
 }
+
+template <bool kVariance, int kTonePasses>
+void AnalogPreampEngine::PlainSpan(AnalogPreampEngine& engine, Lanes* x, int n) {
+  engine.RunSpan<kVariance, kTonePasses>(x, n);
+}
+
+template <bool kVariance, int kTonePasses>
+#if defined(__x86_64__)
+[[gnu::target("avx2")]]
+#endif
+void AnalogPreampEngine::WideSpan(AnalogPreampEngine& engine, Lanes* x, int n) {
+  engine.RunSpan<kVariance, kTonePasses>(x, n);
+}
+
+const AnalogPreampEngine::SpanProcess AnalogPreampEngine::kSpanProcesses[2][2][3] = {
+    {{&PlainSpan<false, 0>, &PlainSpan<false, 1>, &PlainSpan<false, 2>},
+     {&PlainSpan<true, 0>, &PlainSpan<true, 1>, &PlainSpan<true, 2>}},
+    {{&WideSpan<false, 0>, &WideSpan<false, 1>, &WideSpan<false, 2>},
+     {&WideSpan<true, 0>, &WideSpan<true, 1>, &WideSpan<true, 2>}}};
 
 const AnalogPreampEngine::Process AnalogPreampEngine::kProcesses[2][2][3] = {
     {{&PlainProcess<false, 0>, &PlainProcess<false, 1>, &PlainProcess<false, 2>},

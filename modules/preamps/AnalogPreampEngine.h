@@ -116,6 +116,12 @@ public:
   // The same on a sample held as lanes (left low, right high), for owners that keep their
   // samples there. The call follows settings, so it is predicted.
   Lanes ProcessLanes(Lanes x) { return kProcesses[wide_][stereoVariance][tonePasses_](*this, x); }
+  // n samples in place, as n ProcessSample calls give them bit for bit; each section of the
+  // process runs over up to kMaxSpan samples before the next, so their recursions overlap.
+  void ProcessRun(double* l, double* r, int n);
+  // The same on samples held as lanes, n at most kMaxSpan.
+  void ProcessSpan(Lanes* x, int n) { kSpanProcesses[wide_][stereoVariance][tonePasses_](*this, x, n); }
+  static constexpr int kMaxSpan = 64;
 
   // Whether this processor has AVX2 (always false off x86-64).
   static bool WideVectorsAvailable();
@@ -183,6 +189,30 @@ private:
   // builds of the process below.
   template <bool kVariance, int kTonePasses>
   Lanes Run(Lanes in);
+  template <bool kVariance, int kTonePasses>
+  void RunSpan(Lanes* x, int n);
+  // The sections, in order: input, tone pair and band split (low returned); the jitter draws of
+  // a sample; shapers and clipper; tilt, side band and output equaliser; hiss (HoldHiss first,
+  // once per span); feedback loop, bias gain and DC blocker.
+  template <int kTonePasses>
+  Lanes Front(Lanes in, Lanes& high);
+  template <bool kVariance>
+  void Draw(bool hiss, double* j);
+  template <bool kVariance>
+  Lanes Shape(Lanes low, Lanes high, const double* j);
+  Lanes Colour(Lanes v);
+  template <bool kVariance>
+  void HoldHiss();
+  template <bool kVariance>
+  Lanes Hiss(Lanes z, const double* j);
+  template <bool kVariance>
+  Lanes Back(Lanes z);
+  using SpanProcess = void (*)(AnalogPreampEngine& engine, Lanes* x, int n);
+  template <bool kVariance, int kTonePasses>
+  static void PlainSpan(AnalogPreampEngine& engine, Lanes* x, int n);
+  template <bool kVariance, int kTonePasses>
+  static void WideSpan(AnalogPreampEngine& engine, Lanes* x, int n);
+  static const SpanProcess kSpanProcesses[2][2][3];
   using Process = Lanes (*)(AnalogPreampEngine& engine, Lanes in);
   template <bool kVariance, int kTonePasses>
   static Lanes PlainProcess(AnalogPreampEngine& engine, Lanes in);

@@ -291,45 +291,75 @@ void PreampCore::PackMeters() {
   meterFloor_ = Both(e.Floor());
 }
 
-template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
-void PreampCore::Run(PreampCore& core, double& inL, double& inR, double& outL, double& outR) {
-  const Lanes in = Tame(Pair(inL, inR));
+// Before the engine: the input tamed (written back for the dry path), encoded, scaled and
+// through the member's filters.
+template <ChannelMode kMode, PresenceKind kPresence, bool kHighPass>
+[[gnu::always_inline]] inline Lanes PreampCore::Enter(double& inL, double& inR, Lanes& in) {
+  in = Tame(Pair(inL, inR));
   inL = Left(in);
   inR = Right(in);
-  Lanes x = Encode<kMode>(in) * Both(core.inputScale_);
+  Lanes x = Encode<kMode>(in) * Both(inputScale_);
   // A disabled pair passes its input through: not called at all.
   if constexpr (kHighPass || kPresence == PresenceKind::AnalogBell) {
     double l = Left(x), r = Right(x);
-    if constexpr (kHighPass) core.highPass.ProcessStereo(l, r);
-    if constexpr (kPresence == PresenceKind::AnalogBell) core.presenceAnalog.ProcessStereo(l, r);
+    if constexpr (kHighPass) highPass.ProcessStereo(l, r);
+    if constexpr (kPresence == PresenceKind::AnalogBell) presenceAnalog.ProcessStereo(l, r);
     x = Pair(l, r);
   }
   // The cookbook pair is one second-order section at the module rate.
-  if constexpr (kPresence == PresenceKind::Bell) x = TickBiquad(core.bellStage_, core.presenceBell, x);
-  const Lanes e = core.engine.ProcessLanes(x);
-  _mm_storeu_pd(&core.engineOut.left, e);
-  const Lanes out = Decode<kMode>(e) * Both(core.outputGain);
+  if constexpr (kPresence == PresenceKind::Bell) x = TickBiquad(bellStage_, presenceBell, x);
+  return x;
+}
+
+// After the engine: decoded, the output gain, the meters.
+template <ChannelMode kMode, MeterKind kMeter>
+[[gnu::always_inline]] inline void PreampCore::Leave(Lanes in, Lanes e, double& outL, double& outR) {
+  const Lanes out = Decode<kMode>(e) * Both(outputGain);
   outL = Left(out);
   outR = Right(out);
   // The levels run in the core's own aligned copy (a load never waits on a narrower store) and
   // are written through to the followers, which the meters and the rest of the system read.
-  std::array<VU_Envelope, 4>& env = core.envelopes;
-  double* levels = core.meterLevels_.data();
-  const Lanes attack = core.meterAttack_, release = core.meterRelease_, floor = core.meterFloor_;
+  std::array<VU_Envelope, 4>& env = envelopes;
+  double* levels = meterLevels_.data();
+  const Lanes attack = meterAttack_, release = meterRelease_, floor = meterFloor_;
   if constexpr (kMeter == MeterKind::Needle) {
     const Lanes magnitudes = Abs(out), inputs = Abs(in);
     const double o = std::max(Left(magnitudes), Right(magnitudes));
-    const double i = std::max(Left(inputs), Right(inputs)) * core.driveGain;
-    const Lanes level = PeakStep(Both(levels[0]), Both(core.meterFromOutput ? o : i), attack, release, floor);
+    const double i = std::max(Left(inputs), Right(inputs)) * driveGain;
+    const Lanes level = PeakStep(Both(levels[0]), Both(meterFromOutput ? o : i), attack, release, floor);
     levels[0] = Left(level);
     env[0].SetLevel(levels[0]);
   } else {
-    const Lanes input = PeakStep(_mm_load_pd(levels), in * Both(core.driveGain), attack, release, floor);
+    const Lanes input = PeakStep(_mm_load_pd(levels), in * Both(driveGain), attack, release, floor);
     const Lanes output = PeakStep(_mm_load_pd(levels + 2), out, attack, release, floor);
     _mm_store_pd(levels, input);
     _mm_store_pd(levels + 2, output);
     for (int k = 0; k < 4; ++k) env[k].SetLevel(levels[k]);
   }
+}
+
+template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
+void PreampCore::Run(PreampCore& core, double& inL, double& inR, double& outL, double& outR) {
+  Lanes in;
+  const Lanes x = core.Enter<kMode, kPresence, kHighPass>(inL, inR, in);
+  const Lanes e = core.engine.ProcessLanes(x);
+  _mm_storeu_pd(&core.engineOut.left, e);
+  core.Leave<kMode, kMeter>(in, e, outL, outR);
+}
+
+// The same three parts, each over the whole run, the engine's sections included.
+template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
+void PreampCore::RunSpan(PreampCore& core, double* inL, double* inR, double* outL, double* outR, int n) {
+  Lanes in[AnalogPreampEngine::kMaxSpan], x[AnalogPreampEngine::kMaxSpan];
+  for (int i = 0; i < n; ++i) x[i] = core.Enter<kMode, kPresence, kHighPass>(inL[i], inR[i], in[i]);
+  core.engine.ProcessSpan(x, n);
+  _mm_storeu_pd(&core.engineOut.left, x[n - 1]);
+  for (int i = 0; i < n; ++i) core.Leave<kMode, kMeter>(in[i], x[i], outL[i], outR[i]);
+}
+
+void PreampCore::ProcessRun(double* inL, double* inR, double* outL, double* outR, int n) {
+  for (int at = 0; at < n; at += AnalogPreampEngine::kMaxSpan)
+    runSpan_(*this, inL + at, inR + at, outL + at, outR + at, std::min(AnalogPreampEngine::kMaxSpan, n - at));
 }
 
 // Every Run by meter kind, presence kind, high-pass and channel mode, in that index order.
@@ -338,12 +368,19 @@ constexpr std::array<PreampCore::RunFunction, sizeof...(I)> PreampCore::MakeRuns
   return {&PreampCore::Run<static_cast<ChannelMode>(I % 4), static_cast<MeterKind>(I / 24),
                            static_cast<PresenceKind>((I / 8) % 3), (I / 4) % 2 != 0>...};
 }
+template <size_t... I>
+constexpr std::array<PreampCore::SpanFunction, sizeof...(I)> PreampCore::MakeSpans(std::index_sequence<I...>) {
+  return {&PreampCore::RunSpan<static_cast<ChannelMode>(I % 4), static_cast<MeterKind>(I / 24),
+                               static_cast<PresenceKind>((I / 8) % 3), (I / 4) % 2 != 0>...};
+}
 
 void PreampCore::ChooseRun() {
   static constexpr auto kRuns = MakeRuns(std::make_index_sequence<48>{});
+  static constexpr auto kSpans = MakeSpans(std::make_index_sequence<48>{});
   const int index = (descriptor.meter.kind == MeterKind::Bars) * 24 + static_cast<int>(descriptor.presence.kind) * 8 +
                     highPass.Enabled() * 4 + static_cast<int>(channelMode);
   run_ = kRuns[index];
+  runSpan_ = kSpans[index];
 }
 
 PreampSample PreampCore::Encode(ChannelMode mode, double l, double r) {

@@ -47,6 +47,8 @@ public:
   // One stereo sample on the input-gain-scaled inputs; a non-finite input becomes 0 and a finite
   // one is limited to +-65536, written back (the dry path takes it too). out = the pre-mix output.
   void Process(double& inL, double& inR, double& outL, double& outR) { run_(*this, inL, inR, outL, outR); }
+  // n samples as n Process calls give them; the engine takes the run section by section.
+  void ProcessRun(double* inL, double* inR, double* outL, double* outR, int n);
   // Feeds the meter controls the envelopes' levels (panel shown, graphics present); once per run
   // of values in a chain. The meters map the levels when they draw.
   void FeedMeters() {
@@ -120,12 +122,21 @@ private:
   // the per-sample call has no member-pointer adjustment.
   template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
   static void Run(PreampCore& core, double& inL, double& inR, double& outL, double& outR);
+  using SpanFunction = void (*)(PreampCore& core, double* inL, double* inR, double* outL, double* outR, int n);
+  template <ChannelMode kMode, MeterKind kMeter, PresenceKind kPresence, bool kHighPass>
+  static void RunSpan(PreampCore& core, double* inL, double* inR, double* outL, double* outR, int n);
+  template <ChannelMode kMode, PresenceKind kPresence, bool kHighPass>
+  Lanes Enter(double& inL, double& inR, Lanes& in);
+  template <ChannelMode kMode, MeterKind kMeter>
+  void Leave(Lanes in, Lanes e, double& outL, double& outR);
   // Packs the meter followers' coefficients for the lane law of the per-sample path.
   void PackMeters();
   // Clears follower i and its running level.
   void ClearMeter(int i);
   template <size_t... I>
   static constexpr std::array<RunFunction, sizeof...(I)> MakeRuns(std::index_sequence<I...>);
+  template <size_t... I>
+  static constexpr std::array<SpanFunction, sizeof...(I)> MakeSpans(std::index_sequence<I...>);
   void ChooseRun();
   int OffsetOf(PreampRole role) const;
   double Value(int offset) const;
@@ -146,6 +157,7 @@ private:
         meterFloor_ = StereoLanes::Both(0.0);
   alignas(16) std::array<double, 4> meterLevels_{};  // the followers' levels as the process runs them
   RunFunction run_ = nullptr;
+  SpanFunction runSpan_ = nullptr;
   Relaxed<bool> vintageShown_{false};   // the background the loaded model wants
   Relaxed<bool> swapPending_{false};    // a swap the editor thread still has to do
 };
@@ -172,6 +184,8 @@ public:
     core.HideOtherBackground();
   }
   void ProcessBody(double& inL, double& inR, double& outL, double& outR) { core.Process(inL, inR, outL, outR); }
+  // The bodies of a run at once; the tamed inputs are written back for the dry path as above.
+  void ProcessRun(double* inL, double* inR, double* outL, double* outR, int n) { core.ProcessRun(inL, inR, outL, outR, n); }
   void FeedDisplays() { core.FeedMeters(); }
   // The envelopes run every value in the body; the meters only need the latest level.
   static constexpr bool kFeedsOncePerRun = true;

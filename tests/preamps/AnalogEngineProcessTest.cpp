@@ -314,6 +314,61 @@ TEST(AnalogEngineProcess, WideBuildGivesThePlainBuildsBits) {
   }
 }
 
+// A run of samples takes each section over the whole run before the next; the operations per
+// sample stay those of one call, so runs of any length give the per-sample calls' bits, across
+// run boundaries, with the hiss on and off, the tone pair idle and at one and two ticks, and
+// both builds.
+TEST(AnalogEngineProcess, RunsGiveThePerSampleCallsBits) {
+  struct Row {
+    int model;
+    double rate;
+    bool variance;
+    double drive;
+    bool hiss;
+  } rows[] = {{25, 44100.0, true, 1.0, true},  {29, 48000.0, true, 3.0, true},   {29, 96000.0, false, 0.5, true},
+              {31, 44100.0, true, 5.0, false}, {33, 48000.0, false, 2.0, false}, {36, 192000.0, false, 4.0, true},
+              {38, 48000.0, true, 6.0, true},  {40, 88200.0, true, 1.0, true}};
+  constexpr int kLengths[] = {1, 7, 32, 64, 100};
+  for (bool wide : {false, true}) {
+    if (wide && !AnalogPreampEngine::WideVectorsAvailable()) continue;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(testing::Message() << "model " << r.model << ", rate " << r.rate << ", variance " << r.variance
+                                      << ", drive " << r.drive << ", hiss " << r.hiss << ", wide " << wide);
+      auto configure = [&r](AnalogPreampEngine& e) {
+        e.Seed(11);
+        e.hissEnabled = r.hiss;
+        e.SetModel(r.model, r.rate);
+        e.stereoVariance = r.variance;
+        e.SetSampleRate(r.rate);
+        e.ApplyFilters();
+        e.SetDrive(r.drive, true);
+      };
+      AnalogPreampEngine single(AnalogPreampEngine::kJitterDeviation, wide), runs(AnalogPreampEngine::kJitterDeviation, wide);
+      configure(single);
+      configure(runs);
+      constexpr int kTotal = 6000;  // past the jitter ring's length and its renewal
+      std::vector<double> l(kTotal), rr(kTotal);
+      for (int n = 0; n < kTotal; ++n) {
+        l[n] = 1.3 * Programme(n, r.rate);
+        rr[n] = n % 997 == 5 ? 0.0 : Programme(n + 9, r.rate);
+      }
+      std::vector<double> wantL(kTotal), wantR(kTotal);
+      for (int n = 0; n < kTotal; ++n) {
+        const PreampSample y = single.ProcessSample(l[n], rr[n]);
+        wantL[n] = y.left;
+        wantR[n] = y.right;
+      }
+      for (int at = 0, k = 0; at < kTotal; ++k) {
+        const int n = std::min(kLengths[k % std::size(kLengths)], kTotal - at);
+        runs.ProcessRun(l.data() + at, rr.data() + at, n);
+        at += n;
+      }
+      EXPECT_EQ(0, std::memcmp(wantL.data(), l.data(), kTotal * sizeof(double)));
+      EXPECT_EQ(0, std::memcmp(wantR.data(), rr.data(), kTotal * sizeof(double)));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

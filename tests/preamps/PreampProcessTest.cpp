@@ -139,8 +139,9 @@ TEST_F(PreampTest, MetersAreFedOnlyWhileThePanelShows) {
   }
 }
 
-// A chain hands runs of values: the same outputs as sample by sample, and the meters fed the
-// run's last levels once the run ends; a muted run passes its input and feeds nothing.
+// A chain hands runs of values: the same outputs as sample by sample (an input beyond the limit
+// among them), and the meters fed the run's last levels once the run ends; a muted run passes
+// its input and feeds nothing.
 TEST_F(PreampTest, RunsOfValuesMatchSamplesAndFeedTheLastLevels) {
   constexpr int kRun = 32;
   for (const char* name : kMemberNames) {
@@ -158,6 +159,7 @@ TEST_F(PreampTest, RunsOfValuesMatchSamplesAndFeedTheLastLevels) {
       l[i] = 0.8 * std::sin(0.05 * i);
       r[i] = 0.5 * std::cos(0.07 * i);
     }
+    l[9] = 1e6;  // tamed on the way in, the dry path included
     const std::array<double, kRun> inL = l, inR = r;
     byRun.ProcessValues(l.data(), r.data(), outL.data(), outR.data(), nullptr, nullptr, kRun);
     for (int i = 0; i < kRun; ++i) {
