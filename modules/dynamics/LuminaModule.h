@@ -64,6 +64,7 @@ public:
     VU_EnvelopePair envelopes_;
   };
   CurveWeights Weights() { return CurveWeights(*this); }
+  void FinishRun(Lanes* detected, const Lanes* gain, int n);
   [[gnu::always_inline]] inline void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR);
   double NeedleInput(double l, double r) const { return std::max(std::abs(l), std::abs(r)); }
 
@@ -104,15 +105,25 @@ inline void Quill_PlugModule_Lumina::Prepare(int, double l, double r, Lanes& sam
   sideChain = StereoLanes::Pair(e, f);
 }
 
+// Decoded and scaled; with the engine engaged the whole run then goes through it at once and
+// Finish only clips.
+inline void Quill_PlugModule_Lumina::FinishRun(Lanes* detected, const Lanes*, int n) {
+  static_assert(kRunLength <= AnalogPreampEngine::kMaxSpan);
+  for (int k = 0; k < n; ++k) {
+    double x = StereoLanes::Left(detected[k]), y = StereoLanes::Right(detected[k]);
+    if (MidSide()) colourcomp::DecodeMidSide(x, y);
+    detected[k] = StereoLanes::Pair(x * outputFactor, y * outputFactor);
+  }
+  if (!analogEngaged) return;
+  engine.ProcessSpan(detected, n);
+  engineOut = {StereoLanes::Left(detected[n - 1]), StereoLanes::Right(detected[n - 1])};
+}
+
 inline void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {
   double x = StereoLanes::Left(detected), y = StereoLanes::Right(detected);
-  if (MidSide()) colourcomp::DecodeMidSide(x, y);
-  x *= outputFactor;
-  y *= outputFactor;
   if (analogEngaged) {
-    engineOut = engine.ProcessSample(x, y);
-    x = SoftClip(engineOut.left);
-    y = SoftClip(engineOut.right);
+    x = SoftClip(x);
+    y = SoftClip(y);
   }
   outL = x;
   outR = y;

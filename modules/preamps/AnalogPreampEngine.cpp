@@ -310,20 +310,23 @@ template <bool kVariance, int kTonePasses>
   return Back<kVariance>(z);
 }
 
+// The sections write only buffers of their own between reading and writing x (which may be
+// any memory), so the compiler may keep a section's state in registers over its loop.
 template <bool kVariance, int kTonePasses>
 [[gnu::always_inline]] inline void AnalogPreampEngine::RunSpan(Lanes* x, int n) {
-  Lanes low[kMaxSpan], high[kMaxSpan];
+  Lanes y[kMaxSpan], high[kMaxSpan];
   alignas(16) double j[kMaxSpan][6];
-  for (int i = 0; i < n; ++i) low[i] = Front<kTonePasses>(x[i], high[i]);
+  for (int i = 0; i < n; ++i) y[i] = Front<kTonePasses>(x[i], high[i]);
   const bool hiss = hissEnabled && design_.hissActive;
   for (int i = 0; i < n; ++i) Draw<kVariance>(hiss, j[i]);
-  for (int i = 0; i < n; ++i) x[i] = Shape<kVariance>(low[i], high[i], j[i]);
-  for (int i = 0; i < n; ++i) x[i] = Colour(x[i]);
+  for (int i = 0; i < n; ++i) y[i] = Shape<kVariance>(y[i], high[i], j[i]);
+  for (int i = 0; i < n; ++i) y[i] = Colour(y[i]);
   if (hiss) {
     HoldHiss<kVariance>();
-    for (int i = 0; i < n; ++i) x[i] = Hiss<kVariance>(x[i], j[i]);
+    for (int i = 0; i < n; ++i) y[i] = Hiss<kVariance>(y[i], j[i]);
   }
-  for (int i = 0; i < n; ++i) x[i] = Back<kVariance>(x[i]);
+  for (int i = 0; i < n; ++i) y[i] = Back<kVariance>(y[i]);
+  for (int i = 0; i < n; ++i) x[i] = y[i];
 }
 
 void AnalogPreampEngine::ProcessRun(double* l, double* r, int n) {
