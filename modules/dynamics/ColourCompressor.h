@@ -82,6 +82,8 @@ void SetUpDetector(CompDetector& d, const DetectorSetup& setup);
 // not wait for it; each value's arithmetic is the same as one value at a time. Derived provides:
 //   Preparation()  a callable made once per run: (int k, double l, double r, Lanes& sample, Lanes& sideChain)
 //       value k of the run (gained inputs): what the detectors take (first channel low)
+//   PrepareRun(const Lanes* dry, int n)  optional: the run's gained inputs before the first of them
+//       is prepared
 //   Weights()  a callable made once per run: (int k, Lanes gain, Lanes& soften, Lanes& saturation)
 //       after the detectors ran on value k with that gain, their curve weights for the next
 //   void Finish(int k, Lanes detected, Lanes gain, double& outL, double& outR)
@@ -198,15 +200,16 @@ private:
   void Run(double* inL, double* inR, double* outL, double* outR, int n) {
     using namespace StereoLanes;
     Derived& d = *static_cast<Derived*>(this);
+    for (int k = 0; k < n; ++k) {
+      inL[k] *= this->inGain;
+      inR[k] *= this->inGain;
+      dry_[k] = Pair(Finite(inL[k]), Finite(inR[k]));
+    }
+    // A class may take the whole run's gained inputs first (its engine over the run).
+    if constexpr (requires { d.PrepareRun(dry_, n); }) d.PrepareRun(dry_, n);
     {
       auto prepare = d.Preparation();
-      for (int k = 0; k < n; ++k) {
-        inL[k] *= this->inGain;
-        inR[k] *= this->inGain;
-        const double l = Finite(inL[k]), r = Finite(inR[k]);
-        dry_[k] = Pair(l, r);
-        prepare(k, l, r, sample_[k], sideChain_[k]);
-      }
+      for (int k = 0; k < n; ++k) prepare(k, Left(dry_[k]), Right(dry_[k]), sample_[k], sideChain_[k]);
     }
     {
       auto weigh = d.Weights();

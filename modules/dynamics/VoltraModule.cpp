@@ -223,14 +223,27 @@ void Quill_PlugModule_Voltra::LayoutPanel() {
   dynamics::PlaceHistory(*this, history);
 }
 
+void Quill_PlugModule_Voltra::PrepareRun(const Lanes* dry, int n) {
+  static_assert(kRunLength <= AnalogPreampEngine::kMaxSpan);
+  if (!analogEngaged) return;
+  for (int k = 0; k < n; ++k) {
+    double a = inGainV * StereoLanes::Left(dry[k]), b = inGainV * StereoLanes::Right(dry[k]);
+    if (MidSide()) EncodeMidSide(a, b);
+    engineRun_[k] = StereoLanes::Pair(a, b);
+  }
+  engine.ProcessSpan(engineRun_, n);
+}
+
 void Quill_PlugModule_Voltra::Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain,
                                       VU_EnvelopePair& program) {
-  double a = inGainV * l, b = inGainV * r;
-  if (MidSide()) EncodeMidSide(a, b);
+  double a, b;
   if (analogEngaged) {
-    const PreampSample s = engine.ProcessSample(a, b);
-    a = s.left;
-    b = s.right;
+    a = StereoLanes::Left(engineRun_[k]);
+    b = StereoLanes::Right(engineRun_[k]);
+  } else {
+    a = inGainV * l;
+    b = inGainV * r;
+    if (MidSide()) EncodeMidSide(a, b);
   }
   const Lanes highPassed = highPassLanes_.StateVariable<1>(highPassMemory_, StereoLanes::Pair(a, b));
   lowPassLanes_.StateVariable<1>(lowPassMemory_, highPassed);

@@ -59,6 +59,8 @@ public:
     Quill_PlugModule_Voltra& m_;
     VU_EnvelopePair program_;
   };
+  // With the analog stage on, the run's gained, coded inputs through the engine at once.
+  void PrepareRun(const Lanes* dry, int n);
   Preparing Preparation() { return Preparing(*this); }
   void Prepare(int k, double l, double r, Lanes& sample, Lanes& sideChain, VU_EnvelopePair& program);
   auto Weights() {
@@ -97,6 +99,7 @@ private:
   // The curves' saturated weight for the value after value k.
   void Weigh(int k, Lanes& saturation);
   Lanes programLevels_[kRunLength];  // the program envelopes' levels of one run, first channel low
+  Lanes engineRun_[kRunLength];      // the engine's outputs of one run
 
   // The side-chain filters on both channels at once; the low-pass keeps the last of its two
   // passes, as its bank does.
