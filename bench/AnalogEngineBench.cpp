@@ -1,10 +1,12 @@
 // The analog preamp engine per model, with and without stereo variance, hiss on, under the
-// block float mode at 48 kHz; beside a plain stereo biquad loop as the anchor.
+// block float mode at 48 kHz, a sample per call and in runs; beside a plain stereo biquad loop
+// as the anchor.
 #include "PerSample.h"
 #include "TestInputs.h"
 #include "framework/plug/BlockFloatMode.h"
 #include "modules/preamps/AnalogPreampEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,10 +14,13 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
+// range(2): 0 one sample per call, else runs of that many samples.
 void BM_PreampEngine(benchmark::State& state) {
   const int model = static_cast<int>(state.range(0));
   const bool variance = state.range(1) != 0;
+  const int run = static_cast<int>(state.range(2));
   const std::vector<double> in = StereoInput(true, kBenchBlock, 0.5);
+  std::vector<double> l(kBenchBlock), r(kBenchBlock);
   AnalogPreampEngine engine;
   engine.hissEnabled = true;
   engine.SetModel(model, kRate);
@@ -26,17 +31,26 @@ void BM_PreampEngine(benchmark::State& state) {
   BlockFloatMode mode;
   for (auto _ : state) {
     double sum = 0.0;
-    for (int i = 0; i < kBenchBlock; ++i) {
-      const PreampSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
-      sum += y.left + y.right;
+    if (run == 0) {
+      for (int i = 0; i < kBenchBlock; ++i) {
+        const PreampSample y = engine.ProcessSample(in[2 * i], in[2 * i + 1]);
+        sum += y.left + y.right;
+      }
+    } else {
+      for (int i = 0; i < kBenchBlock; ++i) {
+        l[i] = in[2 * i];
+        r[i] = in[2 * i + 1];
+      }
+      for (int at = 0; at < kBenchBlock; at += run) engine.ProcessRun(&l[at], &r[at], std::min(run, kBenchBlock - at));
+      for (int i = 0; i < kBenchBlock; ++i) sum += l[i] + r[i];
     }
     benchmark::DoNotOptimize(sum);
   }
   ReportPerStereoSample(state, kBenchBlock);
 }
 BENCHMARK(BM_PreampEngine)
-    ->ArgNames({"model", "variance"})
-    ->ArgsProduct({{25, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, {1, 0}})
+    ->ArgNames({"model", "variance", "run"})
+    ->ArgsProduct({{25, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, {1, 0}, {0, 64}})
     ->Apply(Repeated);
 
 // The anchor: one low-pass biquad per channel in direct form I, written out plainly.
