@@ -48,54 +48,51 @@ BENCHMARK(BM_AnalogAnchor)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"factor", "
 
 // The bank with its drive on against the plain loop at the same factor, in turns. Arguments:
 // type, factor.
-void BM_AnalogOverAnchor(benchmark::State& state) {
-  const int factor = static_cast<int>(state.range(1));
+// A driven bank of the arguments' type and factor, and the plain loops timed beside it.
+struct DrivenAndPlain {
+  explicit DrivenAndPlain(const benchmark::State& state)
+      : factor(static_cast<int>(state.range(1))), left(4500, factor * kRate, 0.45), right(4500, factor * kRate, 0.45) {
+    bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))), .freq = 4500, .rate = kRate, .q = 0.45,
+              .gainDb = 4.0, .factor = factor});
+    bank.SetNoise(-85, 1.5);
+    bank.SetSaturation(0.035);
+  }
+  double PlainBlock(const std::vector<double>& in) {
+    return StereoBlock(in, [&](double& l, double& r) {
+      l = left.Run(l, factor, true);
+      r = right.Run(r, factor, true);
+    });
+  }
+  int factor;
   AnalogFilterBank bank;
-  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))), .freq = 4500, .rate = kRate, .q = 0.45,
-            .gainDb = 4.0, .factor = factor});
-  bank.SetNoise(-85, 1.5);
-  bank.SetSaturation(0.035);
-  PlainStateVariable left(4500, factor * kRate, 0.45), right(4500, factor * kRate, 0.45);
-  auto analog = [&](double& l, double& r) { bank.ProcessStereo(l, r); };
-  auto plain = [&](double& l, double& r) {
-    l = left.Run(l, factor, true);
-    r = right.Run(r, factor, true);
-  };
+  PlainStateVariable left, right;
+};
+
+void BM_AnalogOverAnchor(benchmark::State& state) {
+  DrivenAndPlain cases(state);
   const std::vector<double> in = StereoInput(BenchInput::Noise);
   TimeInTurns(
-      state, [&] { return StereoBlock(in, analog); }, [&] { return StereoBlock(in, plain); }, "analog_ns",
-      "anchor_ns", "analog_over_anchor");
+      state, [&] { return StereoBlock(in, [&](double& l, double& r) { cases.bank.ProcessStereo(l, r); }); },
+      [&] { return cases.PlainBlock(in); }, "analog_ns", "anchor_ns", "analog_over_anchor");
 }
 BENCHMARK(BM_AnalogOverAnchor)->ArgsProduct({{19, 21}, {1, 2}})->ArgNames({"type", "factor"})->Apply(Repeated);
 
 // The same in runs of the strip's length, as the EQ's bands take them. Arguments: type, factor.
 void BM_AnalogRunOverAnchor(benchmark::State& state) {
   constexpr int kRun = 32;
-  const int factor = static_cast<int>(state.range(1));
-  AnalogFilterBank bank;
-  bank.Set({.type = *FilterTypeFromInt(static_cast<int>(state.range(0))), .freq = 4500, .rate = kRate, .q = 0.45,
-            .gainDb = 4.0, .factor = factor});
-  bank.SetNoise(-85, 1.5);
-  bank.SetSaturation(0.035);
-  PlainStateVariable left(4500, factor * kRate, 0.45), right(4500, factor * kRate, 0.45);
+  DrivenAndPlain cases(state);
   const std::vector<double> in = StereoInput(BenchInput::Noise);
   auto analog = [&] {
     double sum = 0.0;
     for (int at = 0; at < kBenchBlock; at += kRun) {
       double l[kRun], r[kRun];
       for (int i = 0; i < kRun; ++i) l[i] = in[2 * (at + i)], r[i] = in[2 * (at + i) + 1];
-      bank.ProcessStereoRun(l, r, kRun);
+      cases.bank.ProcessStereoRun(l, r, kRun);
       for (int i = 0; i < kRun; ++i) sum += l[i] + r[i];
     }
     return sum;
   };
-  auto plain = [&] {
-    return StereoBlock(in, [&](double& l, double& r) {
-      l = left.Run(l, factor, true);
-      r = right.Run(r, factor, true);
-    });
-  };
-  TimeInTurns(state, analog, plain, "analog_ns", "anchor_ns", "analog_over_anchor");
+  TimeInTurns(state, analog, [&] { return cases.PlainBlock(in); }, "analog_ns", "anchor_ns", "analog_over_anchor");
 }
 BENCHMARK(BM_AnalogRunOverAnchor)->ArgsProduct({{19, 21}, {1, 2}})->ArgNames({"type", "factor"})->Apply(Repeated);
 

@@ -6,10 +6,10 @@
 // values, as a chain hands them, in place or not, must give every sample, the gained inputs and
 // the meters' levels the same.
 #include "CompressorFixture.h"
+#include "support/BurstInput.h"
 
 #include <cstdio>
 #include <initializer_list>
-#include <limits>
 #include <vector>
 
 namespace comptest {
@@ -30,16 +30,6 @@ struct RunCase {
   std::initializer_list<Setting> settings;
   Digest expected;
 };
-
-// Two sines with a little noise, a loud burst, a quiet stretch, and stray samples.
-std::pair<double, double> Input(int i, uint32_t& noise) {
-  noise = noise * 1664525u + 1013904223u;
-  const double n = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
-  const double level = i >= 2000 && i < 2600 ? 3.0 : i >= 4000 && i < 5000 ? 0.01 : 0.5;
-  if (i == 1500) return {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
-  if (i == 1501) return {std::numeric_limits<double>::infinity(), 0.25};
-  return {level * (0.9 * std::sin(0.031 * i) + 0.2 * n), level * (0.8 * std::cos(0.017 * i) - 0.15 * n)};
-}
 
 using L = Quill_PlugModule_Lumina;
 using V = Quill_PlugModule_Voltra;
@@ -72,7 +62,7 @@ void Check(const RunCase& c, int index) {
   constexpr int kLength = 6000;
   std::vector<double> inL(kLength), inR(kLength);
   uint32_t noise = 12345u;
-  for (int i = 0; i < kLength; ++i) std::tie(inL[i], inR[i]) = Input(i, noise);
+  for (int i = 0; i < kLength; ++i) std::tie(inL[i], inR[i]) = quilltest::BurstInput(i, noise);
 
   Digest d{};
   std::vector<double> runL = inL, runR = inR, outL(kLength), outR(kLength);

@@ -26,6 +26,18 @@ struct Settings {
   bool follow = false;
 };
 
+// The two colour compressors' records: curve weights that follow the reduction.
+const Settings kOptical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
+const Settings kFet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
+                    .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
+                    .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
+                    .soften = 0.03, .saturation = 0.75, .follow = true};
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// The share of the weights after a value that left the gain g.
+double Weight(double g, const Settings& s) { return s.follow ? 0.5 * (1.0 - std::clamp(1.0 - g, 0.0, 1.0)) : 1.0; }
+
 void Apply(CompDetector& d, const Settings& s) {
   d.topology = s.topology;
   d.releaseMode = s.release;
@@ -48,19 +60,33 @@ void Apply(CompDetector& d, const Settings& s) {
 }
 
 void MoveWeights(CompDetector& d, const Settings& s) {
-  const double w = s.follow ? 0.5 * (1.0 - std::clamp(1.0 - d.gain, 0.0, 1.0)) : 1.0;
+  const double w = Weight(d.gain, s);
   d.softenAmount = s.soften * w;
   d.saturationMix = s.saturation * w;
 }
 
 void ExpectSame(const CompDetector& lanes, const CompDetector& one, int i) {
-  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
   const double CompDetector::*fields[] = {&CompDetector::output,      &CompDetector::gain,    &CompDetector::lastOutput,
                                           &CompDetector::levelDb,     &CompDetector::sideChain, &CompDetector::curveDb,
                                           &CompDetector::reductionDb, &CompDetector::stage1Db, &CompDetector::slowMemory,
                                           &CompDetector::gainDb};
-  for (const auto f : fields) ASSERT_EQ(bits(lanes.*f), bits(one.*f)) << "sample " << i << ", value " << one.*f;
+  for (const auto f : fields) ASSERT_EQ(Bits(lanes.*f), Bits(one.*f)) << "sample " << i << ", value " << one.*f;
 }
+
+// Two detectors as one lane pair and the same two one at a time, set up alike (the curve weights
+// moved once when weighed); taken apart with structured bindings.
+struct DetectorPairs {
+  CompDetector lanes[2], one[2];
+  CompDetectorLanes pair;
+  DetectorPairs(const Settings& first, const Settings& second, bool weighed) {
+    for (int k = 0; k < 2; ++k)
+      for (CompDetector* d : {&lanes[k], &one[k]}) {
+        Apply(*d, k ? second : first);
+        if (weighed) MoveWeights(*d, k ? second : first);
+      }
+    pair.Take(lanes[0], lanes[1]);
+  }
+};
 
 // The lane conversions at their edges: limits, floors, zeros of both signs, NaN and infinities.
 TEST(FastMathLanes, EachLaneIsTheOneValueFunctionBitForBit) {
@@ -68,7 +94,6 @@ TEST(FastMathLanes, EachLaneIsTheOneValueFunctionBitForBit) {
   constexpr double kInputs[] = {0.0,     -0.0,  1.0,    -1.0,   1e-15,  1.0000001e-15, 9.9e-16, 0.3,
                                 -7.25,   42.0,  -300.0, -299.9, -300.1, 709.78,        709.8,   -708.39,
                                 -708.4,  1e300, -1e300, kNaN,   kInf,   -kInf,         3e-300,  123456.789};
-  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
   for (size_t i = 0; i < std::size(kInputs); ++i) {
     const double a = kInputs[i], b = kInputs[(i + 5) % std::size(kInputs)];
     SCOPED_TRACE(testing::Message() << a << ", " << b);
@@ -76,16 +101,16 @@ TEST(FastMathLanes, EachLaneIsTheOneValueFunctionBitForBit) {
     const Lanes e = StereoLanes::FastExp(x), g = StereoLanes::DbToGain(x), d = StereoLanes::GainToDb(x);
     Lanes d1, d2;
     StereoLanes::GainToDb(x, StereoLanes::Swap(x), d1, d2);
-    EXPECT_EQ(bits(StereoLanes::Left(e)), bits(FastExp(a)));
-    EXPECT_EQ(bits(StereoLanes::Right(e)), bits(FastExp(b)));
-    EXPECT_EQ(bits(StereoLanes::Left(g)), bits(DbToGain(a)));
-    EXPECT_EQ(bits(StereoLanes::Right(g)), bits(DbToGain(b)));
+    EXPECT_EQ(Bits(StereoLanes::Left(e)), Bits(FastExp(a)));
+    EXPECT_EQ(Bits(StereoLanes::Right(e)), Bits(FastExp(b)));
+    EXPECT_EQ(Bits(StereoLanes::Left(g)), Bits(DbToGain(a)));
+    EXPECT_EQ(Bits(StereoLanes::Right(g)), Bits(DbToGain(b)));
     for (const Lanes db : {d, d1}) {
-      EXPECT_EQ(bits(StereoLanes::Left(db)), bits(GainToDb(a)));
-      EXPECT_EQ(bits(StereoLanes::Right(db)), bits(GainToDb(b)));
+      EXPECT_EQ(Bits(StereoLanes::Left(db)), Bits(GainToDb(a)));
+      EXPECT_EQ(Bits(StereoLanes::Right(db)), Bits(GainToDb(b)));
     }
-    EXPECT_EQ(bits(StereoLanes::Left(d2)), bits(GainToDb(b)));
-    EXPECT_EQ(bits(StereoLanes::Right(d2)), bits(GainToDb(a)));
+    EXPECT_EQ(Bits(StereoLanes::Left(d2)), Bits(GainToDb(b)));
+    EXPECT_EQ(Bits(StereoLanes::Right(d2)), Bits(GainToDb(a)));
   }
 }
 
@@ -109,11 +134,6 @@ TEST(FastMathLanes, ExponentialPartsAreWithinThreeUnitsInTheLastPlace) {
 }
 
 TEST(DetectorLanes, EachLaneIsTheOneDetectorProcessBitForBit) {
-  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
-  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
-                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
-                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
-                     .soften = 0.03, .saturation = 0.75, .follow = true};
   const Settings plain{.release = ReleaseMode::Plain, .kneeDb = 0.0, .rangeDb = 0.0};
   const Settings flat{.thresholdDb = 0.0, .ratio = 3.0, .rangeDb = -80.0, .softenFloor = 0.5, .soften = 0.3,
                       .saturation = 0.2};
@@ -123,20 +143,15 @@ TEST(DetectorLanes, EachLaneIsTheOneDetectorProcessBitForBit) {
   struct Case {
     const char* name;
     Settings first, second;
-  } cases[] = {{"optical", optical, optical},         {"fet", fet, fet},
+  } cases[] = {{"optical", kOptical, kOptical},         {"fet", kFet, kFet},
                {"plain release, hard knee", plain, plain}, {"0 dB threshold", flat, flat},
                {"ratio 1", off, off},                 {"scalar-only shapers", scalarShapes, scalarShapes},
-               {"different records", optical, fet},   {"different shapers", fet, scalarShapes}};
+               {"different records", kOptical, kFet},   {"different shapers", kFet, scalarShapes}};
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CompDetector lanes[2], one[2];
-    for (int k = 0; k < 2; ++k) {
-      Apply(lanes[k], k ? c.second : c.first);
-      Apply(one[k], k ? c.second : c.first);
-    }
-    CompDetectorLanes pair;
-    pair.Take(lanes[0], lanes[1]);
+    DetectorPairs pairs(c.first, c.second, false);
+    auto& [lanes, one, pair] = pairs;
     // Noise whose level steps from silence through tiny values to well over full scale.
     std::mt19937 random(11);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
@@ -179,16 +194,10 @@ TEST(DetectorLanes, RunsAreTheValuesOneAtATimeBitForBit) {
                {"floor, slow memory, output drive", slow, slow}, {"ratio 1", off, clean},
                {"feedback", feedback, feedback}, {"side-chain drive", driven, clean},
                {"blended", blended, blended}};
-  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CompDetector lanes[2], one[2];
-    for (int k = 0; k < 2; ++k) {
-      Apply(lanes[k], k ? c.second : c.first);
-      Apply(one[k], k ? c.second : c.first);
-    }
-    CompDetectorLanes pair;
-    pair.Take(lanes[0], lanes[1]);
+    DetectorPairs pairs(c.first, c.second, false);
+    auto& [lanes, one, pair] = pairs;
     std::mt19937 random(5);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     constexpr double kLevels[] = {0.5, 0.0, 1e-20, 0.05, 4.0, 1e-3, 1.0};
@@ -211,10 +220,10 @@ TEST(DetectorLanes, RunsAreTheValuesOneAtATimeBitForBit) {
       for (int i = 0; i < n; ++i) {
         CompDetector::ProcessPair(one[0], one[1], StereoLanes::Left(sample[i]), StereoLanes::Left(sideChain[i]),
                                   StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
-        ASSERT_EQ(bits(StereoLanes::Left(output[i])), bits(one[0].output)) << at + i;
-        ASSERT_EQ(bits(StereoLanes::Right(output[i])), bits(one[1].output)) << at + i;
-        ASSERT_EQ(bits(StereoLanes::Left(gain[i])), bits(one[0].gain)) << at + i;
-        ASSERT_EQ(bits(StereoLanes::Right(gain[i])), bits(one[1].gain)) << at + i;
+        ASSERT_EQ(Bits(StereoLanes::Left(output[i])), Bits(one[0].output)) << at + i;
+        ASSERT_EQ(Bits(StereoLanes::Right(output[i])), Bits(one[1].output)) << at + i;
+        ASSERT_EQ(Bits(StereoLanes::Left(gain[i])), Bits(one[0].gain)) << at + i;
+        ASSERT_EQ(Bits(StereoLanes::Right(gain[i])), Bits(one[1].gain)) << at + i;
       }
       ExpectSame(lanes[0], one[0], at + n);
       ExpectSame(lanes[1], one[1], at + n);
@@ -227,27 +236,15 @@ TEST(DetectorLanes, RunsAreTheValuesOneAtATimeBitForBit) {
 // compressors move them: each value's output and gain and the records at the end of each run
 // bit for bit those of one value at a time, weights included.
 TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
-  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
-  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
-                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
-                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
-                     .soften = 0.03, .saturation = 0.75, .follow = true};
-  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-  for (const Settings& settings : {optical, fet}) {
-    CompDetector lanes[2], one[2];
-    for (CompDetector* d : {&lanes[0], &lanes[1], &one[0], &one[1]}) {
-      Apply(*d, settings);
-      MoveWeights(*d, settings);
-    }
-    CompDetectorLanes pair;
-    pair.Take(lanes[0], lanes[1]);
+  for (const Settings& settings : {kOptical, kFet}) {
+    DetectorPairs pairs(settings, settings, true);
+    auto& [lanes, one, pair] = pairs;
     std::mt19937 random(9);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     constexpr double kLevels[] = {0.5, 0.0, 0.05, 4.0, 1e-3, 1.0};
     constexpr int kRuns[] = {1, 64, 5, 32, 63};
     Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
     Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
-    const auto weight = [&](double g) { return 0.5 * (1.0 - std::clamp(1.0 - g, 0.0, 1.0)); };
     for (int at = 0, r = 0; at < 12000; at += kRuns[r++ % std::size(kRuns)]) {
       const int n = kRuns[r % std::size(kRuns)];
       for (int i = 0; i < n; ++i) {
@@ -258,7 +255,7 @@ TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
       }
       pair.ProcessValues(lanes[0], lanes[1], sample, sideChain, output, gain, n,
                          [&](int, Lanes g, Lanes& soften, Lanes& saturation) {
-                           const double w = weight(StereoLanes::Left(g)), v = weight(StereoLanes::Right(g));
+                           const double w = Weight(StereoLanes::Left(g), settings), v = Weight(StereoLanes::Right(g), settings);
                            soften = StereoLanes::Pair(settings.soften * w, settings.soften * v);
                            saturation = StereoLanes::Pair(settings.saturation * w, settings.saturation * v);
                          });
@@ -267,13 +264,13 @@ TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
                                   StereoLanes::Right(sample[i]), StereoLanes::Right(sideChain[i]));
         MoveWeights(one[0], settings);
         MoveWeights(one[1], settings);
-        ASSERT_EQ(bits(StereoLanes::Left(output[i])), bits(one[0].output)) << at + i;
-        ASSERT_EQ(bits(StereoLanes::Right(gain[i])), bits(one[1].gain)) << at + i;
+        ASSERT_EQ(Bits(StereoLanes::Left(output[i])), Bits(one[0].output)) << at + i;
+        ASSERT_EQ(Bits(StereoLanes::Right(gain[i])), Bits(one[1].gain)) << at + i;
       }
       for (int k = 0; k < 2; ++k) {
         ExpectSame(lanes[k], one[k], at + n);
-        ASSERT_EQ(bits(lanes[k].softenAmount), bits(one[k].softenAmount)) << at + n;
-        ASSERT_EQ(bits(lanes[k].saturationMix), bits(one[k].saturationMix)) << at + n;
+        ASSERT_EQ(Bits(lanes[k].softenAmount), Bits(one[k].softenAmount)) << at + n;
+        ASSERT_EQ(Bits(lanes[k].saturationMix), Bits(one[k].saturationMix)) << at + n;
       }
     }
   }
@@ -288,12 +285,7 @@ TEST(DetectorLanes, WeighedRunsAreTheValuesOneAtATimeBitForBit) {
 // single-precision rounding moves its log by about 1e-6 dB, and the smoother carries a part of
 // that). Settings it does not cover (lanes that branch apart) run as first written, bit for bit.
 TEST(DetectorLanes, RegroupedRunsStayWithinOneNanoOfTheValuesOneAtATime) {
-  const Settings optical{.scDrive = 0.008, .scDriveSlope = 3.0, .soften = 0.5, .saturation = 0.14, .follow = true};
-  const Settings fet{.topology = DetectorTopology::Feedback, .scShape = CurveKind::Logistic,
-                     .outShape = CurveKind::Logistic, .thresholdDb = -14.0, .ratio = 48.0, .kneeDb = 2.0,
-                     .rangeDb = -30.0, .scDrive = 0.375, .scDriveSlope = 1.5, .outDrive = 0.02, .outDriveSlope = 10.0,
-                     .soften = 0.03, .saturation = 0.75, .follow = true};
-  Settings fetPlain = fet;
+  Settings fetPlain = kFet;
   fetPlain.soften = fetPlain.saturation = 0.0;
   const Settings clean{.release = ReleaseMode::Plain, .kneeDb = 0.0, .rangeDb = 0.0};
   const Settings feedback{.topology = DetectorTopology::Feedback, .thresholdDb = -30.0, .ratio = 8.0, .rangeDb = 0.0,
@@ -304,27 +296,19 @@ TEST(DetectorLanes, RegroupedRunsStayWithinOneNanoOfTheValuesOneAtATime) {
     const char* name;
     Settings first, second;
     bool regrouped;  // else bit for bit
-  } cases[] = {{"optical", optical, optical, true},
-               {"fet", fet, fet, true},
+  } cases[] = {{"optical", kOptical, kOptical, true},
+               {"fet", kFet, kFet, true},
                {"fet, plain curve", fetPlain, fetPlain, true},
                {"clean", clean, clean, true},
                {"feedback without drives", feedback, feedback, true},
                {"0 dB threshold, no floor", flat, flat, true},
-               {"one lane plain, one blended", fetPlain, fet, true},
-               {"lanes that branch apart", optical, fet, false}};
-  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+               {"one lane plain, one blended", fetPlain, kFet, true},
+               {"lanes that branch apart", kOptical, kFet, false}};
   double largest = 0.0, dbLargest = 0.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CompDetector lanes[2], one[2];
-    for (int k = 0; k < 2; ++k) {
-      for (CompDetector* d : {&lanes[k], &one[k]}) {
-        Apply(*d, k ? c.second : c.first);
-        MoveWeights(*d, k ? c.second : c.first);
-      }
-    }
-    CompDetectorLanes pair;
-    pair.Take(lanes[0], lanes[1]);
+    DetectorPairs pairs(c.first, c.second, true);
+    auto& [lanes, one, pair] = pairs;
     ASSERT_EQ(pair.Regroups(), c.regrouped);
     std::mt19937 random(17);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
@@ -333,9 +317,6 @@ TEST(DetectorLanes, RegroupedRunsStayWithinOneNanoOfTheValuesOneAtATime) {
     Lanes sample[CompDetectorLanes::kMaxRun], sideChain[CompDetectorLanes::kMaxRun];
     Lanes output[CompDetectorLanes::kMaxRun], gain[CompDetectorLanes::kMaxRun];
     const Settings* settings[2] = {&c.first, &c.second};
-    const auto weight = [](double g, const Settings& s) {
-      return s.follow ? 0.5 * (1.0 - std::clamp(1.0 - g, 0.0, 1.0)) : 1.0;
-    };
     for (int at = 0, r = 0; at < 96000; at += kRuns[r++ % std::size(kRuns)]) {
       const int n = kRuns[r % std::size(kRuns)];
       for (int i = 0; i < n; ++i) {
@@ -346,8 +327,8 @@ TEST(DetectorLanes, RegroupedRunsStayWithinOneNanoOfTheValuesOneAtATime) {
       }
       pair.ProcessValues<ChainArithmetic::Regrouped>(
           lanes[0], lanes[1], sample, sideChain, output, gain, n, [&](int, Lanes g, Lanes& soften, Lanes& saturation) {
-            const double w = weight(StereoLanes::Left(g), *settings[0]);
-            const double v = weight(StereoLanes::Right(g), *settings[1]);
+            const double w = Weight(StereoLanes::Left(g), *settings[0]);
+            const double v = Weight(StereoLanes::Right(g), *settings[1]);
             soften = StereoLanes::Pair(settings[0]->soften * w, settings[1]->soften * v);
             saturation = StereoLanes::Pair(settings[0]->saturation * w, settings[1]->saturation * v);
           });
@@ -364,7 +345,7 @@ TEST(DetectorLanes, RegroupedRunsStayWithinOneNanoOfTheValuesOneAtATime) {
             ASSERT_NEAR(got[j], expected[j], 1e-9) << at + i << " " << j;
             largest = std::max(largest, std::abs(got[j] - expected[j]));
           } else {
-            ASSERT_EQ(bits(got[j]), bits(expected[j])) << at + i << " " << j;
+            ASSERT_EQ(Bits(got[j]), Bits(expected[j])) << at + i << " " << j;
           }
         }
       }

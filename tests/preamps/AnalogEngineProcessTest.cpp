@@ -26,6 +26,17 @@ struct Case {
   std::vector<std::tuple<int, double, double>> expected;
 };
 
+// Seeded and set up as the modules set it: model, variance, rate, filters, compensated drive.
+void SetUpEngine(AnalogPreampEngine& e, uint32_t seed, bool hiss, int model, double rate, bool variance, double drive) {
+  e.Seed(seed);
+  e.hissEnabled = hiss;
+  e.SetModel(model, rate);
+  e.stereoVariance = variance;
+  e.SetSampleRate(rate);
+  e.ApplyFilters();
+  e.SetDrive(drive, true);
+}
+
 std::vector<PreampSample> Render(const Case& c, int length) {
   AnalogPreampEngine e(0.0);  // jitter held at 1
   e.hissEnabled = false;
@@ -251,13 +262,7 @@ TEST(AnalogEngineProcess, LongNoiseRunStaysOnTheReferenceOutput) {
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "model " << r.model << ", rate " << r.rate << ", variance " << r.variance);
     AnalogPreampEngine e;
-    e.Seed(5);
-    e.hissEnabled = true;
-    e.SetModel(r.model, r.rate);
-    e.stereoVariance = r.variance;
-    e.SetSampleRate(r.rate);
-    e.ApplyFilters();
-    e.SetDrive(r.drive, true);
+    SetUpEngine(e, 5, true, r.model, r.rate, r.variance, r.drive);
     uint32_t state = 12345;
     auto noise = [&state] {
       state = state * 1664525u + 1013904223u;
@@ -293,13 +298,7 @@ TEST(AnalogEngineProcess, WideBuildGivesThePlainBuildsBits) {
     SCOPED_TRACE(testing::Message() << "model " << r.model << ", rate " << r.rate << ", variance " << r.variance);
     auto run = [&r](bool wide) {
       AnalogPreampEngine e(AnalogPreampEngine::kJitterDeviation, wide);
-      e.Seed(7);
-      e.hissEnabled = true;
-      e.SetModel(r.model, r.rate);
-      e.stereoVariance = r.variance;
-      e.SetSampleRate(r.rate);
-      e.ApplyFilters();
-      e.SetDrive(r.drive, true);
+      SetUpEngine(e, 7, true, r.model, r.rate, r.variance, r.drive);
       std::vector<double> out;
       for (int n = 0; n < 20000; ++n) {
         const PreampSample y = e.ProcessSample(1.2 * Programme(n, r.rate), Programme(n + 5, r.rate));
@@ -334,18 +333,8 @@ TEST(AnalogEngineProcess, RunsGiveThePerSampleCallsBits) {
     for (const Row& r : rows) {
       SCOPED_TRACE(testing::Message() << "model " << r.model << ", rate " << r.rate << ", variance " << r.variance
                                       << ", drive " << r.drive << ", hiss " << r.hiss << ", wide " << wide);
-      auto configure = [&r](AnalogPreampEngine& e) {
-        e.Seed(11);
-        e.hissEnabled = r.hiss;
-        e.SetModel(r.model, r.rate);
-        e.stereoVariance = r.variance;
-        e.SetSampleRate(r.rate);
-        e.ApplyFilters();
-        e.SetDrive(r.drive, true);
-      };
       AnalogPreampEngine single(AnalogPreampEngine::kJitterDeviation, wide), runs(AnalogPreampEngine::kJitterDeviation, wide);
-      configure(single);
-      configure(runs);
+      for (AnalogPreampEngine* e : {&single, &runs}) SetUpEngine(*e, 11, r.hiss, r.model, r.rate, r.variance, r.drive);
       constexpr int kTotal = 6000;  // past the jitter ring's length and its renewal
       std::vector<double> l(kTotal), rr(kTotal);
       for (int n = 0; n < kTotal; ++n) {
