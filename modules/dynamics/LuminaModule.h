@@ -82,7 +82,6 @@ public:
   double thresholdDb = -1.0;
   double ratioSetting = 0.0;
   double outputFactor = 1.0;
-  PreampSample engineOut{};
 
 private:
   // The shelf run on both channels at once (its oversampled passes averaged, as the bank does).
@@ -116,7 +115,6 @@ inline void Quill_PlugModule_Lumina::FinishRun(Lanes* detected, const Lanes*, in
   }
   if (!analogEngaged) return;
   engine.ProcessSpan(detected, n);
-  engineOut = {StereoLanes::Left(detected[n - 1]), StereoLanes::Right(detected[n - 1])};
 }
 
 inline void Quill_PlugModule_Lumina::Finish(int, Lanes detected, Lanes, double& outL, double& outR) {

@@ -343,7 +343,6 @@ void PreampCore::Run(PreampCore& core, double& inL, double& inR, double& outL, d
   Lanes in;
   const Lanes x = core.Enter<kMode, kPresence, kHighPass>(inL, inR, in);
   const Lanes e = core.engine.ProcessLanes(x);
-  _mm_storeu_pd(&core.engineOut.left, e);
   core.Leave<kMode, kMeter>(in, e, outL, outR);
 }
 
@@ -353,7 +352,6 @@ void PreampCore::RunSpan(PreampCore& core, double* inL, double* inR, double* out
   Lanes in[AnalogPreampEngine::kMaxSpan], x[AnalogPreampEngine::kMaxSpan];
   for (int i = 0; i < n; ++i) x[i] = core.Enter<kMode, kPresence, kHighPass>(inL[i], inR[i], in[i]);
   core.engine.ProcessSpan(x, n);
-  _mm_storeu_pd(&core.engineOut.left, x[n - 1]);
   for (int i = 0; i < n; ++i) core.Leave<kMode, kMeter>(in[i], x[i], outL[i], outR[i]);
 }
 

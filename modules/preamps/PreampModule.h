@@ -102,7 +102,6 @@ public:
   FilterBank presenceBell;      // the cookbook presence pair
   AnalogFilterBank presenceAnalog;  // the analog presence pair
   std::array<VU_Envelope, 4> envelopes;  // one needle, or input L, R and output L, R
-  PreampSample engineOut{};     // the last engine result
   double driveGain = 1.0;       // "Input" as a gain; also scales the input meter
   double preGain = 1.0;         // before the engine (pre-gain members)
   double outputGain = 1.0;
