@@ -49,7 +49,7 @@ struct AnalogEngineDesign {
   double highCrossGain = 0.0;
   double sideGain = 0.0;        // DbToGain(sideLevelDb)
   ClipDesign clip;
-  double feedback = 0.0;        // k = feedbackBase x (rate / 44100)^0.85, at most 0.99 / FeedbackWeightSum()
+  double feedback = 0.0;        // k = feedbackBase x (rate / 44100)^0.85, the rate limited to 3.072 MHz
   // Feedback weights of y1, y2, y3 per channel, with and without stereo variance.
   double feedbackVariance[2][3] = {{1.0, 0.1, 0.01}, {1.0, 0.1, 0.01}};
   double feedbackPlain[2][3] = {{1.0012, 0.1, 0.01003}, {0.9988, 0.1, 0.01003}};
@@ -59,9 +59,6 @@ struct AnalogEngineDesign {
   double dcCoefficient = 0.9988888888888889; // 1 - 49 / rate
   bool toneActive = false;      // a tone gain differs from 0 dB
   bool hissActive = false;      // the model has a hiss level below 0 dB
-
-  // The largest sum of one channel's feedback weights, with or without variance.
-  double FeedbackWeightSum() const;
 };
 
 // One channel's filter designs and hiss source. With stereo variance the two channels'

@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kTiny = 2.22045e-15;
 constexpr double kToneThreshold = 2.22045e-12;
-// The largest loop gain the feedback amount may give: a pole just inside the unit circle.
-constexpr double kLoopGainLimit = 0.99;
+// The feedback amount follows the rate up to here (x16 at 192 kHz, x8 at 384 kHz) and holds above.
+constexpr double kFeedbackRateLimit = 3072000.0;
 
 void LowPass1(FilterBank& bank, double freq, double rate) {
   bank.Set({.order = 1, .type = FilterType::LowPass, .freq = freq, .rate = rate, .q = 0.7});
@@ -23,14 +23,6 @@ void Peaking(FilterBank& bank, double freq, double rate, double q, double gainDb
 }
 
 }  // namespace
-
-double AnalogEngineDesign::FeedbackWeightSum() const {
-  double largest = 0.0;
-  for (const auto* weights : {feedbackVariance, feedbackPlain})
-    for (int c = 0; c < 2; ++c)
-      largest = std::max(largest, std::fabs(weights[c][0]) + std::fabs(weights[c][1]) + std::fabs(weights[c][2]));
-  return largest;
-}
 
 double AnalogPreampEngine::Clamp(double f) const {
   return f < 0.1 ? 0.1 : std::min(f, 0.4999 * design_.sampleRate);
@@ -82,13 +74,15 @@ void AnalogPreampEngine::SetSampleRate(double rate) {
   design_.feedbackVariance[1][0] = 1.0 - 0.0011 * v;
   design_.feedbackVariance[1][1] = 0.1;
   design_.feedbackVariance[1][2] = 0.01 + 0.00003 * v;
-  // The rate ratio goes to the 0.85 power in single precision. The amount grows without end
-  // with the rate, while the loop y = z + k (w1 y1 + w2 y2 + w3 y3) only decays while k times
-  // the weights' sum stays below 1 (about 4 MHz for the strongest model): above that the
-  // amount holds where the sum reaches kLoopGainLimit, so an oversampled engine stays bounded.
-  const double raw =
-      model_.feedbackBase * static_cast<double>(FastPow085(static_cast<float>(rate * 2.2675736961451248e-05)));
-  design_.feedback = std::min(raw, kLoopGainLimit / design_.FeedbackWeightSum());
+  // The rate ratio goes to the 0.85 power in single precision. The loop f = z + k (w1 y1 +
+  // w2 y2 + w3 y3), scaled by 1 - k at the output, passes frequencies far below the rate at
+  // (1 - k)/(1 - k S), S the weights' sum: as k S nears 1 that gain climbs steeply (about 3 dB at
+  // 3.072 MHz, 20 dB at k S = 0.99 for the strongest models), and past 1 the loop grows without
+  // end. Held at its value at kFeedbackRateLimit, k S stays below 0.82 for every model and the
+  // level stays where it is there.
+  const double loopRate = std::min(rate, kFeedbackRateLimit);
+  design_.feedback =
+      model_.feedbackBase * static_cast<double>(FastPow085(static_cast<float>(loopRate * 2.2675736961451248e-05)));
 
   for (Waveshaper& s : shapers_) {
     s.rate = rate * 0.001;

@@ -60,16 +60,16 @@ TEST(AnalogEngineSetup, Model31WithVarianceAt88200) {
 
 namespace {
 
-// The feedback amount follows base x (rate / 44100)^0.85 wherever the loop decays (every model
-// up to 3.8 MHz), and above that holds where the loop's gain, the amount times the largest
-// channel's weight sum, stays below 1: oversampled x16 at 384 kHz the loop must still decay.
-TEST(AnalogEngineSetup, FeedbackAmountFollowsTheRateUntilTheLoopWouldGrow) {
+// The feedback amount follows base x (rate / 44100)^0.85 up to 3.072 MHz and holds its value
+// there above, where the loop would lift the level and then grow: its gain, the amount times the
+// largest channel's weight sum, stays below 1, so oversampled x16 at 384 kHz the loop decays.
+TEST(AnalogEngineSetup, FeedbackAmountFollowsTheRateUpTo3072kHzThenHolds) {
   const double rates[] = {8000.0, 44100.0, 96000.0, 768000.0, 1536000.0, 3072000.0, 3800000.0,
                           4000000.0, 6144000.0, 12288000.0};
   for (const AnalogModel& m : kAnalogModels)
     for (bool variance : {false, true}) {
       AnalogPreampEngine e;
-      double previous = 0.0;
+      double previous = 0.0, held = 0.0;
       for (double rate : rates) {
         SCOPED_TRACE(testing::Message() << "model " << m.number << ", rate " << rate << ", variance " << variance);
         Load(e, m.number, rate, variance);
@@ -79,7 +79,12 @@ TEST(AnalogEngineSetup, FeedbackAmountFollowsTheRateUntilTheLoopWouldGrow) {
         const double weightSum = std::max({std::fabs(w0[0]) + std::fabs(w0[1]) + std::fabs(w0[2]),
                                            std::fabs(w1[0]) + std::fabs(w1[1]) + std::fabs(w1[2]), 1.0012 + 0.1 + 0.01003});
         const double free = m.feedbackBase * std::pow(rate / 44100.0, 0.85);
-        if (rate <= 3800000.0) EXPECT_NEAR(d.feedback, free, 1e-6 * free + 1e-300);
+        if (rate <= 3072000.0) {
+          EXPECT_NEAR(d.feedback, free, 1e-6 * free + 1e-300);
+          held = d.feedback;
+        } else {
+          EXPECT_EQ(d.feedback, held);
+        }
         EXPECT_LE(d.feedback, free * (1.0 + 1e-6));
         EXPECT_LT(d.feedback * weightSum, 0.9900001);
         EXPECT_GE(d.feedback, previous) << "the amount never falls as the rate rises";
