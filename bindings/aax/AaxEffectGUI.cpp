@@ -25,8 +25,7 @@ void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
   EditorWindowLink* editor = plug_ ? plug_->GetEditorWindow() : nullptr;
   if (!parent || !editor) return;
   // Host parameter changes move the editor's controls under these locks; opening marks them all.
-  ScopedLock paint(plug_->EditorLock());
-  ScopedLock lock(plug_->PlugLock());
+  IPlugBase::EditorThenPlugLock lock(*plug_);
   plug_->AttachViewContainer(GetViewContainer());
   open_ = editor->CreateEditorWindow(parent);
   if (!open_) plug_->AttachViewContainer(nullptr);
@@ -34,8 +33,7 @@ void AAX_CEffectGUI_IPLUG::CreateViewContainer() {
 
 void AAX_CEffectGUI_IPLUG::DeleteViewContainer() {
   if (!plug_) return;
-  ScopedLock paint(plug_->EditorLock());
-  ScopedLock lock(plug_->PlugLock());
+  IPlugBase::EditorThenPlugLock lock(*plug_);
   if (EditorWindowLink* editor = plug_->GetEditorWindow(); editor && open_) editor->DestroyEditorWindow();
   plug_->AttachViewContainer(nullptr);
   open_ = false;

@@ -81,11 +81,6 @@ IPlugAAX::~IPlugAAX() {
     graphics->hostViewContainer = nullptr;
 }
 
-CriticalSection* IPlugAAX::EditorLock() {
-  auto* graphics = dynamic_cast<IGraphics*>(GetGraphics());
-  return graphics ? &graphics->Lock() : nullptr;
-}
-
 const char* IPlugAAX::ParamId(int index) const {
   return index >= 0 && index < static_cast<int>(ids_.size()) ? ids_[static_cast<size_t>(index)].c_str() : "";
 }
@@ -168,8 +163,7 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(AAX_CParamID id, double valu
   const int index = IndexOfId(id);
   if (index >= 0 && index < NParams()) {
     // The handler may apply its editor side at once (outside a block), and the controls move.
-    ScopedLock paint(EditorLock());
-    ScopedLock lock(PlugLock());
+    EditorThenPlugLock lock(*this);
     HostEditsMuted quiet;
     PlugParam* p = ParameterAt(index);
     p->SetFromNormalized(value);

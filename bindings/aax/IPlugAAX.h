@@ -41,9 +41,6 @@ public:
   void AttachViewContainer(AAX_IViewContainer* container);
   // The host id of the parameter index ("" outside the list).
   const char* ParamId(int index) const;
-  // The editor's graphics lock, or null without an editor. Whatever moves the editor's controls
-  // from a host thread takes it before the plug lock (the order everywhere: graphics, then plug).
-  CriticalSection* EditorLock();
 
   // AAX_CEffectParameters.
   // Creates the master bypass and one host parameter per plug-in parameter, reads the rate, resets.

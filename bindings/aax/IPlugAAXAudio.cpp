@@ -83,5 +83,10 @@ void IPlugAAX::ChangeLatency(int samples) {
 
 void IPlugAAX::RunDeferredWork(DeferredKind kind) {
   if (kind != DeferredKind::Latency) return;
-  if (AAX_IController* controller = Controller()) controller->SetSignalLatency(GetLatency());
+  int latency = 0;
+  {
+    ScopedLock lock(PlugLock());  // a host's thread may be changing it; the host is told unlocked
+    latency = GetLatency();
+  }
+  if (AAX_IController* controller = Controller()) controller->SetSignalLatency(latency);
 }

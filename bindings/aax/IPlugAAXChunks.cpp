@@ -49,8 +49,7 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk
     if (AAX_IParameter* parameter = GetParameterByID(ParamId(i)))
       parameter->UpdateNormalizedValue(ParameterAt(i)->NormalizedValue());
   {
-    ScopedLock paint(EditorLock());
-    ScopedLock lock(PlugLock());
+    EditorThenPlugLock lock(*this);
     PushParamsToEditor();
   }
   ++mNumPlugInChanges;

@@ -83,13 +83,6 @@ bool ReadHostState(IBStream* stream, ByteBuffer& chunk, std::optional<bool>& byp
   return true;
 }
 
-// The editor's graphics lock, or none: state operations may add and remove controls, so they
-// take it before the plug lock (the order everywhere: graphics, then plug).
-CriticalSection* GraphicsLockOf(IPlugBase& plug) {
-  auto* graphics = dynamic_cast<IGraphics*>(plug.GetGraphics());
-  return graphics ? &graphics->Lock() : nullptr;
-}
-
 } // namespace
 
 IPlugVST3::IPlugVST3(const PlugConfig& config)
@@ -192,7 +185,7 @@ tresult IPlugVST3::initialize(FUnknown* context) {
 
   OnHostKnown();
   {
-    ScopedLock paint(GraphicsLockOf(*this));
+    ScopedLock paint(EditorLock());
     HostEditsMuted quiet;
     ActivatePreset(0);
   }
@@ -220,16 +213,19 @@ ParameterInfo IPlugVST3::HostParameterInfo(int i) {
   PlugParam* p = ParameterAt(i);
   ParameterInfo info{};
   info.id = static_cast<ParamID>(i);
-  char title[PlugParam::kTextSize + 16];
-  const bool used = HostParamTitle(i, title, sizeof title);
-  WidenCopy(info.title, 128, title);
-  WidenCopy(info.units, 128, p->Label());
-  info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
+  const bool used = HostParameterTexts(i, info);
   info.defaultNormalizedValue = p->NormalizeValue(p->Default());
-  // A slot nothing uses stays out of the host's automation lists.
-  info.flags = !used ? ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly
-               : p->CanAutomate() ? ParameterInfo::kCanAutomate
-                                  : ParameterInfo::kNoFlags;
+  if (ModuleSlotKind(i) == SlotKind::Open) {
+    // Whatever module comes here later, and none: the host keeps what it reads now.
+    info.stepCount = 0;
+    info.flags = ParameterInfo::kCanAutomate;
+  } else {
+    info.stepCount = p->Type() == kTypeDouble ? 0 : static_cast<int32>(p->Max() - p->Min());
+    // A parameter nothing ever uses stays out of the host's automation lists.
+    info.flags = !used ? ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly
+                 : p->CanAutomate() ? ParameterInfo::kCanAutomate
+                                    : ParameterInfo::kNoFlags;
+  }
   info.unitId = kRootUnitId;
   if (p->Group()[0]) {
     int group = AddParamGroup(p->Group());
@@ -238,28 +234,45 @@ ParameterInfo IPlugVST3::HostParameterInfo(int i) {
   return info;
 }
 
+bool IPlugVST3::HostParameterTexts(int i, ParameterInfo& info) {
+  char title[PlugParam::kTextSize + 16];
+  const bool used = HostParamTitle(i, title, sizeof title);
+  WidenCopy(info.title, 128, title);
+  WidenCopy(info.units, 128, ParameterAt(i)->Label());
+  return used;
+}
+
 bool IPlugVST3::RefreshHostParameterInfo() {
-  bool changed = false;
   {
+    // A block's own thread holds the plug lock: it must not wait for the editor's lock.
     ScopedLock lock(PlugLock());
     if (!initialized_ || InAudioBlock()) return false;
-    for (int i = 0; i < NParams(); ++i) {
-      Parameter* host = parameters.getParameter(static_cast<ParamID>(i));
-      if (!host) continue;
-      const ParameterInfo live = HostParameterInfo(i);
-      ParameterInfo& kept = host->getInfo();  // written only here, so read without the lock
-      if (std::memcmp(kept.title, live.title, sizeof live.title) != 0 ||
-          std::memcmp(kept.units, live.units, sizeof live.units) != 0 || kept.stepCount != live.stepCount ||
-          kept.defaultNormalizedValue != live.defaultNormalizedValue || kept.flags != live.flags ||
-          kept.unitId != live.unitId) {
-        ScopedLock records(infoLock_);
-        kept = live;
-        host->setPrecision(ParameterAt(i)->Precision());
-        changed = true;
-      }
+  }
+  EditorThenPlugLock lock(*this);  // module set-up names parameters under the editor's lock
+  bool changed = false;
+  for (int i = 0; i < NParams(); ++i) {
+    Parameter* host = parameters.getParameter(static_cast<ParamID>(i));
+    if (!host) continue;
+    ParameterInfo live = host->getInfo();  // written only here and under this lock
+    HostParameterTexts(i, live);
+    ParameterInfo& kept = host->getInfo();
+    if (std::memcmp(kept.title, live.title, sizeof live.title) != 0 ||
+        std::memcmp(kept.units, live.units, sizeof live.units) != 0) {
+      ScopedLock records(infoLock_);
+      kept = live;
+      host->setPrecision(ParameterAt(i)->Precision());
+      changed = true;
     }
   }
+  if (changed) titlesChanged_.store(true, std::memory_order_relaxed);
   return changed;
+}
+
+void IPlugVST3::ReportPresetChange() {
+  // What a host reads of the parameters is current when the call that changed them returns;
+  // inside a block the deferred work brings it up to date. Only the notification waits.
+  RefreshHostParameterInfo();
+  DeferWork(DeferredKind::Titles);
 }
 
 tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
@@ -270,7 +283,7 @@ tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
 void IPlugVST3::LoadRequestedPreset() {
   const int slot = requestedPreset_.exchange(-1, std::memory_order_relaxed);
   if (slot < 0) return;
-  ScopedLock paint(GraphicsLockOf(*this));
+  ScopedLock paint(EditorLock());
   HostEditsMuted quiet;
   ActivatePreset(slot);
 }
@@ -318,16 +331,11 @@ void IPlugVST3::RunDeferredWork(DeferredKind kind) {
   }
   switch (kind) {
     case DeferredKind::Program: LoadRequestedPreset(); break;
-    case DeferredKind::Titles: {
-      bool changed = false;
-      {
-        // Module set-up names parameters under the editor's lock, not the plug lock.
-        ScopedLock paint(GraphicsLockOf(*this));
-        changed = RefreshHostParameterInfo();
-      }
-      if (changed && handler) handler->restartComponent(kParamTitlesChanged);
+    case DeferredKind::Titles:
+      RefreshHostParameterInfo();
+      if (titlesChanged_.exchange(false, std::memory_order_relaxed) && handler)
+        handler->restartComponent(kParamTitlesChanged);
       break;
-    }
     case DeferredKind::Latency: if (handler) handler->restartComponent(kLatencyChanged); break;
     case DeferredKind::Values: if (handler) handler->restartComponent(kParamValuesChanged); break;
     default: break;
@@ -346,8 +354,7 @@ void IPlugVST3::ApplyDeferredHostChanges() {
   if (!graphics || std::none_of(shownLater_.begin(), shownLater_.end(),
                                 [](const std::atomic<uint64_t>& w) { return w.load(std::memory_order_relaxed); }))
     return;
-  ScopedLock paint(GraphicsLockOf(*this));
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   for (size_t word = 0; word < shownLater_.size(); ++word)
     for (uint64_t bits = shownLater_[word].exchange(0, std::memory_order_relaxed); bits; bits &= bits - 1) {
       const int index = static_cast<int>(word * 64) + std::countr_zero(bits);
@@ -374,8 +381,7 @@ tresult IPlugVST3::setActive(TBool state) {
 tresult IPlugVST3::WriteState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   LoadRequestedPreset();
-  ScopedLock paint(GraphicsLockOf(*this));
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   ByteBuffer chunk;
   if (!SaveChunk(chunk)) return kResultFalse;
   bool ok = WriteInt32(stream, chunk.Size()) && WriteAll(stream, chunk.Data(), chunk.Size()) &&
@@ -386,8 +392,7 @@ tresult IPlugVST3::WriteState(IBStream* stream) {
 tresult IPlugVST3::RestoreState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   LoadRequestedPreset();  // asked for before this state arrived: the state wins
-  ScopedLock paint(GraphicsLockOf(*this));
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   ByteBuffer chunk;
   std::optional<bool> bypass;
   HostEditsMuted quiet;

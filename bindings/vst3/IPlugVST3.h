@@ -136,7 +136,9 @@ public:
   // (processed, or passed through with the latency while bypassed). kResultOk. Nothing here
   // allocates or touches the editor: a "prst" value below 1 asks for slot trunc(slots x value),
   // which the deferred work loads within milliseconds (or a host call outside blocks first);
-  // a plug-in parameter's controls follow its new value at the editor's next tick.
+  // a plug-in parameter's controls follow its new value at the editor's next tick. Set up for
+  // offline processing, the work the block's changes need (a reset, a program) is done after the
+  // block, outside the lock, before the call returns; the host still hears of it later.
   vst3::tresult process(vst3::ProcessData& data) override;
   vst3::uint32 getTailSamples() override { return static_cast<vst3::uint32>(GetTailSize()); }
 
@@ -147,7 +149,10 @@ public:
   void BeginParamEdit(int paramIndex) override;
   void ReportParamValue(int paramIndex, double normalized) override;
   void EndParamEdit(int paramIndex) override;
-  void ReportPresetChange() override {}
+  // A state, preset or chain edit may have renamed parameters: outside audio blocks the host
+  // records take the new titles and units at once (RefreshHostParameterInfo); the host hears of
+  // them from the deferred work.
+  void ReportPresetChange() override;
   bool RendersOffline() override { return processSetup_.processMode == vst3::kOffline; }
   int HostSamplePosition() override;
   double HostTempo() override { return context_.tempo; }
@@ -157,11 +162,11 @@ public:
   void ResizeEditor(int width, int height) override;
   // The base behaviour, then the host is asked to restart when the latency changed.
   void ChangeLatency(int samples) override;
-  // Off the audio thread (a chain change renames module parameters): the host records of the
-  // plug-in parameters take the live titles, units, steps, defaults and automation flags; true
-  // when any differed. Nothing before initialize or inside an audio block. A host reading the
-  // records meanwhile (getParameterInfo) sees each one whole, before or after. Products ask for
-  // it with DeferWork(DeferredKind::Titles), which then tells the host.
+  // Off the audio thread (a chain change renames module parameters), under the editor's and the
+  // plug lock: the host records of the plug-in parameters take the live titles and units; true
+  // when any differed. Every other field stays as initialize wrote it (hosts read those once).
+  // Nothing before initialize or inside an audio block. A host reading the records meanwhile
+  // (getParameterInfo) sees each one whole, before or after.
   bool RefreshHostParameterInfo();
   // The editor's tick (the view's timer, and when the editor opens): the controls of the
   // parameters blocks set take the values the parameters hold. Takes the graphics lock, then the
@@ -220,8 +225,11 @@ private:
   template <typename Sample>
   void RunBlock(vst3::ProcessData& data, int frames);
   void AddHostParameters();
-  // The host record of plug-in parameter i as it stands now.
+  // The host record of plug-in parameter i as initialize registers it: module slots as their kind
+  // says (IPlugBase::ModuleSlotKind), other parameters their own steps and flags.
   vst3::ParameterInfo HostParameterInfo(int i);
+  // The record's title and units as parameter i has them now; false for a slot nothing uses.
+  bool HostParameterTexts(int i, vst3::ParameterInfo& info);
 
   std::vector<IPlugVST3View*> views_;
   // Written by blocks, states and the controller side; read by the host's interface thread
@@ -235,6 +243,8 @@ private:
   // Guards the host records of the plug-in parameters against a refresh while a host reads.
   CriticalSection infoLock_;
   bool initialized_ = false;
+  // Some host record took new texts since the host was last told.
+  std::atomic<bool> titlesChanged_{false};
   vst3::ProcessContext context_{};
   int sideChainChannels_ = 0;
   EditorWindowLink* editorWindow_ = nullptr;

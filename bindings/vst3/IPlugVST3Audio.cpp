@@ -98,16 +98,22 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
 }
 
 tresult IPlugVST3::process(ProcessData& data) {
-  ScopedLock lock(PlugLock());
-  AudioBlockScope block(*this);
-  HostEditsMuted quiet;
-  if (data.processContext) context_ = *data.processContext;
-  ApplyParameterChanges(data.inputParameterChanges);
+  {
+    ScopedLock lock(PlugLock());
+    AudioBlockScope block(*this);
+    HostEditsMuted quiet;
+    if (data.processContext) context_ = *data.processContext;
+    ApplyParameterChanges(data.inputParameterChanges);
 
-  const int frames = data.numSamples;
-  if (frames <= 0 || (data.numOutputs > 0 && !data.outputs)) return kResultOk;
-  if (data.symbolicSampleSize == kSample32) RunBlock<float>(data, frames);
-  else if (data.symbolicSampleSize == kSample64) RunBlock<double>(data, frames);
+    const int frames = data.numSamples;
+    if (frames > 0 && (data.numOutputs <= 0 || data.outputs)) {
+      if (data.symbolicSampleSize == kSample32) RunBlock<float>(data, frames);
+      else if (data.symbolicSampleSize == kSample64) RunBlock<double>(data, frames);
+    }
+  }
+  // Offline, blocks come as fast as they are rendered: what the block's changes need (a reset, a
+  // program) is done before the next one, so a render comes out the same every time.
+  if (RendersOffline()) ServeRenderingWork();
   return kResultOk;
 }
 

@@ -217,6 +217,7 @@ public:
   // off the editor thread (a chain restore on the host's state thread) takes it first. Order
   // everywhere: graphics lock, then plug lock; never the graphics lock under the plug lock.
   CriticalSection& Lock() { return lock_; }
+  CriticalSection* EditorLock() override { return &lock_; }
 
   // Set by the window layer, the bindings and the product directly.
   PixelRect paintRect{};

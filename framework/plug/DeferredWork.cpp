@@ -10,11 +10,12 @@ void DeferredQueue::Post(DeferredKind kind) {
   stamp.compare_exchange_strong(none, clock_.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_acq_rel);
 }
 
-bool DeferredQueue::Take(DeferredKind& kind) {
+bool DeferredQueue::Take(DeferredKind& kind, bool renderingOnly) {
   for (;;) {
     int first = -1;
     uint64_t earliest = 0;
     for (int k = 0; k < kKinds; ++k) {
+      if (renderingOnly && !ChangesRendering(static_cast<DeferredKind>(k))) continue;
       const uint64_t s = stamps_[k].load(std::memory_order_acquire);
       if (s != 0 && (first < 0 || s < earliest)) first = k, earliest = s;
     }

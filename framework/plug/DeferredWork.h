@@ -22,14 +22,18 @@ enum class DeferredKind : uint8_t {
   Count
 };
 
+// The kinds that change what the plug-in renders; the rest tell the host.
+constexpr bool ChangesRendering(DeferredKind kind) { return kind <= DeferredKind::StripCommands; }
+
 // The kinds waiting, each once, in the order they first arrived since they last ran.
 class DeferredQueue {
 public:
   // Any thread, the audio thread too: no lock, no allocation. A kind already waiting keeps its
   // place in the order.
   void Post(DeferredKind kind);
-  // Takes the earliest waiting kind; false when none waits.
-  bool Take(DeferredKind& kind);
+  // Takes the earliest waiting kind (of those that change rendering only, when asked); false
+  // when none waits.
+  bool Take(DeferredKind& kind, bool renderingOnly = false);
   bool Empty() const;
   // Forgets everything waiting.
   void Clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/os/ScopedLock.h"
 
 // What the plug-in base and the undo history need of the editor's graphics object. The
 // graphics object implements it; the plug owns the object it was bound to and deletes it.
@@ -13,4 +14,7 @@ public:
   virtual void ApplyPlugValueToParam(int paramIndex, double value, bool normalized) = 0;
   // Greys or un-greys every control bound to the parameter.
   virtual void SetParamControlsGrayed(int paramIndex, bool grayed) = 0;
+  // The editor's lock, or nullptr for graphics without one: where a thread holds both, it took
+  // this one before the plug lock.
+  virtual CriticalSection* EditorLock() { return nullptr; }
 };

@@ -122,8 +122,26 @@ bool IPlugBase::HostParamTitle(int i, char* out, int capacity) const {
 
 void IPlugBase::ServeDeferredWork() {
   std::lock_guard<std::mutex> turn(serving_);
+  // A kind that changes rendering is taken and run under the rendering lock, so offline
+  // processing waiting for it (ServeRenderingWork) never finds it taken and still unfinished.
+  std::unique_lock<std::mutex> rendering(rendering_);
   DeferredKind kind;
-  while (deferred_.Take(kind)) RunDeferredWork(kind);
+  while (deferred_.Take(kind)) {
+    if (ChangesRendering(kind)) {
+      RunDeferredWork(kind);
+      continue;
+    }
+    // A host answering a notification may wait for its audio thread, which may be waiting here.
+    rendering.unlock();
+    RunDeferredWork(kind);
+    rendering.lock();
+  }
+}
+
+void IPlugBase::ServeRenderingWork() {
+  std::lock_guard<std::mutex> rendering(rendering_);
+  DeferredKind kind;
+  while (deferred_.Take(kind, true)) RunDeferredWork(kind);
 }
 
 void IPlugBase::ServeWithWorker() {
@@ -139,7 +157,7 @@ void IPlugBase::StopDeferredWork() {
 
 void IPlugBase::SetParameterFromGUI(int paramIndex, double normalized) {
   TraceLog("IPlugBase::SetParameterFromGUI", __LINE__, "%d:%f", paramIndex, normalized);
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   PlugParam* param = ParameterAt(paramIndex);
   if (!param) return;
   param->SetFromNormalized(normalized);
@@ -174,7 +192,7 @@ PlugParam* IPlugBase::AppendParam() {
 }
 
 bool IPlugBase::SetupParams(std::span<const ParamRow> rows, int first) {
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   if (first < 0 || static_cast<int64_t>(first) + static_cast<int64_t>(rows.size()) > NParams()) return false;
   for (size_t i = 0; i < rows.size(); ++i) params_[first + static_cast<int>(i)]->Setup(rows[i]);
   return true;

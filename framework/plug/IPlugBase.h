@@ -99,8 +99,9 @@ struct TransportInfo {
 // The format-independent base of every plug-in instance: the parameter list, preset slots,
 // channel configuration and sample buffers, host identity, the bound editor graphics, the
 // latency delay and the plug lock. Host bindings derive from it; products derive from a binding.
-// Everything that edits parameters, state or presets holds the plug lock, and the binding holds
-// it for each whole audio block, so no change lands inside a block.
+// Everything that edits parameters, state or presets holds the plug lock (the editor's lock
+// first where both are held), and the binding holds it for each whole audio block, so no change
+// lands inside a block.
 class IPlugBase {
 public:
   static constexpr int kNameSize = 128;
@@ -158,7 +159,7 @@ public:
   // its thread for a right press on a bound control in the VST3 format (the control gets no press
   // and no edit is begun). Nothing in the base; the VST3 binding shows the host's menu.
   virtual void ShowHostParamMenu(int paramIndex, int x, int y);
-  // 19: under the plug lock: sets the parameter from the position, reports the position it
+  // 19: under the editor's lock and the plug lock: sets the parameter from the position, reports the position it
   // received to the host, calls HandleParamChange. An invalid index is ignored.
   virtual void SetParameterFromGUI(int paramIndex, double normalized);
   // 20..23: the binding tells the host about an edit gesture, a new value, a preset change.
@@ -215,13 +216,27 @@ public:
   int ExtraParamCount() const { return NParams() - declaredParams_; }
   // Appends one default parameter (index NParams() - 1); nullptr when the list cannot grow.
   PlugParam* AppendParam();
-  // Under the plug lock, parameter first + i is set up from row i (PlugParam::Setup). False,
+  // Under the editor's lock and the plug lock, parameter first + i is set up from row i (PlugParam::Setup). False,
   // and nothing set up, when the rows do not fit in the parameter list from `first`.
   bool SetupParams(std::span<const ParamRow> rows, int first = 0);
 
   // The title a host lists for parameter i: its name, or for a slot nothing named "Unused i";
   // false for such a slot. Cut to capacity - 1 characters.
   bool HostParamTitle(int i, char* out, int capacity) const;
+
+  // Parameters that modules take in turn: a chain's pool (any module's block anywhere in it) or a
+  // single module's block. Hosts read a parameter's flags and step count once, so a binding
+  // reports the same for a slot whatever module is in it, empty or not: Open slots are
+  // automatable and continuous (the parameter rounds to its module's own steps); Shared ones
+  // hold the block every module begins with and keep what they had when the host read them.
+  enum class SlotKind { None, Shared, Open };
+  // Slots first .. end - 1; each module's block starts at `first`, and its first `shared`
+  // offsets are the same in every module (0 for a pool). Set up before the binding initializes.
+  void SetModuleSlots(int first, int end, int shared = 0) { slots_ = {first, end, shared}; }
+  SlotKind ModuleSlotKind(int i) const {
+    if (i < slots_.first || i >= slots_.end) return SlotKind::None;
+    return i - slots_.first < slots_.shared ? SlotKind::Shared : SlotKind::Open;
+  }
 
   // Parameter groups: one text per distinct group, in order of first use.
   // The index of the group (added when new); -1 for nullptr or when the list cannot grow.
@@ -308,6 +323,10 @@ public:
   // test, say) take turns.
   void DeferWork(DeferredKind kind) { deferred_.Post(kind); }
   void ServeDeferredWork();
+  // The waiting kinds that change rendering, now on this thread, after any such kind a server is
+  // running; notifications stay queued. Offline processing calls it after each block, outside
+  // the plug lock, so that the next block renders what the changes asked for.
+  void ServeRenderingWork();
   virtual void RunDeferredWork(DeferredKind kind) { (void)kind; }
   bool DeferredWorkWaiting() const { return !deferred_.Empty(); }
   void ServeWithWorker();
@@ -335,6 +354,20 @@ public:
 
   // The plug lock: a re-entrant critical section; take it with ScopedLock.
   CriticalSection& PlugLock() { return lock_; }
+  // The bound editor's lock, or nullptr. Where a thread holds both, it takes the editor's lock
+  // first (the editor's dispatch holds it when it edits), so every public entry below that runs
+  // the product's state, preset or parameter code takes them in that order (EditorThenPlugLock).
+  CriticalSection* EditorLock() const { return graphics_ ? graphics_->EditorLock() : nullptr; }
+  class EditorThenPlugLock {
+  public:
+    explicit EditorThenPlugLock(IPlugBase& plug) : editor_(plug.EditorLock()), plug_(plug.lock_) {}
+    EditorThenPlugLock(const EditorThenPlugLock&) = delete;
+    EditorThenPlugLock& operator=(const EditorThenPlugLock&) = delete;
+
+  private:
+    ScopedLock editor_;
+    ScopedLock plug_;
+  };
   // The bound editor graphics, or nullptr.
   IGraphicsLink* GetGraphics() const { return graphics_; }
 
@@ -375,9 +408,9 @@ public:
   double** OutputPointers() { return outPointers_.Get(); }
 
   // State, presets and program files.
-  // Appends int32 count and count doubles under the plug lock; false when nothing was written.
+  // Appends int32 count and count doubles under the editor's and the plug lock; false when nothing was written.
   bool SerializeParams(ByteBuffer& chunk);
-  // Reads a parameter chunk under the plug lock: values clamped to their ranges (NaN skipped),
+  // Reads a parameter chunk under the editor's and the plug lock: values clamped to their ranges (NaN skipped),
   // a chunk that ends early stops there (that parameter and later ones unchanged) and gives -1;
   // then HandleParamChange for every parameter. Returns the position behind the last value.
   int UnserializeParams(const ByteBuffer& chunk, int position);
@@ -385,6 +418,7 @@ public:
   // The slot at index, or nullptr.
   PresetSlot* PresetAt(int index) const { return presets_.Get(index); }
   int GetCurrentPresetIndex() const { return currentPreset_; }
+  // The four below run under the editor's lock and the plug lock, taken in that order.
   // Makes a slot current: a used slot is loaded, a fresh one takes the current state and the
   // name "user preset N". On success OnPresetActivated and PushParamsToEditor follow.
   bool ActivatePreset(int index);
@@ -427,7 +461,8 @@ private:
   PointerList<ChannelIOPair> ioPairs_;
   CriticalSection lock_;
   DeferredQueue deferred_;
-  std::mutex serving_;  // one server at a time runs an instance's work
+  std::mutex serving_;    // one server at a time runs an instance's work
+  std::mutex rendering_;  // held while a kind that changes rendering is taken and run
   WorkerClient worker_{this};
   bool withWorker_ = false;
   int32_t declaredParams_ = 0;
@@ -450,6 +485,9 @@ private:
   int32_t tailSize_ = 0;
   bool fromEditor_ = false;
   bool inAudioBlock_ = false;
+  struct {
+    int first = 0, end = 0, shared = 0;
+  } slots_;
   LatencyDelay* delay_ = nullptr;
   IGraphicsLink* graphics_ = nullptr;
   PointerList<PlugParam> params_;

@@ -64,7 +64,7 @@ bool WriteWholeFile(const char* path, const ByteBuffer& bytes) {
 
 bool IPlugBase::SerializeParams(ByteBuffer& chunk) {
   TraceLog("IPlugBase::SerializeParams", __LINE__, "");
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   const int32_t n = NParams();
   bool ok = chunk.PutValue(n);
   for (int i = 0; ok && i < n; ++i) ok = chunk.PutValue(params_[i]->Value());
@@ -73,7 +73,7 @@ bool IPlugBase::SerializeParams(ByteBuffer& chunk) {
 
 int IPlugBase::UnserializeParams(const ByteBuffer& chunk, int position) {
   TraceLog("IPlugBase::UnserializeParams", __LINE__, "");
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   HostEditsMuted quiet;
   const int n = NParams();
   int32_t count = 0;
@@ -93,7 +93,7 @@ int IPlugBase::UnserializeParams(const ByteBuffer& chunk, int position) {
 
 bool IPlugBase::MatchesState(const double* values, int valueCount, int first) {
   if (!values || first < 0) return false;
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   for (int i = 0; i < NParams(); ++i) {
     if (static_cast<int64_t>(first) + i >= valueCount) return false;
     if (!SameStateValue(params_[i]->Value(), values[first + i])) return false;
@@ -102,7 +102,7 @@ bool IPlugBase::MatchesState(const double* values, int valueCount, int first) {
 }
 
 bool IPlugBase::ActivatePreset(int index) {
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   PresetSlot* slot = PresetAt(index);
   if (!slot) return false;
   bool ok = false;
@@ -129,7 +129,7 @@ bool IPlugBase::ActivatePreset(int index) {
 }
 
 void IPlugBase::ModifyCurrentPreset(const char* name) {
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   PresetSlot* slot = PresetAt(currentPreset_);
   if (!slot) return;
   slot->chunk.Clear();
@@ -142,7 +142,7 @@ bool IPlugBase::SaveFxpFile(const char* path) {
   if (!path || !*path) return false;
   ByteBuffer file;
   {
-    ScopedLock lock(lock_);
+    EditorThenPlugLock lock(*this);
     char name[kProgramNameSize] = {};
     if (const PresetSlot* slot = PresetAt(currentPreset_))
       std::memcpy(name, slot->name, strnlen(slot->name, kProgramNameSize - 1));
@@ -184,7 +184,7 @@ bool IPlugBase::LoadFxpFile(const char* path) {
   char name[kProgramNameSize + 1] = {};
   std::memcpy(name, bytes + 28, kProgramNameSize);
 
-  ScopedLock lock(lock_);
+  EditorThenPlugLock lock(*this);
   if (std::memcmp(bytes + 8, "FPCh", 4) == 0 && stateInChunks_) {
     if (file.Size() < kChunkOffset) return false;
     const int64_t chunkSize = static_cast<int32_t>(GetBigEndian(file, kChunkSizeOffset));

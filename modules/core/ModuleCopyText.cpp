@@ -78,7 +78,7 @@ void Quill_PlugModule::Request(PendingAction action) {
 void Quill_PlugModule::RunPendingActions() {
   const uint8_t actions = pendingActions_.exchange(0, std::memory_order_relaxed);
   if (!actions || !plug) return;
-  ScopedLock lock(plug->PlugLock());
+  IPlugBase::EditorThenPlugLock lock(*plug);
   if (actions & kCopy) {
     plug->SetParameterFromGUI(firstParam + kParamCopy, 0.0);  // first, so the text holds no pressed button
     CopyTextToClipboard(MakeCopyText());

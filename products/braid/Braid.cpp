@@ -51,6 +51,7 @@ BraidServices::BraidServices() : settings(std::make_unique<Quill_Config>("Braid"
 Braid::Braid()
     : BraidBinding(StripPlugConfig("Braid", MakeFourCC("Q7Br"), kDeclaredParams)) {
   for (int i = 0; i < kExtraParams; ++i) AppendParam();
+  SetModuleSlots(kPoolStart, kPoolEnd);
   JoinFollowers(followers_, hub);
   SetupParameters();
 

@@ -101,9 +101,6 @@ public:
   bool MatchesState(const double* values, int valueCount, int first) override;
   // Every handler 0..500 after the lock was free once, then the current A/B side stored.
   void OnPresetActivated() override;
-  // The binding's, and deferred work telling the host that parameter titles may have changed
-  // (the chain reports its edits here).
-  void ReportPresetChange() override;
 
   // The chunk's shape from the position without changing anything: the chain section's position
   // and end (-1 for an empty chain) and the parameter values' position; -1 when it is not whole.

@@ -11,16 +11,6 @@
 
 namespace BraidPresets {
 
-namespace {
-
-// The editor's graphics lock, when the plug has an editor.
-CriticalSection* GraphicsLockOf(IPlugBase& plug) {
-  auto* graphics = dynamic_cast<IGraphics*>(plug.GetGraphics());
-  return graphics ? &graphics->Lock() : nullptr;
-}
-
-} // namespace
-
 std::string StateText(IPlugBase& plug) {
   ByteBuffer chunk;
   if (!plug.SaveState(chunk)) return {};
@@ -47,13 +37,11 @@ std::string LoadStateFromClipboard(IPlugBase& plug) {
 
 std::string SaveFxp(IPlugBase& plug, const std::optional<std::string>& path) {
   if (!path || path->empty()) return kCancelled;
-  ScopedLock paint(GraphicsLockOf(plug));
   return plug.SaveFxpFile(path->c_str()) ? kFxpSaved : kSaveFileFailed;
 }
 
 std::string LoadFxp(IPlugBase& plug, const std::optional<std::string>& path) {
   if (!path || path->empty()) return kCancelled;
-  ScopedLock paint(GraphicsLockOf(plug));
   if (!plug.LoadFxpFile(path->c_str())) return kLoadFailed;
   plug.OnPresetActivated();
   return kFxpLoaded;

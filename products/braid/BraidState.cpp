@@ -119,8 +119,3 @@ bool Braid::MatchesState(const double* values, int valueCount, int first) {
   }
   return true;
 }
-
-void Braid::ReportPresetChange() {
-  BraidBinding::ReportPresetChange();
-  DeferWork(DeferredKind::Titles);
-}

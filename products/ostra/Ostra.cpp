@@ -1,5 +1,7 @@
 #include "products/ostra/Ostra.h"
 
+#include <algorithm>
+
 #include "framework/graphics/IGraphicsWin.h"
 #include "products/ostra/Quill_OstraSelector.h"
 #include "products/shared/StripSetup.h"
@@ -72,6 +74,7 @@ Ostra::Ostra()
                                        .initialModule = start.c_str(),
                                        .hub = &hub});
   editor_->AddControl(selector_);
+  SetModuleSlots(kModuleStart, kModuleStart + LargestMenuModule(), kFirstOwnParam);
   BuildEditorLayout(2, true, false);
   selector_->FeedModuleDisplaysWhile(&analyzer_->editorOpen);
   OpenStripEditor(*this, editor_, undo_, editorWindow_, ab_, GraphicsLock(), hub);
@@ -82,6 +85,12 @@ Ostra::~Ostra() {
   CloseStripEditor(*this, editorWindow_);
   // The module's controls and hub membership go while the graphics and the hub still live.
   selector_->DeleteModule();
+}
+
+int Ostra::LargestMenuModule() {
+  int largest = 0;
+  for (ModuleClass cls : kOstraMenuModules) largest = std::max(largest, IdentityOf(cls).paramCount);
+  return largest;
 }
 
 CriticalSection& Ostra::GraphicsLock() { return editor_->Lock(); }

@@ -284,8 +284,3 @@ void Ostra::RunDeferredWork(DeferredKind kind) {
     default: OstraBinding::RunDeferredWork(kind); break;
   }
 }
-
-void Ostra::ReportPresetChange() {
-  OstraBinding::ReportPresetChange();
-  DeferWork(DeferredKind::Titles);
-}

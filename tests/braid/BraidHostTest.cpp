@@ -144,30 +144,60 @@ TEST_F(BraidHostTest, ProgramChangeInABlockLoadsWithinTheNextBlocks) {
   a.ExpectClean();
 }
 
-TEST_F(BraidHostTest, EveryParameterHasATitleAndKeepsItsId) {
+// Hosts read each record once, when the plug-in is added, and some never again: every pool slot
+// is automatable and continuous from the start, empty or not. A restore or a program the host
+// loads renames the slots by the time the call or the load is done, and changes nothing else.
+TEST_F(BraidHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) {
   StrictInstance a(module);
   ASSERT_TRUE(a.Ok());
-  const std::vector<vst3::ParameterInfo> before = a.Infos();
+  for (int i = Braid::kPoolStart; i < Braid::kPoolEnd; ++i) {
+    const vst3::ParameterInfo* r = quilltest::RecordOf(a.InitialInfos(), static_cast<vst3::ParamID>(i));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->flags, vst3::ParameterInfo::kCanAutomate) << "slot " << i;
+    EXPECT_EQ(r->stepCount, 0) << "slot " << i;
+    EXPECT_EQ(vst3::ToUtf8(r->title), "Unused " + std::to_string(i));
+  }
+  // The fixed parameters keep their own steps and flags.
+  EXPECT_EQ(quilltest::RecordOf(a.InitialInfos(), Braid::kLayout)->stepCount, 3);
+  EXPECT_EQ(quilltest::RecordOf(a.InitialInfos(), Braid::kLayout)->flags, vst3::ParameterInfo::kNoFlags);
+
   Append("Up Sample");
   Append("Lucid EQ");
-  ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
-  ASSERT_TRUE(a.Handler().WaitFor(vst3::kParamTitlesChanged));
-  const std::vector<vst3::ParameterInfo> after = a.Infos();
-  ASSERT_EQ(after.size(), before.size());
-  int unused = 0;
-  for (size_t i = 0; i < after.size(); ++i) {
-    EXPECT_EQ(after[i].id, before[i].id);
-    for (const auto* info : {&before[i], &after[i]}) {
-      EXPECT_NE(info->title[0], 0) << "parameter id " << info->id;
-      if (vst3::ToUtf8(info->title).rfind("Unused ", 0) == 0) {
-        ++unused;
-        EXPECT_EQ(info->flags & vst3::ParameterInfo::kCanAutomate, 0);
-        EXPECT_NE(info->flags & vst3::ParameterInfo::kIsHidden, 0);
-      }
-    }
+  Append("Vexa");
+  const std::vector<uint8_t> chain = Framed();
+  ASSERT_EQ(a.SetState(chain), vst3::kResultOk);
+  quilltest::ExpectTextsOf(*plug, a.InfosAfterLoad());
+
+  // Slot 3 keeps this chain; an empty chain renames every slot back; the program brings it again.
+  auto* units = vst3::QueryInterface<vst3::IUnitInfo>(a.Raw().Controller());
+  ASSERT_NE(units, nullptr);
+  const auto programName = [&] {
+    vst3::String128 name{};
+    quilltest::HostCall call;
+    units->getProgramName(static_cast<vst3::int32>(IPlugVST3::kPresetParamId), 3, name);
+    return vst3::ToUtf8(name);
+  };
+  const std::vector<double> block = TestSignal(256);
+  a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
+  for (int i = 0; i < 2000 && programName() == "empty"; ++i) {
+    a.Run(block);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_GT(unused, 0);
-  EXPECT_NE(vst3::ToUtf8(after[Braid::kPoolStart + 2].title), vst3::ToUtf8(before[Braid::kPoolStart + 2].title));
+  ASSERT_NE(programName(), "empty");
+  units->release();
+  plug->Chain()->DeleteAllModules();
+  ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
+  quilltest::ExpectTextsOf(*plug, a.InfosAfterLoad());
+
+  ASSERT_EQ(Load(quilltest::ChunkOfFrame(chain)), static_cast<int>(quilltest::ChunkOfFrame(chain).size()));
+  const std::string expected = plug->ParameterAt(Braid::kPoolStart + 2)->Name();
+  a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
+  for (int i = 0; i < 2000 && vst3::ToUtf8(quilltest::RecordOf(a.Infos(), Braid::kPoolStart + 2)->title) != expected;
+       ++i) {
+    a.Run(block);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  quilltest::ExpectTextsOf(*plug, a.Infos());
   a.ExpectClean();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "modules/core/OversampleModules.h"
 #include "tests/braid/BraidFixture.h"
 #include "tests/support/AllocationCount.h"
 
@@ -91,4 +92,10 @@ TEST_F(BraidTest, LayoutChangesRaceBlocksAndAPaintingEditor) {
   EXPECT_LE(layout, 4);
   EXPECT_EQ(plug->Editor()->Width(), Braid::GeometryOf(layout).width);
   EXPECT_EQ(plug->Editor()->Height(), Braid::GeometryOf(layout).height);
+}
+
+TEST_F(BraidTest, RaceDeferredResetsWithProgramFilesStatesAndPrograms) {
+  const int up = Append("Up Sample");
+  const int first = plug->Chain()->FindEntry(up)->module->firstParam;
+  RaceResetsWithProgramsAndStates(first + kParamOversampleMode, 3, first + kParamOversampleRate, 4, 2000);
 }

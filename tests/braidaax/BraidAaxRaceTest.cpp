@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "framework/graphics/EditorWindowLink.h"
+#include "modules/core/OversampleModules.h"
 #include "tests/braidaax/BraidAaxFixture.h"
 
 namespace {
@@ -58,6 +59,24 @@ TEST_F(BraidAaxTest, RaceBlocksAutomationChunksAndEditor) {
   instance->DeliverAutomation();
   EXPECT_DOUBLE_EQ(Plug().ParameterAt(Braid::kOutGain)->NormalizedValue(),
                    instance->Effect()->GetParameterByID("2")->GetNormalizedValue());
+}
+
+// The host's thread changes an oversampled section's mode and rate (a reset for the deferred work,
+// which the binding's worker runs) and sets a chunk or saves and loads a program file: all take
+// the editor's lock before the plug lock, as the reset does, so none waits for ever.
+TEST_F(BraidAaxTest, RaceDeferredResetsWithChunksAndProgramFiles) {
+  const int up = Append("Up Sample");
+  const std::vector<uint8_t> chunk = instance->SaveChunk();
+  const std::string file = (braidaax::SettingsRoot() / "race.fxp").string();
+  for (int round = 0; round < 2000; ++round) {
+    HostSet(up + kParamOversampleMode, round % 3);
+    HostSet(up + kParamOversampleRate, round / 2 % 4);
+    switch (round % 3) {
+      case 0: EXPECT_EQ(instance->RestoreChunk(chunk), AAX_SUCCESS); break;
+      case 1: EXPECT_TRUE(Plug().SaveFxpFile(file.c_str())); break;
+      default: EXPECT_TRUE(Plug().LoadFxpFile(file.c_str())); break;
+    }
+  }
 }
 
 } // namespace

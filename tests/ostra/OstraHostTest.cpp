@@ -1,9 +1,11 @@
 // Ostra.vst3 in a strict host with no editor ever made: automated oversampling and restores take
 // effect within the blocks that follow, and nothing comes back from inside the host's calls or as
 // an edit no user made.
+#include <algorithm>
 #include <cmath>
 
 #include "modules/core/ModuleIdentity.h"
+#include "products/ostra/Quill_OstraSelector.h"
 #include "tests/ostra/OstraFixture.h"
 #include "tests/support/StrictHost.h"
 
@@ -84,10 +86,69 @@ TEST_F(OstraHostTest, EveryModuleKindSavesReloadsAndSavesTheSameBytes) {
   b.ExpectClean();
 }
 
-TEST_F(OstraHostTest, EveryParameterHasATitle) {
+// Hosts read each record once, when the plug-in is added, and some never again: the slots any
+// module can take are automatable and continuous whatever module is there, the block every module
+// begins with keeps its own steps, and a restore renames the slots before setState returns.
+TEST_F(OstraHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) {
   StrictInstance a(module);
   ASSERT_TRUE(a.Ok());
-  for (const vst3::ParameterInfo& info : a.Infos()) EXPECT_NE(info.title[0], 0) << "parameter id " << info.id;
+  for (const vst3::ParameterInfo& info : a.InitialInfos()) EXPECT_NE(info.title[0], 0) << "parameter id " << info.id;
+  int largest = 0;
+  for (ModuleClass cls : kOstraMenuModules) largest = std::max(largest, IdentityOf(cls).paramCount);
+  for (int i = Ostra::kModuleStart + 10; i < Ostra::kModuleStart + largest; ++i) {
+    const vst3::ParameterInfo* r = quilltest::RecordOf(a.InitialInfos(), static_cast<vst3::ParamID>(i));
+    EXPECT_EQ(r->flags, vst3::ParameterInfo::kCanAutomate) << "slot " << i;
+    EXPECT_EQ(r->stepCount, 0) << "slot " << i;
+  }
+  // The module's on/off switch and its Copy button are the same in every module.
+  EXPECT_EQ(quilltest::RecordOf(a.InitialInfos(), Ostra::kModuleStart)->stepCount, 1);
+  EXPECT_EQ(quilltest::RecordOf(a.InitialInfos(), Ostra::kModuleStart + 6)->flags, vst3::ParameterInfo::kNoFlags);
+
+  for (const char* name : {"Vexa", "Heron Pre", "Lucid EQ"}) {
+    SCOPED_TRACE(name);
+    {
+      ScopedLock paint(plug->Editor()->Lock());
+      plug->Selector()->SetModuleByName(name);
+    }
+    ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
+    quilltest::ExpectTextsOf(*plug, a.InfosAfterLoad());
+  }
+  a.ExpectClean();
+}
+
+// Offline a host renders as fast as it can: what a change of the oversampling needs (a reset) is
+// done before the next block, so every render of one input comes out the same, and the latency
+// read afterwards is the delay the audio has (exactly for the linear-phase FIR modes; the IIR
+// modes' fixed figures sit within two samples of their impulse's peak).
+TEST_F(OstraHostTest, OfflineRendersAreTheSameEveryTimeAndDelayedByTheLatency) {
+  std::vector<double> impulse(6000, 0.0);
+  impulse[3000] = 0.5;
+  for (int mode = 1; mode <= 4; ++mode) {
+    for (int rate = 0; rate <= 3; ++rate) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " rate " << rate);
+      std::vector<double> first;
+      vst3::uint32 latency = 0;
+      for (int run = 0; run < 3; ++run) {
+        StrictInstance a(module, vst3::kOffline);
+        ASSERT_TRUE(a.Ok());
+        a.Queue(Ostra::kOversampleMode, mode / 4.0);
+        a.Queue(Ostra::kOversampleRate, rate / 3.0);
+        const std::vector<double> out = a.Run(impulse, 256);
+        if (run == 0) {
+          first = out;
+          latency = a.Latency();
+        }
+        EXPECT_EQ(out, first);
+        EXPECT_EQ(a.Latency(), latency);
+        a.ExpectClean();
+      }
+      const auto peak = std::max_element(first.begin(), first.begin() + 6000,
+                                         [](double x, double y) { return std::fabs(x) < std::fabs(y); });
+      const int delay = static_cast<int>(peak - first.begin()) - 3000;
+      if (mode >= 3) EXPECT_EQ(delay, static_cast<int>(latency));
+      else EXPECT_LE(std::abs(delay - static_cast<int>(latency)), 2);
+    }
+  }
 }
 
 TEST(OstraBundleLife, LoadRunUnloadOverAndOver) { quilltest::LoadRunUnload(QUILL_OSTRA_BUNDLE, 50); }

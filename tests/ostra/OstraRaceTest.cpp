@@ -3,6 +3,7 @@
 // ThreadSanitizer too.
 #include "OstraFixture.h"
 
+#include "tests/aax/AaxHostFixture.h"
 #include "tests/support/AllocationCount.h"
 
 #include <atomic>
@@ -39,6 +40,27 @@ TEST_F(OstraTest, BlocksRaceEditsSwapsLoadsAndABSwitches) {
     Tick();
   }
   EXPECT_EQ(audio.Stop(), 0);
+}
+
+TEST_F(OstraTest, RaceDeferredResetsWithProgramFilesStatesAndPrograms) {
+  Swap("Vexa");
+  RaceResetsWithProgramsAndStates(Ostra::kOversampleMode, 5, Ostra::kOversampleRate, 4, 2000);
+}
+
+// The same through the AAX module: the host's thread automates the oversampling (a reset for the
+// binding's worker) and sets a chunk, round after round.
+TEST_F(OstraTest, RaceDeferredResetsWithAaxChunks) {
+  const LoadedAaxModule aax(QUILL_OSTRA_AAX_MODULE, "com.Quill-Audio.aax.Ostra");
+  ASSERT_NE(aax.effect, nullptr);
+  aaxhost::Instance instance(*aax.effect, *aaxhost::ComponentFor(*aax.effect, 2));
+  ASSERT_TRUE(instance.Create());
+  const std::vector<uint8_t> chunk = instance.SaveChunk();
+  const std::string mode = std::to_string(Ostra::kOversampleMode + 1), rate = std::to_string(Ostra::kOversampleRate + 1);
+  for (int round = 0; round < 2000; ++round) {
+    instance.Automate(mode.c_str(), (round % 5) / 4.0);
+    instance.Automate(rate.c_str(), (round / 2 % 4) / 3.0);
+    EXPECT_EQ(instance.RestoreChunk(chunk), AAX_SUCCESS);
+  }
 }
 
 } // namespace

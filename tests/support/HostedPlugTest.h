@@ -17,9 +17,11 @@
 
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/plug/ByteBuffer.h"
+#include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "tests/support/AllocationCount.h"
-#include "tests/support/RunLoopHost.h"
+#include "tests/support/ParamRecords.h"
+#include "tools/host/RunLoopHost.h"
 
 namespace quilltest {
 
@@ -61,7 +63,11 @@ public:
     vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample64, kMaxBlock, kRate};
     plug->setupProcessing(setup);
     plug->setActive(true);
+    records_ = ParamRecords(plug);
   }
+  // Whatever the test did to the chain, its modules and its state, the host's records keep all
+  // but their texts.
+  void TearDown() override { ExpectKeptButTexts(records_, ParamRecords(plug)); }
   ~HostedPlugTest() override {
     plug->setActive(false);
     plug->terminate();
@@ -132,6 +138,44 @@ public:
     return {outL, outR};
   }
 
+  // What a host's thread does while the deferred work runs on a thread of its own (a host without
+  // a run loop): round after round, a block carrying new values of `mode` and `rate` (oversampling
+  // settings: a reset waits for the deferred work), then a program file saved or loaded, a state
+  // set or a program asked for. Every one of them takes the editor's lock before the plug lock, as
+  // the deferred reset does, so none waits for the other for ever.
+  void RaceResetsWithProgramsAndStates(int mode, int modes, int rate, int rates, int rounds) {
+    const std::vector<uint8_t> state = State();
+    const std::string file = (SettingsRoot() / ("race-" + std::to_string(mode) + ".fxp")).string();
+    ASSERT_TRUE(plug->SaveFxpFile(file.c_str()));
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+      while (!stop.load()) plug->ServeDeferredWork();
+    });
+    std::vector<double> inL(64, 0.1), inR(64, -0.1), outL(64), outR(64);
+    for (int round = 0; round < rounds; ++round) {
+      auto* changes = new vst3::ParameterChanges;
+      vst3::int32 at = 0;
+      changes->addParameterData(mode, at)->addPoint(0, (round % modes) / (modes - 1.0), at);
+      changes->addParameterData(rate, at)->addPoint(0, (round / 2 % rates) / (rates - 1.0), at);
+      if (round % 4 == 3) changes->addParameterData(IPlugVST3::kPresetParamId, at)->addPoint(0, 0.125, at);
+      Process64(inL, inR, outL, outR, changes);
+      changes->release();
+      switch (round % 4) {
+        case 0: EXPECT_TRUE(plug->SaveFxpFile(file.c_str())); break;
+        case 1: EXPECT_TRUE(plug->LoadFxpFile(file.c_str())); break;
+        case 2: {
+          auto* stream = new vst3::MemoryStream(state);
+          EXPECT_EQ(static_cast<vst3::IComponent*>(plug)->setState(stream), vst3::kResultOk);
+          stream->release();
+          break;
+        }
+        default: break;  // the program the block asked for
+      }
+    }
+    stop = true;
+    server.join();
+  }
+
   // Blocks of 256 samples of a sine through the binding on a thread of their own, as a host's
   // audio thread runs them, until Stop(); counts what that thread allocates.
   class AudioThread {
@@ -166,6 +210,9 @@ public:
 
   Plug* plug = nullptr;
   RunLoopHost* host = nullptr;
+
+private:
+  std::vector<vst3::ParameterInfo> records_;
 };
 
 } // namespace quilltest

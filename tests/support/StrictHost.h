@@ -7,15 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sdk/vst3/IEditController.h"
 #include "sdk/vst3/MemoryStream.h"
+#include "framework/plug/IPlugBase.h"
+#include "tests/support/ParamRecords.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/Vst3Module.h"
 
@@ -84,18 +88,22 @@ private:
 };
 
 // One instance of the bundle's class: stereo, 48 kHz, 64-bit blocks of up to 512, active, with
-// the strict handler. Every call below is one of the host's calls.
+// the strict handler, processing in real time unless asked otherwise. Every call below is one of
+// the host's calls.
 class StrictInstance {
 public:
   static constexpr double kRate = 48000.0;
   static constexpr int kMaxBlock = 512;
 
-  explicit StrictInstance(Vst3Module& module) : instance_(module) {
+  explicit StrictInstance(Vst3Module& module, vst3::int32 processMode = vst3::kRealtime) : instance_(module) {
     const Vst3Module::ClassEntry* cls = module.FindClass(vst3::kVstAudioEffectClass);
     HostCall call;
     // The handler before the set-up, so the set-up's own latency reaches it too.
-    ok_ = cls && instance_.Create(*cls) && instance_.Controller()->setComponentHandler(handler_) >= 0 &&
-          instance_.SetChannels(2, 2) && instance_.Setup(kRate, kMaxBlock, true, vst3::kRealtime) && instance_.Activate();
+    ok_ = cls && instance_.Create(*cls) && instance_.Controller()->setComponentHandler(handler_) >= 0;
+    // What hosts read once, when the plug-in is added.
+    if (ok_) initial_ = Infos();
+    ok_ = ok_ && instance_.SetChannels(2, 2) && instance_.Setup(kRate, kMaxBlock, true, processMode) &&
+          instance_.Activate();
   }
   ~StrictInstance() {
     HostCall call;
@@ -108,13 +116,24 @@ public:
   StrictHandler& Handler() { return *handler_; }
   PluginInstance& Raw() { return instance_; }
 
+  // The state, then at once (no idle time) the parameter list as a host reads it after a load.
   vst3::tresult SetState(const std::vector<uint8_t>& bytes) {
-    HostCall call;
-    auto* s = new vst3::MemoryStream(bytes);
-    const vst3::tresult r = instance_.Component()->setState(s);
-    s->release();
+    vst3::tresult r;
+    {
+      HostCall call;
+      auto* s = new vst3::MemoryStream(bytes);
+      r = instance_.Component()->setState(s);
+      s->release();
+    }
+    afterLoad_ = Infos();
+    ExpectInfoKept(afterLoad_);
     return r;
   }
+  // The parameter list read right after the last SetState returned.
+  const std::vector<vst3::ParameterInfo>& InfosAfterLoad() const { return afterLoad_; }
+  // What initialize registered.
+  const std::vector<vst3::ParameterInfo>& InitialInfos() const { return initial_; }
+  void ExpectInfoKept(const std::vector<vst3::ParameterInfo>& now) { ExpectKeptButTexts(initial_, now); }
   std::vector<uint8_t> GetState() {
     HostCall call;
     auto* s = new vst3::MemoryStream;
@@ -134,12 +153,7 @@ public:
   // Every parameter's host record.
   std::vector<vst3::ParameterInfo> Infos() {
     HostCall call;
-    std::vector<vst3::ParameterInfo> rows;
-    for (vst3::int32 i = 0; i < instance_.Controller()->getParameterCount(); ++i) {
-      vst3::ParameterInfo info{};
-      if (instance_.Controller()->getParameterInfo(i, info) == vst3::kResultOk) rows.push_back(info);
-    }
-    return rows;
+    return ParamRecords(instance_.Controller());
   }
   // Runs the signal through in blocks, the queued points (Queue) with the first; returns left
   // and right.
@@ -163,8 +177,10 @@ public:
         Queue(info.id, static_cast<float>(Normalized(info.id)));
     Run(std::vector<double>(64, 0.0), 64);
   }
-  // No edit reached the host, and no notification came from inside one of its calls.
+  // No edit reached the host, no notification came from inside one of its calls, and the
+  // parameter records keep all but their texts.
   void ExpectClean() {
+    ExpectInfoKept(Infos());
     EXPECT_TRUE(handler_->Edits().empty()) << handler_->Edits().front();
     for (const StrictHandler::Restart& r : handler_->Restarts())
       EXPECT_FALSE(r.insideHostCall) << "restartComponent(" << r.flags << ") inside the host's call";
@@ -174,7 +190,34 @@ private:
   PluginInstance instance_;
   StrictHandler* handler_ = new StrictHandler;
   bool ok_ = false;
+  std::vector<vst3::ParameterInfo> initial_, afterLoad_;
 };
+
+// The record of the parameter id in a list, or nullptr.
+inline const vst3::ParameterInfo* RecordOf(const std::vector<vst3::ParameterInfo>& records, vst3::ParamID id) {
+  for (const vst3::ParameterInfo& r : records)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+// Every plug-in parameter's record carries the title and units the plug (an in-process instance
+// in the same state) gives it. The modules' instance numbers ("Vexa-8:") are counted per process,
+// and a name is cut at its capacity, so a longer number leaves fewer of the label's characters.
+inline void ExpectTextsOf(const IPlugBase& plug, const std::vector<vst3::ParameterInfo>& records) {
+  const std::regex number("-[0-9]+:");
+  for (int i = 0; i < plug.NParams(); ++i) {
+    const vst3::ParameterInfo* r = RecordOf(records, static_cast<vst3::ParamID>(i));
+    ASSERT_NE(r, nullptr) << "parameter " << i;
+    char title[256];
+    plug.HostParamTitle(i, title, sizeof title);
+    std::string theirs = std::regex_replace(vst3::ToUtf8(r->title), number, "-#:");
+    std::string ours = std::regex_replace(title, number, "-#:");
+    theirs.resize(std::min(theirs.size(), ours.size()));
+    ours.resize(theirs.size());
+    EXPECT_EQ(theirs, ours) << "parameter " << i;
+    EXPECT_EQ(vst3::ToUtf8(r->units), plug.ParameterAt(i)->Label()) << "parameter " << i;
+  }
+}
 
 // A state chunk framed as the bundles' processor state: int32 length, the chunk, int32 bypass (off).
 inline std::vector<uint8_t> FrameOf(const std::vector<uint8_t>& chunk) {

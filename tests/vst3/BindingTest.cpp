@@ -12,7 +12,7 @@
 #include "sdk/vst3/MemoryStream.h"
 #include "sdk/vst3/ParameterChanges.h"
 #include "sdk/vst3/String16.h"
-#include "tests/support/RunLoopHost.h"
+#include "tools/host/RunLoopHost.h"
 #include "tests/vst3/FloatBlock.h"
 #include "tests/vst3plugin/TestPlugin.h"
 
@@ -117,7 +117,7 @@ class Binding : public ::testing::Test {
 protected:
   void SetUp() override {
     plug = new TestPlugin;
-    host = new quilltest::RunLoopHost("Reaper");
+    host = new RunLoopHost("Reaper");
     ASSERT_EQ(plug->initialize(static_cast<IHostApplication*>(host)), kResultOk);
   }
   void TearDown() override {
@@ -152,7 +152,7 @@ protected:
   }
 
   TestPlugin* plug = nullptr;
-  quilltest::RunLoopHost* host = nullptr;
+  RunLoopHost* host = nullptr;
 };
 
 } // namespace

@@ -95,6 +95,8 @@ bool WriteAudioFile(const std::string& path, const AudioData& data, std::string&
     error = "cannot write '" + path + "': " + sf_strerror(nullptr);
     return false;
   }
+  // The peak chunk carries the time of writing: without it a render is the same file every time.
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   size_t frames = static_cast<size_t>(data.Frames());
   std::vector<double> interleaved(frames * static_cast<size_t>(info.channels));
   for (size_t i = 0; i < frames; ++i)

@@ -12,7 +12,7 @@ tresult HostComponentHandler::queryInterface(const TUID iid, void** obj) {
   return QueryInterfaces<IComponentHandler>(this, iid, obj);
 }
 
-bool PluginInstance::Create(const Vst3Module::ClassEntry& cls, const char* hostName) {
+bool PluginInstance::Create(const Vst3Module::ClassEntry& cls, const char* hostName, bool runLoop) {
   Destroy();
   IPluginFactory* factory = module_.Factory();
   if (!factory) return Fail("the module is not open");
@@ -23,7 +23,8 @@ bool PluginInstance::Create(const Vst3Module::ClassEntry& cls, const char* hostN
   processor_ = QueryInterface<IAudioProcessor>(component_);
   if (!processor_) return Fail("'" + cls.name + "' is not an audio processor");
 
-  host_ = new HostApplication(hostName);
+  if (runLoop) host_ = runLoop_ = new RunLoopHost(hostName);
+  else host_ = new HostApplication(hostName);
   handler_ = new HostComponentHandler;
   if (component_->initialize(static_cast<IHostApplication*>(host_)) != kResultOk)
     return Fail("'" + cls.name + "' refused to initialize");
@@ -56,6 +57,7 @@ void PluginInstance::Destroy() {
   ReleaseRef(changes_);
   ReleaseRef(handler_);
   ReleaseRef(host_);
+  runLoop_ = nullptr;
 }
 
 static SpeakerArrangement Arrangement(int channels) {
@@ -101,7 +103,14 @@ bool PluginInstance::Activate() {
   if (component_->setActive(1) != kResultOk) return Fail("the plug-in refused to activate");
   processor_->setProcessing(1);
   active_ = true;
+  knownLatency_ = processor_->getLatencySamples();
   return true;
+}
+
+void PluginInstance::TurnRunLoop() {
+  if (runLoop_) runLoop_->FireTimers();
+  if (!handler_ || !processor_) return;
+  if (handler_->restartFlags.exchange(0) & kLatencyChanged) knownLatency_ = processor_->getLatencySamples();
 }
 
 void PluginInstance::Deactivate() {
@@ -146,6 +155,7 @@ bool PluginInstance::Process(const double* const* in, double* const* out, int fr
   tresult result = processor_->process(data);
   changes_->clear();
   if (result != kResultOk) return Fail("the plug-in failed to process a block");
+  if (runLoop_) TurnRunLoop();
   if (!use64_)
     for (int c = 0; c < outputs_; ++c)
       for (int i = 0; i < frames; ++i) out[c][i] = floatOut_[static_cast<size_t>(c)][static_cast<size_t>(i)];

@@ -8,6 +8,7 @@
 #include "sdk/vst3/IComponent.h"
 #include "sdk/vst3/IEditController.h"
 #include "sdk/vst3/ParameterChanges.h"
+#include "tools/host/RunLoopHost.h"
 #include "tools/host/Vst3Module.h"
 
 // The host's component handler: counts edits (all three calls in edits, the gestures' ends apart)
@@ -45,8 +46,10 @@ public:
   PluginInstance& operator=(const PluginInstance&) = delete;
 
   // Creates the class, finds its controller (the same object, or the class the component
-  // names), initializes both with a host context named hostName and gives the handler.
-  bool Create(const Vst3Module::ClassEntry& cls, const char* hostName = "quill-host");
+  // names), initializes both with a host context named hostName and gives the handler. With a
+  // run loop the context offers one, as hosts with a main loop do: the plug-in's deferred work
+  // then runs when the loop turns (after every block, TurnRunLoop), not on a thread of its own.
+  bool Create(const Vst3Module::ClassEntry& cls, const char* hostName = "quill-host", bool runLoop = false);
   // Terminates and releases everything; the module stays open.
   void Destroy();
 
@@ -69,6 +72,11 @@ public:
 
   std::vector<ParamRow> Parameters() const;
   vst3::uint32 Latency() const { return processor_ ? processor_->getLatencySamples() : 0; }
+  // One turn of the host's run loop (with one), then the restart requests that came meanwhile
+  // are handled as a host does: a new latency is read.
+  void TurnRunLoop();
+  // The latency as the host knows it: read at activation and at each latency restart handled.
+  vst3::uint32 KnownLatency() const { return knownLatency_; }
   std::string BusLayout() const;
 
   vst3::IComponent* Component() const { return component_; }
@@ -85,6 +93,8 @@ private:
 
   Vst3Module& module_;
   vst3::HostApplication* host_ = nullptr;
+  RunLoopHost* runLoop_ = nullptr;  // host_ itself when it offers a run loop
+  vst3::uint32 knownLatency_ = 0;
   HostComponentHandler* handler_ = nullptr;
   vst3::IComponent* component_ = nullptr;
   vst3::IAudioProcessor* processor_ = nullptr;

@@ -1,13 +1,11 @@
 #pragma once
 // A host context that offers its run loop, as hosts with a main loop do: the plug-in's deferred
-// work then runs only when the test turns the loop (FireTimers), so a test sees each step.
+// work then runs only when the host turns the loop (FireTimers), between its own calls.
 #include <algorithm>
 #include <vector>
 
 #include "sdk/vst3/HostApplication.h"
 #include "sdk/vst3/IPlugView.h"
-
-namespace quilltest {
 
 class RunLoopHost : public vst3::HostApplication, public vst3::IRunLoop {
 public:
@@ -45,5 +43,3 @@ public:
 private:
   std::vector<vst3::ITimerHandler*> timers_;
 };
-
-} // namespace quilltest

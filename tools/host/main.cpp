@@ -48,7 +48,9 @@ constexpr const char* kUsage =
     "  --editor PNG        open the editor, apply the --set values and draw it into a PNG file\n"
     "  --show              open the editor in a window on the X display and play the built-in signal\n"
     "                      (or IN.wav) through the plug-in in a loop until the window is closed\n"
-    "  --quiet             no progress bar\n";
+    "  --quiet             no progress bar\n"
+    "A render is the same every time: the plug-in runs in offline mode, and its noise is seeded\n"
+    "from $QUILL_RANDOM_SEED (1 when it is not set).\n";
 
 struct Options {
   std::string plugin, in, out, loadState, saveState, editorPng;
@@ -228,8 +230,11 @@ int Run(const Options& o, Vst3Module& module) {
   }
   int channels = input.channels.empty() ? 2 : static_cast<int>(input.channels.size());
 
+  // The plug-in's deferred work runs on this thread between blocks, as in a host's main loop, so
+  // a render is the same every time, and so are the latency restarts the host handles.
   PluginInstance instance(module);
-  if (!instance.Create(*cls) || !instance.SetChannels(channels, channels)) return Fail(instance.Error());
+  if (!instance.Create(*cls, "quill-host", true) || !instance.SetChannels(channels, channels))
+    return Fail(instance.Error());
   const std::vector<PluginInstance::ParamRow> rows = instance.Parameters();
   for (const auto& set : o.sets)
     if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.info.id == set.first; }))
@@ -296,9 +301,11 @@ int Run(const Options& o, Vst3Module& module) {
     std::printf("wrote %s: %d frames, %d channel%s, %.0f Hz\n", o.out.c_str(), frames, channels,
                 channels == 1 ? "" : "s", input.sampleRate);
   }
-  // The --set values arrived with the first block.
+  // The --set values arrived with the first block; what they asked the host to restart for is
+  // handled before the latency is told.
+  instance.TurnRunLoop();
   if (o.params) PrintParameters(instance);
-  std::printf("latency %u samples\n", instance.Latency());
+  std::printf("latency %u samples\n", instance.KnownLatency());
 
   if (!o.saveState.empty()) {
     std::vector<uint8_t> p, c;
@@ -330,6 +337,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quill-host: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
+  // Noise seeded from the clock would make every render differ; the plug-ins' seed hook fixes it.
+  ::setenv("QUILL_RANDOM_SEED", "1", 0);
   Vst3Module module;
   if (!module.Open(o.plugin)) return Fail(module.Error());
   if (o.list) {
