@@ -1,9 +1,11 @@
 #include "products/braid/PresetDatabase.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <sqlite3.h>
 
@@ -13,7 +15,16 @@ namespace {
 
 constexpr const char* kCreatePragma = "PRAGMA auto_vacuum = INCREMENTAL; ";
 constexpr const char* kReadVersion = "PRAGMA user_version; ";
-constexpr const char* kHasPresets = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Presets';";
+// What Presets is in a schema (?1). Only a table is read: a view may never end (a recursive one),
+// a virtual table runs another program's code. The name matches whatever its case, as SQLite
+// resolves it.
+constexpr const char* kPresetsKind = "SELECT type FROM pragma_table_list('Presets') WHERE schema = ?1;";
+// Its columns; `hidden` marks generated ones, whose values cost what their expression costs.
+constexpr const char* kPresetsColumns = "SELECT lower(name), hidden FROM pragma_table_xinfo('Presets', ?1);";
+// The columns read of the own file (by position, as the list and load statements take them), and
+// of a file merged in (by name).
+constexpr std::array<const char*, 5> kOwnColumns = {"id", "name", "presetblob", "isglobal", "tags"};
+constexpr std::array<const char*, 5> kMergedColumns = {"name", "presetblob", "isglobal", "tags", "modules"};
 constexpr const char* kHasModules = "SELECT 1 FROM pragma_table_info('Presets') WHERE name = 'Modules';";
 constexpr const char* kUpgrade = "ALTER TABLE 'Presets' ADD COLUMN Modules TEXT;";
 constexpr const char* kListAll = "SELECT * from Presets";
@@ -31,13 +42,6 @@ constexpr const char* kCopy =
     "SELECT Modules, Tags, PresetBlob, isGlobal, ?2 FROM Presets WHERE ID = ?1;";
 constexpr const char* kDelete = "DELETE FROM Presets WHERE ID = ?1;";
 constexpr const char* kAttach = "ATTACH ?1 AS dbmerge;";
-// Only a real table is read: a view (a recursive one never ends) or a virtual table is not a
-// preset file. The name matches whatever its case, as SQLite resolves it.
-constexpr const char* kMergeSourceIsTable =
-    "SELECT 1 FROM pragma_table_list('Presets') WHERE schema = 'dbmerge' AND type = 'table';";
-constexpr const char* kMergeSourceHasColumns =
-    "SELECT 1 FROM (SELECT count(*) AS n FROM pragma_table_info('Presets', 'dbmerge') "
-    "WHERE lower(name) IN ('name', 'presetblob', 'isglobal', 'tags', 'modules')) WHERE n = 5;";
 // The other file's rows are taken aside and the file let go before the insert: a file merged
 // into itself would otherwise hold the read lock the insert waits for.
 constexpr const char* kMergeAside =
@@ -52,10 +56,10 @@ constexpr const char* kMerge =
     "SELECT Name, PresetBlob, IsGlobal, Tags, Modules FROM temp.dbmergerows WHERE PresetBlob IS NOT NULL AND "
     "CAST(PresetBlob AS TEXT) NOT IN "
     "(SELECT CAST(PresetBlob AS TEXT) FROM main.Presets WHERE PresetBlob IS NOT NULL); ";
-// The merge runs on the editor thread: past this many virtual-machine steps it gives up.
-constexpr int kMergeStepsPerCheck = 1000;
+// Every operation runs on the editor thread: the step budget is counted in checks this far apart.
+constexpr int kStepsPerCheck = 1000;
 
-int SpendMergeSteps(void* left) { return --*static_cast<int64_t*>(left) < 0 ? 1 : 0; }
+int SpendSteps(void* left) { return --*static_cast<int64_t*>(left) < 0 ? 1 : 0; }
 
 bool Readable(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -64,11 +68,13 @@ bool Readable(const std::string& path) {
   return true;
 }
 
-// One connection for one operation; closed when it goes.
+// One connection for one operation, its work bounded by the limits: a statement past the steps
+// left stops with SQLITE_INTERRUPT, a value past its bytes with SQLITE_TOOBIG. Closed when it goes.
 class Connection {
 public:
   // An existing file is never created here; `create` makes a new one.
-  Connection(const std::string& path, bool create) {
+  Connection(const std::string& path, bool create, const PresetFileLimits& limits)
+      : checksLeft_(std::max<int64_t>(limits.steps / kStepsPerCheck, 1)) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       sqlite3_close(db_);
@@ -76,6 +82,8 @@ public:
       return;
     }
     sqlite3_busy_timeout(db_, PresetDatabase::kBusyTimeoutMs);
+    sqlite3_progress_handler(db_, kStepsPerCheck, SpendSteps, &checksLeft_);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, limits.valueBytes);
   }
   ~Connection() { sqlite3_close(db_); }
   Connection(const Connection&) = delete;
@@ -85,13 +93,16 @@ public:
 
 private:
   sqlite3* db_ = nullptr;
+  int64_t checksLeft_;
 };
 
-// One prepared statement, finalized when it goes.
+// One prepared statement, finalized when it goes. One that failed to prepare steps to the
+// preparation's error.
 class Statement {
 public:
   Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+    prepared_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (prepared_ != SQLITE_OK) {
       sqlite3_finalize(stmt_);
       stmt_ = nullptr;
     }
@@ -104,7 +115,7 @@ public:
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
   void Bind(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
-  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : prepared_; }
   // Runs to the end: true when it completed.
   bool Run() { return Step() == SQLITE_DONE; }
   std::string Text(int column) const {
@@ -116,6 +127,7 @@ public:
 
 private:
   sqlite3_stmt* stmt_ = nullptr;
+  int prepared_ = SQLITE_OK;
 };
 
 // True when the statement gives at least one row.
@@ -127,14 +139,57 @@ bool HasRow(sqlite3* db, const char* sql) {
 // Runs a statement that writes: true only when it completed and changed a row.
 bool ChangedRow(sqlite3* db, Statement& s) { return s.Run() && sqlite3_changes(db) > 0; }
 
-// True when every row of the table can be read to its end.
-bool RowsReadable(sqlite3* db) {
-  Statement s(db, kListAll);
-  if (!s.IsPrepared()) return false;
+// What a schema's Presets turned out to be. Unread: the file is busy or cannot be read now.
+enum class Shape { PresetTable, Foreign, Unread };
+
+bool Busy(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_IOERR; }
+
+// Presets in `schema` is a preset table when it is a table whose rows are stored and holds every
+// column named (in any case). Every operation asks this before it touches Presets; the question
+// itself costs a few rows of SQLite's own tables.
+Shape PresetsShape(sqlite3* db, const char* schema, std::span<const char* const> columns) {
+  Statement kind(db, kPresetsKind);
+  kind.Bind(1, std::string(schema));
+  const int rc = kind.Step();
+  if (Busy(rc)) return Shape::Unread;
+  if (rc != SQLITE_ROW || kind.Text(0) != "table") return Shape::Foreign;
+  Statement s(db, kPresetsColumns);
+  s.Bind(1, std::string(schema));
+  size_t found = 0;
   int step;
   while ((step = s.Step()) == SQLITE_ROW) {
+    if (s.Int(1) != 0) return Shape::Foreign;  // generated
+    const std::string name = s.Text(0);
+    found += static_cast<size_t>(std::count(columns.begin(), columns.end(), name));
   }
-  return step == SQLITE_DONE;
+  if (Busy(step)) return Shape::Unread;
+  return step == SQLITE_DONE && found == columns.size() ? Shape::PresetTable : Shape::Foreign;
+}
+
+// The text of an operation on a file whose Presets it did not touch: the format error for another
+// kind of file, else the operation's own failure.
+const char* RefusalText(Shape shape, const char* failed) {
+  return shape == Shape::Foreign ? PresetText::kFormatError : failed;
+}
+
+// How a bounded read of rows ended: every row read, the limits reached (rows, bytes kept, steps
+// or a value's size), or another failure (a busy or damaged file).
+enum class ReadEnd { Whole, PastLimits, Failed };
+
+// Steps through the rows, handing each to `take`, which answers the bytes it kept, until the end
+// or the list's limits. Only one row's values are held at a time, so what is kept is what grows.
+template <class Take>
+ReadEnd ReadRows(Statement& s, const PresetFileLimits& limits, Take&& take) {
+  size_t rows = 0, bytes = 0;
+  int step;
+  while ((step = s.Step()) == SQLITE_ROW) {
+    if (++rows > limits.listRows) return ReadEnd::PastLimits;
+    bytes += take(s);
+    if (bytes > limits.listBytes) return ReadEnd::PastLimits;
+  }
+  if (step == SQLITE_DONE) return ReadEnd::Whole;
+  return step == SQLITE_INTERRUPT || step == SQLITE_TOOBIG || step == SQLITE_NOMEM ? ReadEnd::PastLimits
+                                                                                   : ReadEnd::Failed;
 }
 
 // Only the integer is spliced in.
@@ -173,7 +228,7 @@ bool PresetDatabase::Exists() const { return Readable(path_); }
 std::string PresetDatabase::Create() const {
   if (CreateUserDataFolder() == -1) return PresetText::kFolderFailed;
   {
-    Connection c(path_, true);
+    Connection c(path_, true, limits_);
     if (!c.IsOpen()) return PresetText::kOpenCreateFailed;
     const std::string sql = std::string(kCreatePragma) + kCreateTable + ";";
     sqlite3_exec(c.Handle(), sql.c_str(), nullptr, nullptr, nullptr);
@@ -182,7 +237,7 @@ std::string PresetDatabase::Create() const {
 }
 
 int PresetDatabase::ReadSchemaVersion() const {
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return -1;
   Statement s(c.Handle(), kReadVersion);
   return s.Step() == SQLITE_ROW ? s.Int(0) : -1;
@@ -190,7 +245,7 @@ int PresetDatabase::ReadSchemaVersion() const {
 
 bool PresetDatabase::WriteSchemaVersion(int version) const {
   if (version == -1) version = ReadSchemaVersion() + 1;
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return false;
   return SetVersion(c.Handle(), version);
 }
@@ -203,21 +258,30 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
   }
   if (ReadSchemaVersion() == 0) {
     // Upgrade only a preset file: another program's database keeps its bytes.
-    Connection c(path_, false);
-    if (c.IsOpen() && HasRow(c.Handle(), kHasPresets)) {
+    Connection c(path_, false, limits_);
+    if (c.IsOpen() && PresetsShape(c.Handle(), "main", kOwnColumns) == Shape::PresetTable) {
       // One transaction: a file whose rows cannot be read once upgraded is left as it was.
       sqlite3* db = c.Handle();
       const bool began = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
       if (began && !HasRow(db, kHasModules)) sqlite3_exec(db, kUpgrade, nullptr, nullptr, nullptr);
-      bool upgraded = began && HasRow(db, kHasModules) && SetVersion(db, kSchemaVersion) && RowsReadable(db);
+      bool upgraded = began && HasRow(db, kHasModules) && SetVersion(db, kSchemaVersion);
+      if (upgraded) {
+        Statement rows(db, kListAll);
+        upgraded = ReadRows(rows, limits_, [](const Statement&) { return size_t{0}; }) == ReadEnd::Whole;
+      }
       if (upgraded) upgraded = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
       if (began && !upgraded) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       if (!upgraded) list.status = PresetText::kOpenListFailed;  // a read-only or busy file: listed as it is
     }
   }
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) {
     list.status = PresetText::kOpenListFailed;
+    return list;
+  }
+  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
+  if (shape != Shape::PresetTable) {
+    list.status = RefusalText(shape, PresetText::kOpenListFailed);
     return list;
   }
   const bool all = filter.empty() || filter == "*";
@@ -227,11 +291,13 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
     return list;
   }
   if (!all) s.Bind(1, EscapeLike(filter));
-  int step;
-  while ((step = s.Step()) == SQLITE_ROW) list.rows.push_back({s.Text(1), s.Text(4), s.Int(0)});
-  if (step != SQLITE_DONE) {
+  const ReadEnd end = ReadRows(s, limits_, [&](const Statement& row) {
+    list.rows.push_back({row.Text(1), row.Text(4), row.Int(0)});
+    return list.rows.back().name.size() + list.rows.back().tags.size();
+  });
+  if (end != ReadEnd::Whole) {
     list.rows.clear();
-    list.status = PresetText::kOpenListFailed;
+    list.status = end == ReadEnd::PastLimits ? PresetText::kFormatError : PresetText::kOpenListFailed;
     return list;
   }
   std::stable_sort(list.rows.begin(), list.rows.end(), ComparePresetRows);
@@ -241,9 +307,14 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
 
 PresetDatabase::Loaded PresetDatabase::LoadPreset(int32_t id) const {
   Loaded loaded;
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) {
     loaded.status = PresetText::kOpenFailed;
+    return loaded;
+  }
+  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
+  if (shape != Shape::PresetTable) {
+    loaded.status = RefusalText(shape, "");
     return loaded;
   }
   Statement s(c.Handle(), kLoad);
@@ -261,9 +332,14 @@ PresetDatabase::Saved PresetDatabase::SavePreset(const std::string& name, const 
                                                  const std::string& modules) const {
   Saved saved;
   if (name.empty()) return saved;
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) {
     saved.status = PresetText::kOpenFailed;
+    return saved;
+  }
+  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
+  if (shape != Shape::PresetTable) {
+    saved.status = RefusalText(shape, PresetText::kSaveFailed);
     return saved;
   }
   Statement s(c.Handle(), kSaveNew);
@@ -284,8 +360,10 @@ PresetDatabase::Saved PresetDatabase::SavePreset(const std::string& name, const 
 std::string PresetDatabase::UpdatePreset(Update mode, bool global, int32_t id, const std::string& text,
                                          const std::string& stateText, const std::string& modules,
                                          const std::string& currentName) const {
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return PresetText::kOpenFailed;
+  if (const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns); shape != Shape::PresetTable)
+    return RefusalText(shape, PresetText::kSaveFailed);
   const char* sql = mode == Update::Rename ? kRename : mode == Update::Tags ? kEditTags : kUpdateState;
   Statement s(c.Handle(), sql);
   s.Bind(1, id);
@@ -301,8 +379,10 @@ std::string PresetDatabase::UpdatePreset(Update mode, bool global, int32_t id, c
 
 std::string PresetDatabase::CopyPreset(const std::string& newName, int32_t id) const {
   if (newName.empty() || id < 0) return {};
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return PresetText::kOpenFailed;
+  if (const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns); shape != Shape::PresetTable)
+    return RefusalText(shape, PresetText::kSaveFailed);
   Statement s(c.Handle(), kCopy);
   s.Bind(1, id);
   s.Bind(2, newName);
@@ -310,25 +390,26 @@ std::string PresetDatabase::CopyPreset(const std::string& newName, int32_t id) c
 }
 
 std::string PresetDatabase::DeletePreset(int32_t id) const {
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return PresetText::kOpenFailed;
+  if (const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns); shape != Shape::PresetTable)
+    return RefusalText(shape, PresetText::kDeleteFailed);
   Statement s(c.Handle(), kDelete);
   s.Bind(1, id);
   return ChangedRow(c.Handle(), s) ? std::string() : PresetText::kDeleteFailed;
 }
 
-std::string PresetDatabase::MergeFrom(const std::string& otherPath, int64_t stepLimit) const {
+std::string PresetDatabase::MergeFrom(const std::string& otherPath) const {
   if (!Exists()) return {};
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return PresetText::kOpenFailed;
   if (otherPath.empty()) return PresetText::kCancelled;
   if (!Readable(otherPath)) return PresetText::kMergeOpenFailed;
-  int64_t checksLeft = std::max<int64_t>(stepLimit / kMergeStepsPerCheck, 1);
-  sqlite3_progress_handler(c.Handle(), kMergeStepsPerCheck, SpendMergeSteps, &checksLeft);
   Statement attach(c.Handle(), kAttach);
   attach.Bind(1, otherPath);
   if (!attach.Run()) return PresetText::kFormatError;
-  if (!HasRow(c.Handle(), kMergeSourceIsTable) || !HasRow(c.Handle(), kMergeSourceHasColumns) ||
+  if (PresetsShape(c.Handle(), "main", kOwnColumns) != Shape::PresetTable ||
+      PresetsShape(c.Handle(), "dbmerge", kMergedColumns) != Shape::PresetTable ||
       sqlite3_exec(c.Handle(), kMergeAside, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(c.Handle(), kDetach, nullptr, nullptr, nullptr) != SQLITE_OK)
     return PresetText::kFormatError;
@@ -337,7 +418,7 @@ std::string PresetDatabase::MergeFrom(const std::string& otherPath, int64_t step
 }
 
 bool PresetDatabase::Snapshot(std::string& bytes) const {
-  Connection c(path_, false);
+  Connection c(path_, false, limits_);
   if (!c.IsOpen()) return false;
   if (sqlite3_exec(c.Handle(), "BEGIN;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   bool whole = HasRow(c.Handle(), "SELECT count(*) FROM sqlite_master;");  // takes the shared lock

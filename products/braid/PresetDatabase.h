@@ -11,6 +11,12 @@
 // user or takes the plug lock, so the browser runs it outside the lock and swaps the rows in.
 // Each operation returns the text for the editor's message line; success texts only when the
 // statement completed and changed a row.
+//
+// Any file may sit at the path, so every operation that reads or writes Presets first makes sure
+// it is a preset table: a table whose rows are stored (no view, no virtual table, no column
+// computed on read) holding ID, Name, PresetBlob, IsGlobal and Tags. Another kind of file gives
+// the format error and keeps its bytes. The work of every connection is bounded besides (see
+// PresetFileLimits), so no file makes the editor wait for long or fill the memory.
 
 // The list order: names compared by upper-case characters over the shorter length, then the
 // shorter first; names equal but for case by bytes, then the lower id first.
@@ -44,6 +50,16 @@ inline constexpr const char* kDeleteQuestion = "Do you want to delete this prese
 inline constexpr const char* kDeleteCaption = "Delete ?";
 } // namespace PresetText
 
+// What one operation may cost before it gives up and changes nothing: on every connection, the
+// steps of SQLite's machine and the bytes of one value; and what a list keeps, its rows and the
+// bytes of their names and tags. Far above any preset file a user gathers.
+struct PresetFileLimits {
+  int64_t steps = 100'000'000;  // about a second
+  int valueBytes = 16 << 20;
+  size_t listRows = 100'000;
+  size_t listBytes = 16 << 20;
+};
+
 class PresetDatabase {
 public:
   static constexpr const char* kFileName = "Braid_Preset.db";
@@ -56,7 +72,8 @@ public:
 
   // The file in the per-user folder.
   PresetDatabase();
-  explicit PresetDatabase(std::string path) : path_(std::move(path)) {}
+  explicit PresetDatabase(std::string path, PresetFileLimits limits = {})
+      : path_(std::move(path)), limits_(limits) {}
   const std::string& Path() const { return path_; }
 
   // True when the file can be opened for reading.
@@ -78,6 +95,8 @@ public:
   // Every row, or those whose name, tags or module names hold the filter literally in any ASCII
   // case ("*" and "" list all). A version-0 file holding Presets gains Modules when missing and
   // version 1 once it has it. Missing: the file is not there (the browser asks to create it).
+  // A file that is no preset file, or whose list passes its limits, lists no row and gives the
+  // format error.
   List ListPresets(const std::string& filter) const;
 
   struct Loaded {
@@ -85,7 +104,7 @@ public:
     int32_t id = -1;
     std::string name;
     std::string stateText;  // the stored bytes, blob or text
-    std::string status;     // only set on a failure to open
+    std::string status;     // set when the file cannot be opened or is no preset file
   };
   // The row with this id.
   Loaded LoadPreset(int32_t id) const;
@@ -110,11 +129,11 @@ public:
   // Deletes the row: an empty status when a row went, else the error text.
   std::string DeletePreset(int32_t id) const;
   // Appends the rows of another preset file whose state text is in no row here; rows without a
-  // state are never new. The other file must hold Presets as a real table with the columns read.
-  // Success when the insert completed, also when nothing was new; past `stepLimit` steps of
-  // SQLite's machine the merge gives up with the format error and nothing changed.
-  static constexpr int64_t kMergeStepLimit = 100'000'000;
-  std::string MergeFrom(const std::string& otherPath, int64_t stepLimit = kMergeStepLimit) const;
+  // state are never new. The other file's Presets must be a preset table holding Name,
+  // PresetBlob, IsGlobal, Tags and Modules (ID is not read). Success when the insert completed,
+  // also when nothing was new; past the limits the merge gives up with the format error and
+  // nothing changed.
+  std::string MergeFrom(const std::string& otherPath) const;
 
   // The file's bytes, read inside one read transaction so that another instance's write cannot
   // tear them; false when the file cannot be read as a database (an empty file gives no bytes).
@@ -122,4 +141,5 @@ public:
 
 private:
   std::string path_;
+  PresetFileLimits limits_;
 };

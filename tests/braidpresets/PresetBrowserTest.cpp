@@ -369,6 +369,42 @@ TEST_F(BrowserTest, ImportAndExportAskForTheirFilesOnTheDesktop) {
   EXPECT_EQ(status.Last(), "Cancelled");
 }
 
+// A file at the preset path that may not be read whole, listed from the search box, filtered or
+// not, and by an instance made over it: no row, the format error, and the file keeps its bytes.
+TEST_F(BrowserTest, AFileThatIsNoPresetFileListsNoRowAndSaysSo) {
+  const std::string state = BraidPresets::StateText(*plug);
+  const PixelRect box = Browser().SearchRect();
+  for (const presettest::RefusedFile& f : presettest::RefusedFiles()) {
+    SCOPED_TRACE(f.what);
+    fs::remove(Db().Path());
+    Make({{"mine", state}});
+    ASSERT_EQ(Names(), std::vector<std::string>{"mine"});
+    fs::remove(Db().Path());
+    presettest::Exec(Db().Path(), f.sql);
+    const std::vector<char> before = presettest::FileBytes(Db().Path());
+    for (const char* typed : {"*", "p"}) {
+      User().QueueTextEntry(TextEntryAnswer{typed, TextEntryEnding::Enter});
+      Click(box.left + 5, box.top + 5);
+      Tick();
+      EXPECT_EQ(status.Last(), PresetText::kFormatError) << typed;
+      EXPECT_TRUE(Names().empty()) << typed;
+    }
+    Menu(MenuChoice{});
+    ASSERT_FALSE(User().menus.back().request.items.empty());
+    EXPECT_TRUE(User().menus.back().request.items[0].submenu.empty()) << "no preset offered";
+    EXPECT_EQ(presettest::FileBytes(Db().Path()), before);
+  }
+  EXPECT_TRUE(User().messageBoxes.empty()) << "an existing file is never offered for creation";
+
+  fs::remove(Db().Path());
+  presettest::Exec(Db().Path(), presettest::RefusedFiles()[0].sql);
+  const std::vector<char> before = presettest::FileBytes(Db().Path());
+  Braid* made = new Braid;  // its browser lists the file as it is made
+  EXPECT_TRUE(made->Placed().presetBrowser->Rows().empty());
+  static_cast<vst3::IComponent*>(made)->release();
+  EXPECT_EQ(presettest::FileBytes(Db().Path()), before);
+}
+
 TEST_F(BrowserTest, ExportWithoutAPresetFileAsksNothing) {
   Button(Braid::kExportDb);
   EXPECT_EQ(status.Last(), "Error saving file");

@@ -258,11 +258,110 @@ TEST_F(PresetDatabaseTest, MergeGivesUpPastItsWork) {
                   "SELECT 'p' || n, 'S' || n, 1, '', '' FROM r;");
   for (const int64_t limit : {int64_t{1}, int64_t{20'000}}) {
     SCOPED_TRACE(limit);
-    EXPECT_EQ(db.MergeFrom(other.string(), limit), PresetText::kFormatError);
+    EXPECT_EQ(PresetDatabase(db.Path(), {.steps = limit}).MergeFrom(other.string()), PresetText::kFormatError);
     EXPECT_EQ(FileBytes(db.Path()), before);
   }
   EXPECT_EQ(db.MergeFrom(other.string()), PresetText::kMerged);
   EXPECT_EQ(db.ListPresets("*").rows.size(), 5001u);
+}
+
+// Whatever sits at the preset path, no operation reads more of it than a preset table's rows
+// within the limits: another kind of file lists no row, loads none and takes no write, each with
+// the format error; a preset table too large to list still loads a row; and not a byte changes.
+TEST_F(PresetDatabaseTest, OnlyAPresetTableIsReadAndOnlyWithinTheLimits) {
+  fs::create_directories(root / "Quill-Audio");
+  PresetDatabase db;
+  const fs::path good = root / "good.db";
+  Exec(good, std::string(PresetDatabase::kCreateTable) + ";INSERT INTO Presets (Name, PresetBlob) VALUES ('g', 'G');");
+  const std::vector<char> goodBytes = FileBytes(good);
+  for (const RefusedFile& f : RefusedFiles()) {
+    SCOPED_TRACE(f.what);
+    fs::remove(db.Path());
+    Exec(db.Path(), f.sql);
+    const std::vector<char> before = FileBytes(db.Path());
+    for (const char* filter : {"*", "p"}) {
+      const PresetDatabase::List list = db.ListPresets(filter);
+      EXPECT_EQ(list.outcome, Outcome::Failed) << filter;
+      EXPECT_TRUE(list.rows.empty()) << filter;
+      EXPECT_EQ(list.status, PresetText::kFormatError) << filter;
+    }
+    const PresetDatabase::Loaded loaded = db.LoadPreset(1);
+    if (f.presetTable) {
+      EXPECT_TRUE(loaded.found);
+      EXPECT_EQ(loaded.stateText, "S");
+    } else {
+      EXPECT_FALSE(loaded.found);
+      EXPECT_EQ(loaded.status, PresetText::kFormatError);
+      EXPECT_EQ(db.SavePreset("n", "S", true, "").status, PresetText::kFormatError);
+      EXPECT_EQ(db.UpdatePreset(PresetDatabase::Update::Rename, true, 1, "n", "", "", "n"), PresetText::kFormatError);
+      EXPECT_EQ(db.UpdatePreset(PresetDatabase::Update::State, true, 1, "", "T", "", "n"), PresetText::kFormatError);
+      EXPECT_EQ(db.CopyPreset("c", 1), PresetText::kFormatError);
+      EXPECT_EQ(db.DeletePreset(1), PresetText::kFormatError);
+      EXPECT_EQ(db.MergeFrom(good.string()), PresetText::kFormatError);
+    }
+    if (!f.presetTable && !f.mergeSource) {
+      EXPECT_EQ(PresetDatabase(good.string()).MergeFrom(db.Path()), PresetText::kFormatError);
+      EXPECT_EQ(FileBytes(good), goodBytes);
+    }
+    EXPECT_EQ(FileBytes(db.Path()), before);
+  }
+}
+
+// A list gives up past any of its limits, and within them the same file lists whole.
+TEST_F(PresetDatabaseTest, AListGivesUpPastEachLimit) {
+  PresetDatabase db = Fresh();
+  Exec(db.Path(), "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5000) "
+                  "INSERT INTO Presets (Name, PresetBlob, IsGlobal, Tags, Modules) "
+                  "SELECT 'p' || n, 'S' || n, 1, '', '' FROM r;"
+                  "INSERT INTO Presets (Name, PresetBlob) VALUES (printf('%.300000c', 'n'), 'S'), "
+                  "(printf('%.300000c', 'm'), 'S');");
+  const std::vector<char> before = FileBytes(db.Path());
+  struct Case {
+    const char* what;
+    PresetFileLimits limits;
+  };
+  const Case cases[] = {
+      {"rows", {.listRows = 5001}},
+      {"bytes of names and tags", {.listBytes = 500'000}},
+      {"bytes of one value", {.valueBytes = 299'999}},
+      {"steps", {.steps = 20'000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PresetDatabase::List list = PresetDatabase(db.Path(), c.limits).ListPresets("*");
+    EXPECT_EQ(list.outcome, Outcome::Failed);
+    EXPECT_TRUE(list.rows.empty());
+    EXPECT_EQ(list.status, PresetText::kFormatError);
+    EXPECT_EQ(FileBytes(db.Path()), before);
+  }
+  const PresetFileLimits enough{.valueBytes = 300'000, .listRows = 5002, .listBytes = 800'000};
+  EXPECT_EQ(PresetDatabase(db.Path(), enough).ListPresets("*").rows.size(), 5002u);
+}
+
+// A write whose trigger never ends gives up within the steps and changes nothing; the rows,
+// which no trigger touches when read, still list.
+TEST_F(PresetDatabaseTest, AWriteWhoseTriggerNeverEndsGivesUp) {
+  const PresetDatabase made = Fresh();
+  const int32_t id = Save(made, "kept", "S");
+  std::string triggers = std::string("CREATE TABLE Log (n);CREATE VIEW Endless AS ") + kEndlessRows + ";";
+  for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+    triggers += std::string("CREATE TRIGGER After") + event + " AFTER " + event +
+                " ON Presets BEGIN INSERT INTO Log SELECT ID FROM Endless; END;";
+  Exec(made.Path(), triggers);
+  const fs::path other = root / "other.db";
+  Exec(other, std::string(PresetDatabase::kCreateTable) +
+                  ";INSERT INTO Presets (Name, PresetBlob, IsGlobal, Tags, Modules) VALUES ('new', 'NEW', 1, '', '');");
+  const std::vector<char> before = FileBytes(made.Path());
+  const PresetDatabase db(made.Path(), {.steps = 1'000'000});
+  EXPECT_EQ(db.SavePreset("n", "T", true, "").status, PresetText::kSaveFailed);
+  EXPECT_EQ(db.UpdatePreset(PresetDatabase::Update::Rename, true, id, "n", "", "", "n"), PresetText::kSaveFailed);
+  EXPECT_EQ(db.UpdatePreset(PresetDatabase::Update::State, true, id, "", "T", "", "kept"), PresetText::kSaveFailed);
+  EXPECT_EQ(db.CopyPreset("c", id), PresetText::kSaveFailed);
+  EXPECT_EQ(db.DeletePreset(id), PresetText::kDeleteFailed);
+  EXPECT_EQ(db.MergeFrom(other.string()), PresetText::kFormatError);
+  EXPECT_EQ(FileBytes(made.Path()), before);
+  EXPECT_EQ(Names(db.ListPresets("*")), std::vector<std::string>{"kept"});
+  EXPECT_EQ(db.LoadPreset(id).stateText, "S");
 }
 
 // Files that are not preset files, or cannot be written: an error text, and not a byte changes.

@@ -62,6 +62,63 @@ inline std::vector<std::string> Names(const PresetDatabase::List& list) {
   return names;
 }
 
+// Files at the preset path that no operation may read, or not whole: Presets in another form
+// than a table of stored rows with the columns read, or a preset table too large to list. Each
+// is written with `sql` on a fresh file (user_version 0 unless the text sets it).
+struct RefusedFile {
+  const char* what;
+  std::string sql;
+  bool presetTable = false;  // only its list passes the limits: a row still loads
+  bool mergeSource = false;  // a merge, which reads no ID, takes its rows
+};
+
+// Rows ID, Name, PresetBlob, IsGlobal, Tags, Modules, counting up without end.
+inline constexpr const char* kEndlessRows =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+    "SELECT x AS ID, 'p' || x AS Name, 'S' AS PresetBlob, 1 AS IsGlobal, '' AS Tags, '' AS Modules FROM c";
+
+inline std::vector<RefusedFile> RefusedFiles() {
+  const std::string table = PresetDatabase::kCreateTable;
+  const PresetFileLimits limits;
+  return {
+      {"a recursive view", std::string("CREATE VIEW Presets AS ") + kEndlessRows + ";"},
+      {"a recursive view in lower case at version 1",
+       std::string("CREATE VIEW presets AS ") + kEndlessRows + ";PRAGMA user_version = 1;"},
+      {"a recursive view taking writes through triggers",
+       std::string("CREATE TABLE Log (n);CREATE VIEW Presets AS ") + kEndlessRows + ";" +
+           "CREATE TRIGGER Added INSTEAD OF INSERT ON Presets BEGIN INSERT INTO Log VALUES (new.Name); END;"
+           "CREATE TRIGGER Changed INSTEAD OF UPDATE ON Presets BEGIN INSERT INTO Log VALUES (new.Name); END;"
+           "CREATE TRIGGER Gone INSTEAD OF DELETE ON Presets BEGIN INSERT INTO Log VALUES (old.Name); END;"
+           "PRAGMA user_version = 1;"},
+      {"a view of a table",
+       table + ";INSERT INTO Presets (Name, PresetBlob) VALUES ('r', 'S');"
+               "ALTER TABLE Presets RENAME TO Rows;CREATE VIEW Presets AS SELECT * FROM Rows;"},
+      {"a virtual table", "CREATE VIRTUAL TABLE Presets USING fts5(ID, Name, PresetBlob, IsGlobal, Tags, Modules);"
+                          "INSERT INTO Presets VALUES (1, 'v', 'S', 1, '', '');PRAGMA user_version = 1;"},
+      {"no Tags column", "CREATE TABLE Presets (ID INTEGER PRIMARY KEY, Name TEXT, PresetBlob BLOB, IsGlobal INTEGER,"
+                         " Modules TEXT);INSERT INTO Presets (Name, PresetBlob) VALUES ('t', 'S');"},
+      {.what = "no ID column",
+       .sql = "CREATE TABLE Presets (Name TEXT, PresetBlob BLOB, IsGlobal INTEGER, Tags TEXT, Modules TEXT);"
+              "INSERT INTO Presets (Name, PresetBlob) VALUES ('t', 'S');PRAGMA user_version = 1;",
+       .mergeSource = true},
+      // Cheap here, but such an expression may cost anything on each read.
+      {"a column computed on read",
+       "CREATE TABLE Presets (ID INTEGER PRIMARY KEY, Name TEXT AS ('p' || ID), PresetBlob BLOB, IsGlobal INTEGER,"
+       " Tags TEXT, Modules TEXT);INSERT INTO Presets (PresetBlob) VALUES ('S');"},
+      {.what = "more rows than a list takes",
+       .sql = table + ";WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < " +
+              std::to_string(limits.listRows + 1) +
+              ") INSERT INTO Presets (Name, PresetBlob, IsGlobal, Tags, Modules) SELECT 'p' || n, 'S', 1, '', ''"
+              " FROM r;",
+       .presetTable = true},
+      {.what = "a value past its size",
+       .sql = table + ";INSERT INTO Presets (Name, PresetBlob, IsGlobal, Tags, Modules) VALUES"
+                      " ('p small', 'S', 1, '', ''), ('p big', zeroblob(" + std::to_string(limits.valueBytes + 1) +
+              "), 1, '', '');PRAGMA user_version = 1;",
+       .presetTable = true},
+  };
+}
+
 class PresetFolderTest : public ::testing::Test {
 protected:
   PresetFolderTest() {

@@ -220,6 +220,44 @@ void WriteDatabases(seeds::Folder& folder, const std::vector<std::string>& state
                     " SELECT 'p' || n, CASE n % 50 WHEN 0 THEN ?1 WHEN 1 THEN ?2 ELSE 'S' || n END, n % 2, 'tag' || (n % 7),"
                     " '' FROM r;",
                 states);
+
+  // Files that may not be read whole, however small: Presets that never ends, or whose reads or
+  // writes cost what their schema makes them cost.
+  const std::string endless =
+      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+      "SELECT x AS ID, 'p' || x AS Name, 'S' AS PresetBlob, 1 AS IsGlobal, '' AS Tags, '' AS Modules FROM c";
+  WriteDatabase(folder, "recursive-view", "CREATE VIEW Presets AS " + endless + ";");
+  WriteDatabase(folder, "recursive-view-lower-case-version-1",
+                "CREATE VIEW presets AS " + endless + ";PRAGMA user_version = 1;");
+  WriteDatabase(folder, "recursive-view-taking-writes",
+                "CREATE TABLE Log (n);CREATE VIEW Presets AS " + endless + ";"
+                "CREATE TRIGGER Added INSTEAD OF INSERT ON Presets BEGIN INSERT INTO Log VALUES (new.Name); END;"
+                "CREATE TRIGGER Changed INSTEAD OF UPDATE ON Presets BEGIN INSERT INTO Log VALUES (new.Name); END;"
+                "CREATE TRIGGER Gone INSTEAD OF DELETE ON Presets BEGIN INSERT INTO Log VALUES (old.Name); END;"
+                "PRAGMA user_version = 1;");
+  WriteDatabase(folder, "view-of-a-billion-rows",
+                "CREATE TABLE t (x);WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 1000) "
+                "INSERT INTO t SELECT n FROM r;CREATE VIEW Presets AS SELECT a.x AS ID, 'p' AS Name, 'S' AS PresetBlob,"
+                " 1 AS IsGlobal, '' AS Tags, '' AS Modules FROM t a, t b, t c;PRAGMA user_version = 1;");
+  WriteDatabase(folder, "fts4-table",
+                "CREATE VIRTUAL TABLE Presets USING fts4(ID, Name, PresetBlob, IsGlobal, Tags, Modules);"
+                "INSERT INTO Presets VALUES (1, 'virtual', ?1, 1, '', '');PRAGMA user_version = 1;",
+                states);
+  // A trigger whose work never ends: the rows list, every write gives up.
+  WriteDatabase(folder, "trigger-never-ending",
+                table + ";PRAGMA user_version = 1;" + insert + "('kept', ?1, 1, '', '');CREATE VIEW Endless AS " +
+                    endless + ";CREATE TRIGGER Added AFTER INSERT ON Presets BEGIN SELECT count(*) FROM Endless; END;"
+                    "CREATE TRIGGER Changed AFTER UPDATE ON Presets BEGIN SELECT count(*) FROM Endless; END;",
+                states);
+  // Names computed on read, each as long as a value may be: written as a plain table, then the
+  // schema text changed, since writing the rows would compute them.
+  WriteDatabase(folder, "huge-names-computed-on-read",
+                "CREATE TABLE Presets (ID INTEGER PRIMARY KEY, PresetBlob BLOB, IsGlobal INTEGER, Tags TEXT,"
+                " Modules TEXT);PRAGMA user_version = 1;WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r"
+                " WHERE n < 20) INSERT INTO Presets (PresetBlob, IsGlobal, Tags, Modules) SELECT 'S', 1, '', '' FROM r;"
+                "PRAGMA writable_schema = ON;UPDATE sqlite_master SET sql = 'CREATE TABLE Presets (ID INTEGER PRIMARY"
+                " KEY, Name TEXT AS (zeroblob(16000000)) VIRTUAL, PresetBlob BLOB, IsGlobal INTEGER, Tags TEXT,"
+                " Modules TEXT)' WHERE name = 'Presets';PRAGMA writable_schema = OFF;");
 }
 
 } // namespace
