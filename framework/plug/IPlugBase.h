@@ -419,8 +419,10 @@ public:
   PresetSlot* PresetAt(int index) const { return presets_.Get(index); }
   int GetCurrentPresetIndex() const { return currentPreset_; }
   // The four below run under the editor's lock and the plug lock, taken in that order.
-  // Makes a slot current: a used slot is loaded, a fresh one takes the current state and the
-  // name "user preset N". On success OnPresetActivated and PushParamsToEditor follow.
+  // Makes a slot current: a used slot is loaded (not when the plug holds its state already, so a
+  // host that activates the current slot again changes nothing and hears nothing), a fresh one
+  // takes the current state and the name "user preset N". On success OnPresetActivated and
+  // PushParamsToEditor follow.
   bool ActivatePreset(int index);
   // Stores the current state into the current slot; renames it when a non-empty name is given.
   void ModifyCurrentPreset(const char* name = nullptr);

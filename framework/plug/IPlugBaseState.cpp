@@ -107,7 +107,11 @@ bool IPlugBase::ActivatePreset(int index) {
   if (!slot) return false;
   bool ok = false;
   if (slot->initialized) {
-    ok = LoadState(slot->chunk, 0) > 0;
+    // The state the plug holds already is not loaded again: nothing changes, nobody is told.
+    ByteBuffer current;
+    ok = (SaveState(current) && current.Size() == slot->chunk.Size() &&
+          std::memcmp(current.Data(), slot->chunk.Data(), static_cast<size_t>(current.Size())) == 0) ||
+         LoadState(slot->chunk, 0) > 0;
   } else {
     int users = 0;
     for (int i = 0; i < NPresets(); ++i)

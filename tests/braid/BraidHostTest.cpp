@@ -201,6 +201,26 @@ TEST_F(BraidHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
   a.ExpectClean();
 }
 
+// Some hosts initialize twice (component and controller are one object here), and slot 0 is
+// activated again while the plug-in still holds its state: nothing changes, so nothing is told,
+// from a thread of the plug-in's own, to a host still setting the plug-in up.
+TEST_F(BraidHostTest, ASecondInitializeTellsTheHostNothing) {
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  ASSERT_TRUE(a.Handler().WaitFor(vst3::kLatencyChanged));  // the set-up's own figure
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const size_t told = a.Handler().Restarts().size();
+  const std::vector<uint8_t> held = a.GetState();
+  {
+    quilltest::HostCall call;
+    EXPECT_EQ(a.Raw().Component()->initialize(nullptr), vst3::kResultFalse);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(a.Handler().Restarts().size(), told);
+  EXPECT_EQ(a.GetState(), held);
+  a.ExpectClean();
+}
+
 // Stored sessions hold the processor state as the chunk alone: it restores as the framed one does;
 // damaged, it changes nothing.
 TEST_F(BraidHostTest, BareAndFramedStatesRestoreAlike) {
