@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/graphics/IGraphics.h"
 #include "framework/plug/Base64.h"
 #include "framework/plug/ByteBuffer.h"
 #include "framework/plug/IPlugBase.h"
