@@ -185,9 +185,8 @@ tresult IPlugVST3::initialize(FUnknown* context) {
 
   OnHostKnown();
   {
-    ScopedLock paint(EditorLock());
     HostEditsMuted quiet;
-    ActivatePreset(0);
+    ActivatePreset(0);  // under the editor's lock and the plug lock, in that order
   }
   if (result == kResultOk) StartDeferredWork(context);
   if (host) host->release();
@@ -283,7 +282,6 @@ tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
 void IPlugVST3::LoadRequestedPreset() {
   const int slot = requestedPreset_.exchange(-1, std::memory_order_relaxed);
   if (slot < 0) return;
-  ScopedLock paint(EditorLock());
   HostEditsMuted quiet;
   ActivatePreset(slot);
 }

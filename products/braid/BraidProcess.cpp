@@ -109,8 +109,7 @@ void Braid::FeedMeters() {
 }
 
 void Braid::Reset() {
-  ScopedLock paint(GraphicsLock());
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   fadeActive_ = false;
   SetupMeterBallistics(true);
   chain_->SetSampleRate(GetSampleRate());

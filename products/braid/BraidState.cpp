@@ -22,8 +22,7 @@ bool IsMarkerValue(double x) { return std::fabs(x - Braid::kMarker) <= kMarkerTo
 } // namespace
 
 bool Braid::SaveState(ByteBuffer& chunk) {
-  ScopedLock paint(GraphicsLock());
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   // The knob list stays empty in this product: no named-range pairs.
   AppendStateHeader(chunk, GetVersionNumber(true));
   analyzer_->SerializeSettings(chunk);

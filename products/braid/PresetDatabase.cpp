@@ -166,10 +166,13 @@ Shape PresetsShape(sqlite3* db, const char* schema, std::span<const char* const>
   return step == SQLITE_DONE && found == columns.size() ? Shape::PresetTable : Shape::Foreign;
 }
 
-// The text of an operation on a file whose Presets it did not touch: the format error for another
-// kind of file, else the operation's own failure.
-const char* RefusalText(Shape shape, const char* failed) {
-  return shape == Shape::Foreign ? PresetText::kFormatError : failed;
+// Why an operation on the own file must not touch its Presets: the connection did not open
+// (`openFailed`), Presets is another kind of table (the format error) or could not be read now
+// (`failed`); nullptr when it may.
+const char* Refusal(const Connection& c, const char* openFailed, const char* failed) {
+  if (!c.IsOpen()) return openFailed;
+  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
+  return shape == Shape::PresetTable ? nullptr : shape == Shape::Foreign ? PresetText::kFormatError : failed;
 }
 
 // How a bounded read of rows ended: every row read, the limits reached (rows, bytes kept, steps
@@ -275,13 +278,8 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
     }
   }
   Connection c(path_, false, limits_);
-  if (!c.IsOpen()) {
-    list.status = PresetText::kOpenListFailed;
-    return list;
-  }
-  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
-  if (shape != Shape::PresetTable) {
-    list.status = RefusalText(shape, PresetText::kOpenListFailed);
+  if (const char* why = Refusal(c, PresetText::kOpenListFailed, PresetText::kOpenListFailed)) {
+    list.status = why;
     return list;
   }
   const bool all = filter.empty() || filter == "*";
@@ -308,13 +306,8 @@ PresetDatabase::List PresetDatabase::ListPresets(const std::string& filter) cons
 PresetDatabase::Loaded PresetDatabase::LoadPreset(int32_t id) const {
   Loaded loaded;
   Connection c(path_, false, limits_);
-  if (!c.IsOpen()) {
-    loaded.status = PresetText::kOpenFailed;
-    return loaded;
-  }
-  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
-  if (shape != Shape::PresetTable) {
-    loaded.status = RefusalText(shape, "");
+  if (const char* why = Refusal(c, PresetText::kOpenFailed, "")) {
+    loaded.status = why;
     return loaded;
   }
   Statement s(c.Handle(), kLoad);
@@ -333,13 +326,8 @@ PresetDatabase::Saved PresetDatabase::SavePreset(const std::string& name, const 
   Saved saved;
   if (name.empty()) return saved;
   Connection c(path_, false, limits_);
-  if (!c.IsOpen()) {
-    saved.status = PresetText::kOpenFailed;
-    return saved;
-  }
-  const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns);
-  if (shape != Shape::PresetTable) {
-    saved.status = RefusalText(shape, PresetText::kSaveFailed);
+  if (const char* why = Refusal(c, PresetText::kOpenFailed, PresetText::kSaveFailed)) {
+    saved.status = why;
     return saved;
   }
   Statement s(c.Handle(), kSaveNew);
@@ -361,9 +349,7 @@ std::string PresetDatabase::UpdatePreset(Update mode, bool global, int32_t id, c
                                          const std::string& stateText, const std::string& modules,
                                          const std::string& currentName) const {
   Connection c(path_, false, limits_);
-  if (!c.IsOpen()) return PresetText::kOpenFailed;
-  if (const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns); shape != Shape::PresetTable)
-    return RefusalText(shape, PresetText::kSaveFailed);
+  if (const char* why = Refusal(c, PresetText::kOpenFailed, PresetText::kSaveFailed)) return why;
   const char* sql = mode == Update::Rename ? kRename : mode == Update::Tags ? kEditTags : kUpdateState;
   Statement s(c.Handle(), sql);
   s.Bind(1, id);
@@ -380,9 +366,7 @@ std::string PresetDatabase::UpdatePreset(Update mode, bool global, int32_t id, c
 std::string PresetDatabase::CopyPreset(const std::string& newName, int32_t id) const {
   if (newName.empty() || id < 0) return {};
   Connection c(path_, false, limits_);
-  if (!c.IsOpen()) return PresetText::kOpenFailed;
-  if (const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns); shape != Shape::PresetTable)
-    return RefusalText(shape, PresetText::kSaveFailed);
+  if (const char* why = Refusal(c, PresetText::kOpenFailed, PresetText::kSaveFailed)) return why;
   Statement s(c.Handle(), kCopy);
   s.Bind(1, id);
   s.Bind(2, newName);
@@ -391,9 +375,7 @@ std::string PresetDatabase::CopyPreset(const std::string& newName, int32_t id) c
 
 std::string PresetDatabase::DeletePreset(int32_t id) const {
   Connection c(path_, false, limits_);
-  if (!c.IsOpen()) return PresetText::kOpenFailed;
-  if (const Shape shape = PresetsShape(c.Handle(), "main", kOwnColumns); shape != Shape::PresetTable)
-    return RefusalText(shape, PresetText::kDeleteFailed);
+  if (const char* why = Refusal(c, PresetText::kOpenFailed, PresetText::kDeleteFailed)) return why;
   Statement s(c.Handle(), kDelete);
   s.Bind(1, id);
   return ChangedRow(c.Handle(), s) ? std::string() : PresetText::kDeleteFailed;

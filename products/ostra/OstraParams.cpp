@@ -263,8 +263,7 @@ void Ostra::RunDeferredWork(DeferredKind kind) {
   switch (kind) {
     case DeferredKind::Reset: Reset(); break;
     case DeferredKind::StripCommands: {
-      ScopedLock paint(GraphicsLock());
-      ScopedLock lock(PlugLock());
+      EditorThenPlugLock lock(*this);
       const uint32_t pending = pendingEditor_.fetch_and(~kCommandBits, std::memory_order_relaxed) & kCommandBits;
       for (int index : {kABCompare, kABCopy})
         if (pending & PendingBit(index)) ApplyEditorPart(index);

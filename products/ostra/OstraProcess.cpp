@@ -86,8 +86,7 @@ void Ostra::FeedMeters() {
 }
 
 void Ostra::Reset() {
-  ScopedLock paint(GraphicsLock());
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   fadeActive_ = false;
   SetupMeterBallistics(true);
   path_.Reset();

@@ -23,8 +23,7 @@ bool IsModuleButton(int offset) { return offset >= kParamCopy && offset <= kPara
 } // namespace
 
 bool Ostra::SaveState(ByteBuffer& chunk) {
-  ScopedLock paint(GraphicsLock());
-  ScopedLock lock(PlugLock());
+  EditorThenPlugLock lock(*this);
   AppendStateHeader(chunk, GetVersionNumber(true));
   analyzer_->SerializeSettings(chunk);
   Module()->AppendValues(chunk);
