@@ -245,7 +245,11 @@ bool IPlugVST3::RefreshHostParameterInfo() {
   {
     // A block's own thread holds the plug lock: it must not wait for the editor's lock.
     ScopedLock lock(PlugLock());
-    if (!initialized_ || InAudioBlock()) return false;
+    if (!initialized_) return false;
+    if (InAudioBlock()) {
+      textsStale_.store(true, std::memory_order_relaxed);  // the deferred work refreshes them
+      return false;
+    }
   }
   EditorThenPlugLock lock(*this);  // module set-up names parameters under the editor's lock
   bool changed = false;
@@ -330,7 +334,8 @@ void IPlugVST3::RunDeferredWork(DeferredKind kind) {
   switch (kind) {
     case DeferredKind::Program: LoadRequestedPreset(); break;
     case DeferredKind::Titles:
-      RefreshHostParameterInfo();
+      // Mostly the change's own call has refreshed the records already: then only the host is told.
+      if (textsStale_.exchange(false, std::memory_order_relaxed)) RefreshHostParameterInfo();
       if (titlesChanged_.exchange(false, std::memory_order_relaxed) && handler)
         handler->restartComponent(kParamTitlesChanged);
       break;

@@ -245,6 +245,8 @@ private:
   bool initialized_ = false;
   // Some host record took new texts since the host was last told.
   std::atomic<bool> titlesChanged_{false};
+  // A refresh was asked for inside an audio block and waits for the deferred work.
+  std::atomic<bool> textsStale_{false};
   vst3::ProcessContext context_{};
   int sideChainChannels_ = 0;
   EditorWindowLink* editorWindow_ = nullptr;

@@ -97,6 +97,8 @@ public:
   bool MatchesState(const double* values, int valueCount, int first) override;
   // Every handler 0..100 after the lock was free once, then the current A/B side stored.
   void OnPresetActivated() override;
+  // The most parameters a module of the selector's menu has: the slots a module can take.
+  static int LargestMenuModule();
 
   // Where the parts of a chunk lie, from CheckState.
   struct StateShape {
@@ -171,8 +173,6 @@ public:
 
 private:
   CriticalSection& GraphicsLock();
-  // The most parameters a module of the selector's menu has: the slots a module can take.
-  static int LargestMenuModule();
   void SetupParameters();
   void CreateControls();
   void CreateSettingsPanel();

@@ -177,12 +177,16 @@ TEST_F(BraidHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
     units->getProgramName(static_cast<vst3::int32>(IPlugVST3::kPresetParamId), 3, name);
     return vst3::ToUtf8(name);
   };
+  // Program 3 asked for in a block, then blocks until `loaded` (the deferred work loads it).
   const std::vector<double> block = TestSignal(256);
-  a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
-  for (int i = 0; i < 2000 && programName() == "empty"; ++i) {
-    a.Run(block);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const auto askForProgram3Until = [&](auto loaded) {
+    a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
+    for (int i = 0; i < 2000 && !loaded(); ++i) {
+      a.Run(block);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  askForProgram3Until([&] { return programName() != "empty"; });
   ASSERT_NE(programName(), "empty");
   units->release();
   plug->Chain()->DeleteAllModules();
@@ -191,12 +195,8 @@ TEST_F(BraidHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
 
   ASSERT_EQ(Load(quilltest::ChunkOfFrame(chain)), static_cast<int>(quilltest::ChunkOfFrame(chain).size()));
   const std::string expected = plug->ParameterAt(Braid::kPoolStart + 2)->Name();
-  a.Queue(IPlugVST3::kPresetParamId, 3.5 / 20);
-  for (int i = 0; i < 2000 && vst3::ToUtf8(quilltest::RecordOf(a.Infos(), Braid::kPoolStart + 2)->title) != expected;
-       ++i) {
-    a.Run(block);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  askForProgram3Until(
+      [&] { return vst3::ToUtf8(quilltest::RecordOf(a.Infos(), Braid::kPoolStart + 2)->title) == expected; });
   quilltest::ExpectTextsOf(*plug, a.Infos());
   a.ExpectClean();
 }

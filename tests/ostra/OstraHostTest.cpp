@@ -93,9 +93,7 @@ TEST_F(OstraHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
   StrictInstance a(module);
   ASSERT_TRUE(a.Ok());
   for (const vst3::ParameterInfo& info : a.InitialInfos()) EXPECT_NE(info.title[0], 0) << "parameter id " << info.id;
-  int largest = 0;
-  for (ModuleClass cls : kOstraMenuModules) largest = std::max(largest, IdentityOf(cls).paramCount);
-  for (int i = Ostra::kModuleStart + 10; i < Ostra::kModuleStart + largest; ++i) {
+  for (int i = Ostra::kModuleStart + 10; i < Ostra::kModuleStart + Ostra::LargestMenuModule(); ++i) {
     const vst3::ParameterInfo* r = quilltest::RecordOf(a.InitialInfos(), static_cast<vst3::ParamID>(i));
     EXPECT_EQ(r->flags, vst3::ParameterInfo::kCanAutomate) << "slot " << i;
     EXPECT_EQ(r->stepCount, 0) << "slot " << i;

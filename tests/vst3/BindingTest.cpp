@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "bindings/vst3/IPlugParameter.h"
 #include "bindings/vst3/IPlugVST3View.h"
@@ -352,6 +353,42 @@ TEST_F(Binding, EditsAndLatencyReachTheHandler) {
   plug->setComponentHandler(nullptr);
   plug->ChangeLatency(7);
   EXPECT_EQ(plug->getLatencySamples(), 7u);
+  EXPECT_EQ(handler->release(), 0u);
+}
+
+// A rename reported outside a block is in the records when the report returns; one reported
+// inside a block is there after the host's run loop turns. Either way the host is told once.
+TEST_F(Binding, RenamedParametersReachTheRecordsAndTheHostOnce) {
+  auto* handler = new Handler;
+  plug->setComponentHandler(handler);
+  const auto unitsRead = [&] {
+    for (int32 i = 0; i < plug->getParameterCount(); ++i)
+      if (ParameterInfo info{}; plug->getParameterInfo(i, info) == kResultTrue && info.id == TestPlugin::kTone)
+        return ToUtf8(info.units);
+    return std::string("no record");
+  };
+  for (const bool inBlock : {false, true}) {
+    SCOPED_TRACE(inBlock ? "inside a block" : "outside a block");
+    handler->restarts.clear();
+    const std::string before = unitsRead(), after = before + (inBlock ? " b" : " a");
+    {
+      ScopedLock lock(plug->PlugLock());
+      std::optional<IPlugBase::AudioBlockScope> block;
+      if (inBlock) block.emplace(*plug);
+      plug->ParameterAt(TestPlugin::kTone)->SetLabel(after.c_str());
+      plug->ReportPresetChange();
+    }
+    EXPECT_EQ(unitsRead(), inBlock ? before : after);
+    EXPECT_TRUE(handler->restarts.empty());
+    host->FireTimers();
+    EXPECT_EQ(unitsRead(), after);
+    EXPECT_EQ(handler->restarts, std::vector<int32>{kParamTitlesChanged});
+    // Nothing renamed since: nothing to tell.
+    plug->ReportPresetChange();
+    host->FireTimers();
+    EXPECT_EQ(handler->restarts.size(), 1u);
+  }
+  plug->setComponentHandler(nullptr);
   EXPECT_EQ(handler->release(), 0u);
 }
 
