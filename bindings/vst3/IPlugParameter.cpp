@@ -1,5 +1,6 @@
 #include "bindings/vst3/IPlugParameter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,7 +8,8 @@
 
 using namespace vst3;
 
-IPlugParameter::IPlugParameter(PlugParam& param, const ParameterInfo& info) : param_(param) {
+IPlugParameter::IPlugParameter(PlugParam& param, const ParameterInfo& info, bool positionIsPlain)
+    : param_(param), positionIsPlain_(positionIsPlain) {
   info_ = info;
   value_ = info.defaultNormalizedValue;
   precision_ = param.Precision();
@@ -27,7 +29,11 @@ bool IPlugParameter::fromString(const TChar* text, ParamValue& normalized) const
 }
 
 ParamValue IPlugParameter::toPlain(ParamValue normalized) const {
+  if (positionIsPlain_) return normalized;
   return param_.Min() + std::pow(normalized, param_.Curve()) * (param_.Max() - param_.Min());
 }
 
-ParamValue IPlugParameter::toNormalized(ParamValue plain) const { return param_.NormalizeValue(plain); }
+ParamValue IPlugParameter::toNormalized(ParamValue plain) const {
+  if (positionIsPlain_) return plain >= 0.0 ? std::min(plain, 1.0) : 0.0;
+  return param_.NormalizeValue(plain);
+}

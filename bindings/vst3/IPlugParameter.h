@@ -6,8 +6,10 @@
 // PlugParam it stands for (owned by the plug-in base, not by this object).
 class IPlugParameter : public vst3::Parameter {
 public:
-  // The record is filled by the binding's initialize; the precision is the parameter's.
-  IPlugParameter(PlugParam& param, const vst3::ParameterInfo& info);
+  // The record is filled by the binding's initialize; the precision is the parameter's. A slot
+  // that modules take in turn (`positionIsPlain`) has no range of its own that lasts, and hosts
+  // working in plain values keep the range they read once: its plain value is its position.
+  IPlugParameter(PlugParam& param, const vst3::ParameterInfo& info, bool positionIsPlain = false);
 
   // The parameter's display text for the normalized value (display texts used), widened to
   // UTF-16, at most 127 units.
@@ -15,8 +17,9 @@ public:
   // The text's leading decimal number (none reads as 0) as a plain value, normalized (and so
   // limited to the range). Always true.
   bool fromString(const vst3::TChar* text, vst3::ParamValue& normalized) const override;
-  // min + x^curve * (max - min): no step rounding, no limiting.
+  // min + x^curve * (max - min): no step rounding, no limiting. A slot: x itself.
   vst3::ParamValue toPlain(vst3::ParamValue normalized) const override;
+  // PlugParam::NormalizeValue. A slot: the value limited to 0..1 (NaN as 0).
   vst3::ParamValue toNormalized(vst3::ParamValue plain) const override;
 
   const char* isA() const override { return "IPlugParameter"; }
@@ -26,4 +29,5 @@ public:
 
 private:
   PlugParam& param_;
+  const bool positionIsPlain_;
 };

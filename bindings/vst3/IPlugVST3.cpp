@@ -205,7 +205,9 @@ void IPlugVST3::AddHostParameters() {
     bypass->appendString(u"on");
     parameters.addParameter(bypass);
   }
-  for (int i = 0; i < NParams(); ++i) parameters.addParameter(new IPlugParameter(*ParameterAt(i), HostParameterInfo(i)));
+  for (int i = 0; i < NParams(); ++i)
+    parameters.addParameter(
+        new IPlugParameter(*ParameterAt(i), HostParameterInfo(i), ModuleSlotKind(i) == SlotKind::Open));
 }
 
 ParameterInfo IPlugVST3::HostParameterInfo(int i) {
@@ -412,11 +414,6 @@ tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue normalized, Stri
   p->FormatValueText(normalized, true, text, true, sizeof text);
   WidenCopy(out, 128, text);
   return kResultOk;
-}
-
-ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plain) {
-  PlugParam* p = ParamOfId(id);
-  return p ? p->NormalizeValue(plain) : plain;
 }
 
 ParamValue IPlugVST3::getParamNormalized(ParamID id) {

@@ -83,8 +83,10 @@ public:
   // The host record of a plug-in parameter, copied under the records' lock: a chain change may
   // be rewriting it (RefreshHostParameterInfo) while the host reads.
   vst3::tresult getParameterInfo(vst3::int32 paramIndex, vst3::ParameterInfo& info) override;
+  // The value's text as the parameter has it now: a slot's names its module's value and unit.
+  // (Plain values go both ways through the host records, IPlugParameter: a slot's plain value is
+  // its position, whatever module is in it.)
   vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue normalized, vst3::String128 out) override;
-  vst3::ParamValue plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plain) override;
   // "bpas": 1 when bypassed, else 0. "prst": the last value the host gave it. A plug-in
   // parameter: its normalized value. Any other id: 0.
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;

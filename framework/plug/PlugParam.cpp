@@ -81,7 +81,7 @@ void PlugParam::Clear() {
   step_ = 1.0;
   curve_ = 1.0;
   default_ = 0.0;
-  precision_ = 0;
+  precision_ = kUnsetPrecision;
   negateDisplay_ = false;
   canAutomate_ = true;
   // The slot goes to the next module's set-up: the old named values must not show through.
@@ -123,7 +123,7 @@ double PlugParam::NormalizeValue(double v) const {
 
 double PlugParam::ValueAtPosition(double x) const {
   double v = std::pow(ClampPosition(x), curve_) * (max_ - min_) + min_;
-  if (type_ != kTypeDouble && step_ > 0.0) v = std::floor(v / step_ + 0.5) * step_;
+  if (type_ != kTypeDouble && type_ != kTypeNone && step_ > 0.0) v = std::floor(v / step_ + 0.5) * step_;
   return std::min(v, max_);
 }
 

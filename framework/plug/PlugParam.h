@@ -82,8 +82,8 @@ public:
   void SetupInt(const ParamRow& row) { SetupAs(kTypeInt, row); }
   // The set-up of the row's type: an enum is an int of type enum, none is a double.
   void Setup(const ParamRow& row) { SetupAs(row.type == kTypeNone ? kTypeDouble : row.type, row); }
-  // Back to the default numbers (type none, 0..1, step 1, curve 1, automatable) with no display
-  // texts; name, label and group are kept.
+  // Back to the default numbers (type none, 0..1, step 1, curve 1, two decimals, automatable)
+  // with no display texts; name, label and group are kept.
   void Clear();
 
   // Chooses the type before a set-up (which then keeps it), e.g. kTypeEnum before SetupInt.
@@ -111,7 +111,8 @@ public:
   double NormalizeValue(double v) const;
   double NormalizedValue() const { return NormalizeValue(value_); }
   // Sets the value from a position (clamped to 0..1, NaN as 0): curve, range, then rounding
-  // to the step unless the type is double, then at most the maximum.
+  // to the step unless the type is double or none, then at most the maximum. A parameter nothing
+  // set up (a module slot no module holds) keeps any position a host gives it.
   void SetFromNormalized(double x);
   // The value read as decibels, as a linear gain: exactly 10^(value/20), no floor.
   double ValueAsGain() const;
@@ -156,7 +157,7 @@ public:
 private:
   // The kind becomes the type unless a type was chosen before.
   void SetupAs(ParamType kind, const ParamRow& row);
-  // The value a position (clamped to 0..1) sets: curve, range, step unless double, maximum.
+  // The value a position (clamped to 0..1) sets: curve, range, step unless double or none, maximum.
   double ValueAtPosition(double x) const;
 
   ParamType type_ = kTypeNone;
@@ -166,7 +167,9 @@ private:
   double step_ = 1.0;
   double curve_ = 1.0;
   double default_ = 0.0;
-  int32_t precision_ = 0;
+  // Enough to show the position an unset parameter holds; every set-up takes its step's.
+  static constexpr int32_t kUnsetPrecision = 2;
+  int32_t precision_ = kUnsetPrecision;
   char name_[kTextSize] = {};
   char label_[kTextSize] = {};
   char group_[kTextSize] = {};

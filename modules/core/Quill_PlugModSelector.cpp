@@ -195,7 +195,7 @@ int Quill_PlugModSelector::InsertModule(const char* name, int position, int firs
   SelectModule(FindEntry(key));
   ShowOverlays(false, -1);
   if (ChainEntry* e = FindEntry(key)) e->module->SetHistory(0.0, historyParam_);
-  plug->ReportPresetChange();
+  ReportModulesChanged();
   return key;
 }
 
@@ -418,7 +418,7 @@ int Quill_PlugModSelector::DeleteModule(int key) {
   LayoutTiles();
   SelectModule(EntryAt(0));
   if (IGraphics* g = Editor()) g->MarkAllDirty();
-  plug->ReportPresetChange();
+  ReportModulesChanged();
   SetHidden(false);
   SetMouseOver(true);
   return deleted;
@@ -434,7 +434,12 @@ void Quill_PlugModSelector::DeleteAllModules() {
     entries_.reserve(10);
   }
   scroll = 0;
+  ReportModulesChanged();
+}
+
+void Quill_PlugModSelector::ReportModulesChanged() {
   plug->ReportPresetChange();
+  plug->DeferWork(DeferredKind::Values);
 }
 
 void Quill_PlugModSelector::ShowStatus(const std::string& status) {

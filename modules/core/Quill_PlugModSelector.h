@@ -243,6 +243,9 @@ private:
   // Deletes the marked entries' modules (under the plug lock), clearing selection and solo
   // when they go.
   void RemoveMarkedEntries();
+  // Modules came or went: the host hears of new titles, and reads the values again (a module's
+  // values replace what a host set in the slots it took; slots left go back to 0).
+  void ReportModulesChanged();
   void ShowStatus(const std::string& text);
   void MessageBox(const char* text, const char* caption);
   bool Ask(const char* text, const char* caption);

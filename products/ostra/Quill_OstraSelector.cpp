@@ -159,6 +159,8 @@ void Quill_OstraSelector::ShowModuleMenu() {
   const ChoiceMenu* chosen = g->ShowPopupMenu(menu, at);
   if (!chosen || chosen->chosenIndex < 0 || chosen->chosenIndex >= static_cast<int>(kOstraMenuModules.size())) return;
   SetModuleByName(IdentityOf(kOstraMenuModules[chosen->chosenIndex]).name);
+  // The new module's values replace what a host set in its slots: the host reads them again.
+  plug->DeferWork(DeferredKind::Values);
 }
 
 void Quill_OstraSelector::HandleMousePress(int, int, const MouseKeys&) { ShowModuleMenu(); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "modules/core/ModuleIdentity.h"
 #include "sdk/vst3/String16.h"
@@ -22,14 +24,20 @@ protected:
   void SetUp() override { ASSERT_TRUE(module.Open(QUILL_BRAID_BUNDLE)) << module.Error(); }
   // The in-process instance's state, framed as the bundle's processor state.
   std::vector<uint8_t> Framed() { return quilltest::FrameOf(State()); }
-  // The index of the parameter whose name ends in the label, or -1.
-  int ParamNamed(const char* label) {
+  // The pool's parameters whose names end in the label, in order.
+  std::vector<vst3::ParamID> ParamsNamed(const char* label) {
+    std::vector<vst3::ParamID> found;
     for (int i = Braid::kPoolStart; i < Braid::kPoolEnd; ++i) {
       const std::string name = plug->ParameterAt(i)->Name();
       if (name.size() >= std::strlen(label) && name.compare(name.size() - std::strlen(label), std::string::npos, label) == 0)
-        return i;
+        found.push_back(static_cast<vst3::ParamID>(i));
     }
-    return -1;
+    return found;
+  }
+  // The first of them, or -1.
+  int ParamNamed(const char* label) {
+    const std::vector<vst3::ParamID> found = ParamsNamed(label);
+    return found.empty() ? -1 : static_cast<int>(found.front());
   }
 
   Vst3Module module;
@@ -198,6 +206,66 @@ TEST_F(BraidHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
   askForProgram3Until(
       [&] { return vst3::ToUtf8(quilltest::RecordOf(a.Infos(), Braid::kPoolStart + 2)->title) == expected; });
   quilltest::ExpectTextsOf(*plug, a.Infos());
+  a.ExpectClean();
+}
+
+// A host working in plain values builds its controls when the plug-in is added (here with an
+// empty chain) and keeps their ranges: through them the demo chain, restored later, is reached
+// from the bottom to the top of every module's Mix and In Gain.
+TEST_F(BraidHostTest, PlainValueControlsOfAnEmptyChainReachAChainRestoredLaterWhole) {
+  std::vector<uint8_t> processor, controller;
+  ASSERT_TRUE(ReadStateFile(QUILL_DEMO_CHAIN_FILE, processor, controller));
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  ASSERT_EQ(a.SetState(processor), vst3::kResultOk);  // every plain range stays as it was read
+  const std::vector<uint8_t> chain = ChunkOfFrame(processor);
+  ASSERT_EQ(Load(chain), static_cast<int>(chain.size()));
+  std::vector<vst3::ParamID> ids = ParamsNamed(":Module Mix");
+  for (vst3::ParamID id : ParamsNamed(":Module In Gain")) ids.push_back(id);
+  ASSERT_GE(ids.size(), 10u);
+
+  const auto [top, bottom] = quilltest::MovePlainControlsToTheirEnds(a, ids);
+  for (const auto& [state, atTop] : {std::pair{top, true}, std::pair{bottom, false}}) {
+    const std::vector<uint8_t> saved = ChunkOfFrame(state);
+    ASSERT_EQ(Load(saved), static_cast<int>(saved.size()));
+    for (vst3::ParamID id : ids) {
+      const PlugParam& p = *plug->ParameterAt(static_cast<int>(id));
+      EXPECT_EQ(p.Value(), atTop ? p.Max() : p.Min()) << p.Name();
+    }
+  }
+  // The value's text is the module's own, and reads back as the position it names.
+  const vst3::ParamID mix = ids.front();
+  EXPECT_EQ(a.Text(mix, 0.5), "50");
+  EXPECT_DOUBLE_EQ(a.PositionOfText(mix, a.Text(mix, 0.25)), 0.25);
+  a.ExpectClean();
+}
+
+// An empty slot holds the position a host sets, by call or in a block, until a module takes the
+// slot: then the module's value replaces it and the host is told to read the values again.
+TEST_F(BraidHostTest, AnEmptySlotKeepsWhatTheHostSetsUntilAModuleTakesIt) {
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  constexpr vst3::ParamID kTakenByCall = Braid::kPoolStart + kParamMix, kTakenByBlock = Braid::kPoolStart + kParamInGain;
+  constexpr vst3::ParamID kFreeByCall = 300, kFreeByBlock = 301;
+  for (vst3::ParamID id : {kTakenByCall, kFreeByCall}) ASSERT_EQ(a.SetNormalized(id, 0.25), vst3::kResultOk);
+  for (vst3::ParamID id : {kTakenByBlock, kFreeByBlock}) a.Queue(id, 0.25);
+  a.Run(TestSignal(64), 64);
+  for (vst3::ParamID id : {kTakenByCall, kTakenByBlock, kFreeByCall, kFreeByBlock})
+    EXPECT_EQ(a.Normalized(id), 0.25) << "slot " << id;
+  EXPECT_EQ(a.Text(kFreeByCall, 0.25), "0.25");
+  EXPECT_EQ(a.PositionOfText(kFreeByCall, "0.25"), 0.25);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int told = a.Handler().Count(vst3::kParamValuesChanged);
+  Append("Vexa");
+  ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
+  for (vst3::ParamID id : {kTakenByCall, kTakenByBlock}) {
+    const double held = plug->ParameterAt(static_cast<int>(id))->NormalizedValue();
+    EXPECT_NE(held, 0.25);
+    EXPECT_EQ(a.Normalized(id), held) << "slot " << id;
+  }
+  for (vst3::ParamID id : {kFreeByCall, kFreeByBlock}) EXPECT_EQ(a.Normalized(id), 0.25) << "slot " << id;
+  EXPECT_TRUE(a.Handler().WaitFor(vst3::kParamValuesChanged, told + 1));
   a.ExpectClean();
 }
 

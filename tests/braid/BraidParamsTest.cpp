@@ -282,16 +282,28 @@ TEST_F(BraidTest, HostPresetChangeInABlockAllocatesNothingAndLoadsAtTheNextTick)
   EXPECT_EQ(plug->ParameterAt(Braid::kOutGain)->Value(), -6.0);
 }
 
-TEST_F(BraidTest, AChainChangeTellsTheHostNewParameterTitles) {
+// A module taking slots renames them and replaces what a host set there, one leaving sets them
+// back: the host hears of both.
+TEST_F(BraidTest, AChainChangeTellsTheHostNewParameterTitlesAndValues) {
   auto* handler = new HostComponentHandler;
   plug->setComponentHandler(handler);
+  constexpr vst3::ParamID kMix = Braid::kPoolStart + kParamMix;
+  plug->setParamNormalized(kMix, 0.25);
   Append("Grit");
   Tick();
   EXPECT_NE(handler->restartFlags & vst3::kParamTitlesChanged, 0);
+  EXPECT_NE(handler->restartFlags & vst3::kParamValuesChanged, 0);
+  EXPECT_EQ(plug->getParamNormalized(kMix), 1.0);  // the module's 100 %
   vst3::ParameterInfo info{};
   for (int i = 0; i < plug->getParameterCount(); ++i)
     if (plug->getParameterInfo(i, info) == vst3::kResultOk && info.id == Braid::kPoolStart) break;
   EXPECT_EQ(vst3::ToUtf8(info.title), plug->ParameterAt(Braid::kPoolStart)->Name());
+
+  handler->restartFlags = 0;
+  plug->Chain()->DeleteAllModules();
+  Tick();
+  EXPECT_NE(handler->restartFlags & vst3::kParamValuesChanged, 0);
+  EXPECT_EQ(plug->getParamNormalized(kMix), 0.0);
   plug->setComponentHandler(nullptr);
   handler->release();
 }

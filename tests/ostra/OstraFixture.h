@@ -30,6 +30,7 @@ public:
     if (selector && index >= 9 && index < selector->Module()->endParam) selector->Module()->HandleParamChange(index);
   }
   void ReportPresetChange() override { ++presetChanges; }
+  void RunDeferredWork(DeferredKind kind) override { valuesTold += kind == DeferredKind::Values; }
   // As a host sets it: value, then the handler.
   void SetValue(int index, double value) {
     ScopedLock lock(PlugLock());
@@ -38,6 +39,7 @@ public:
   }
   Quill_OstraSelector* selector = nullptr;
   int presetChanges = 0;
+  int valuesTold = 0;
 };
 
 constexpr PixelRect kClick{507, 299, 540, 312};

@@ -3,9 +3,13 @@
 // an edit no user made.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "modules/core/ModuleIdentity.h"
 #include "products/ostra/Quill_OstraSelector.h"
+#include "sdk/vst3/String16.h"
 #include "tests/ostra/OstraFixture.h"
 #include "tests/support/StrictHost.h"
 
@@ -111,6 +115,73 @@ TEST_F(OstraHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
     ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
     quilltest::ExpectTextsOf(*plug, a.InfosAfterLoad());
   }
+  a.ExpectClean();
+}
+
+// A host working in plain values builds its controls on the module Ostra starts with and keeps
+// their ranges: through them each module restored later is reached from the bottom to the top of
+// every continuous parameter it has, the block every module begins with in its own units.
+TEST_F(OstraHostTest, PlainValueControlsReachEveryModuleRestoredLaterWhole) {
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  const quilltest::PlainRange& inGain = a.InitialPlain(Ostra::kModuleStart + kParamInGain);
+  EXPECT_EQ(inGain.low, -12.0);
+  EXPECT_EQ(inGain.high, 12.0);
+  for (const char* name : {"Lucid EQ", "Vexa", "Heron Pre"}) {
+    SCOPED_TRACE(name);
+    Swap(name);
+    ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);  // every plain range stays as it was read
+    const Quill_PlugModule& m = *plug->Selector()->Module();
+    std::vector<vst3::ParamID> ids;
+    for (int i = m.firstParam; i < m.endParam; ++i)
+      if (plug->ParameterAt(i)->Type() == kTypeDouble && plug->ParameterAt(i)->CanAutomate())
+        ids.push_back(static_cast<vst3::ParamID>(i));
+    ASSERT_GE(ids.size(), 5u);
+    const auto [top, bottom] = quilltest::MovePlainControlsToTheirEnds(a, ids);
+    for (const auto& [state, atTop] : {std::pair{top, true}, std::pair{bottom, false}}) {
+      const std::vector<uint8_t> saved = quilltest::ChunkOfFrame(state);
+      ASSERT_EQ(Load(saved), static_cast<int>(saved.size()));
+      for (vst3::ParamID id : ids) {
+        const PlugParam& p = *plug->ParameterAt(static_cast<int>(id));
+        EXPECT_EQ(p.Value(), atTop ? p.Max() : p.Min()) << p.Name();
+      }
+    }
+  }
+  a.ExpectClean();
+}
+
+// The slots the starting module leaves empty hold the position a host sets, by call or in a
+// block, until a module takes them: then the module's values replace them and the host is told.
+TEST_F(OstraHostTest, AnEmptySlotKeepsWhatTheHostSetsUntilAModuleTakesIt) {
+  StrictInstance a(module);
+  ASSERT_TRUE(a.Ok());
+  std::vector<vst3::ParamID> empty;
+  for (const vst3::ParameterInfo& info : a.InitialInfos())
+    if (plug->ModuleSlotKind(static_cast<int>(info.id)) == IPlugBase::SlotKind::Open &&
+        vst3::ToUtf8(info.title).rfind("Unused ", 0) == 0)
+      empty.push_back(info.id);
+  ASSERT_FALSE(empty.empty());
+  const vst3::ParamID last = empty.back();
+  for (vst3::ParamID id : empty) {
+    ASSERT_EQ(a.SetNormalized(id, 0.25), vst3::kResultOk);
+    EXPECT_EQ(a.Normalized(id), 0.25) << "slot " << id;
+    a.Queue(id, 0.75);
+  }
+  a.Run(TestSignal(64), 64);
+  for (vst3::ParamID id : empty) EXPECT_EQ(a.Normalized(id), 0.75) << "slot " << id;
+
+  for (const CatalogueRow& row : kCatalogueRows) {
+    if (!Quill_OstraSelector::HasModule(row.name)) continue;
+    Swap(row.name);
+    if (plug->Selector()->Module()->endParam > static_cast<int>(last)) break;
+  }
+  ASSERT_GT(plug->Selector()->Module()->endParam, static_cast<int>(last));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int told = a.Handler().Count(vst3::kParamValuesChanged);
+  ASSERT_EQ(a.SetState(Framed()), vst3::kResultOk);
+  for (vst3::ParamID id : empty)
+    EXPECT_EQ(a.Normalized(id), plug->ParameterAt(static_cast<int>(id))->NormalizedValue()) << "slot " << id;
+  EXPECT_TRUE(a.Handler().WaitFor(vst3::kParamValuesChanged, told + 1));
   a.ExpectClean();
 }
 

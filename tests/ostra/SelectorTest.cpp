@@ -45,6 +45,8 @@ TEST_F(SelectorTest, MenuListsTwentyModulesAndPicksOne) {
   EXPECT_STREQ(Module().Name(), "Vexa");
   EXPECT_EQ(Label(), "Vexa");
   EXPECT_EQ(plug.presetChanges, 2) << "the first module and the swap";
+  plug.ServeDeferredWork();
+  EXPECT_EQ(plug.valuesTold, 1) << "the swap replaced what a host set: it reads the values again";
   // A swap keeps no values: the new block starts at its defaults.
   EXPECT_EQ(plug.ParameterAt(9 + kParamInGain)->Value(), 0.0);
   EXPECT_EQ(Module().inGain, 1.0);

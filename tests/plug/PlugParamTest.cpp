@@ -164,6 +164,15 @@ TEST(PlugParamTest, SetupFieldsAndPrecision) {
   EXPECT_TRUE(b.CanAutomate());
   EXPECT_STREQ(b.Name(), "Bypass");
   EXPECT_EQ(b.DisplayTextCount(), 0);
+  // A slot no module holds keeps any position a host gives it, and shows it.
+  PlugParam fresh;
+  for (PlugParam* unset : {&b, &fresh}) {
+    unset->SetFromNormalized(0.25);
+    EXPECT_EQ(unset->NormalizedValue(), 0.25);
+    char text[16];
+    unset->FormatValueText(0.25, true, text, true, sizeof text);
+    EXPECT_STREQ(text, "0.25");
+  }
 }
 
 // Every field a set-up touches, as one text, so that a case reads as its known answer.

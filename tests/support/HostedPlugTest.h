@@ -64,10 +64,14 @@ public:
     plug->setupProcessing(setup);
     plug->setActive(true);
     records_ = ParamRecords(plug);
+    plainRanges_ = PlainRanges(plug, records_);
   }
   // Whatever the test did to the chain, its modules and its state, the host's records keep all
-  // but their texts.
-  void TearDown() override { ExpectKeptButTexts(records_, ParamRecords(plug)); }
+  // but their texts, and every plain range stays.
+  void TearDown() override {
+    ExpectKeptButTexts(records_, ParamRecords(plug));
+    ExpectSamePlainRanges(plainRanges_, PlainRanges(plug, records_));
+  }
   ~HostedPlugTest() override {
     plug->setActive(false);
     plug->terminate();
@@ -213,6 +217,7 @@ public:
 
 private:
   std::vector<vst3::ParameterInfo> records_;
+  std::vector<PlainRange> plainRanges_;
 };
 
 } // namespace quilltest

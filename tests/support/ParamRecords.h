@@ -1,6 +1,7 @@
 #pragma once
 // The parameter records a host reads from a controller. Hosts read a record once, when the
-// plug-in is added, and keep all of it but its texts (title, short title, units).
+// plug-in is added, and keep all of it but its texts (title, short title, units), and those that
+// work in plain values keep the plain range they read then too.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,6 +32,32 @@ inline void ExpectKeptButTexts(const std::vector<vst3::ParameterInfo>& first,
         << " -> " << b.flags << ", steps " << a.stepCount << " -> " << b.stepCount << ", default "
         << a.defaultNormalizedValue << " -> " << b.defaultNormalizedValue << ", unit " << a.unitId << " -> "
         << b.unitId;
+  }
+}
+
+// What a host working in plain values reads once of a record and keeps for the plug-in's life:
+// the plain range (normalizedParamToPlain of 0 and 1) and the plain default.
+struct PlainRange {
+  vst3::ParamID id;
+  double low, high, byDefault;
+};
+
+inline std::vector<PlainRange> PlainRanges(vst3::IEditController* controller,
+                                           const std::vector<vst3::ParameterInfo>& records) {
+  std::vector<PlainRange> rows;
+  for (const vst3::ParameterInfo& r : records)
+    rows.push_back({r.id, controller->normalizedParamToPlain(r.id, 0.0), controller->normalizedParamToPlain(r.id, 1.0),
+                    controller->normalizedParamToPlain(r.id, r.defaultNormalizedValue)});
+  return rows;
+}
+
+inline void ExpectSamePlainRanges(const std::vector<PlainRange>& first, const std::vector<PlainRange>& now) {
+  ASSERT_EQ(now.size(), first.size());
+  for (size_t i = 0; i < now.size(); ++i) {
+    const PlainRange &a = first[i], &b = now[i];
+    EXPECT_TRUE(a.id == b.id && a.low == b.low && a.high == b.high && a.byDefault == b.byDefault)
+        << "the plain range of parameter " << a.id << " changed: " << a.low << ".." << a.high << " (default "
+        << a.byDefault << ") -> " << b.low << ".." << b.high << " (default " << b.byDefault << ")";
   }
 }
 

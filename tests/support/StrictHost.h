@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sdk/vst3/IEditController.h"
@@ -101,7 +102,10 @@ public:
     // The handler before the set-up, so the set-up's own latency reaches it too.
     ok_ = cls && instance_.Create(*cls) && instance_.Controller()->setComponentHandler(handler_) >= 0;
     // What hosts read once, when the plug-in is added.
-    if (ok_) initial_ = Infos();
+    if (ok_) {
+      initial_ = Infos();
+      initialPlain_ = PlainRanges(instance_.Controller(), initial_);
+    }
     ok_ = ok_ && instance_.SetChannels(2, 2) && instance_.Setup(kRate, kMaxBlock, true, processMode) &&
           instance_.Activate();
   }
@@ -133,7 +137,12 @@ public:
   const std::vector<vst3::ParameterInfo>& InfosAfterLoad() const { return afterLoad_; }
   // What initialize registered.
   const std::vector<vst3::ParameterInfo>& InitialInfos() const { return initial_; }
-  void ExpectInfoKept(const std::vector<vst3::ParameterInfo>& now) { ExpectKeptButTexts(initial_, now); }
+  // All but their texts, and the plain ranges, as initialize gave them.
+  void ExpectInfoKept(const std::vector<vst3::ParameterInfo>& now) {
+    ExpectKeptButTexts(initial_, now);
+    HostCall call;
+    ExpectSamePlainRanges(initialPlain_, PlainRanges(instance_.Controller(), initial_));
+  }
   std::vector<uint8_t> GetState() {
     HostCall call;
     auto* s = new vst3::MemoryStream;
@@ -149,6 +158,33 @@ public:
   double Normalized(vst3::ParamID id) {
     HostCall call;
     return instance_.Controller()->getParamNormalized(id);
+  }
+  vst3::tresult SetNormalized(vst3::ParamID id, double normalized) {
+    HostCall call;
+    return instance_.Controller()->setParamNormalized(id, normalized);
+  }
+  // The position a host working in plain values sends for the plain value its control holds.
+  double PositionOf(vst3::ParamID id, double plain) {
+    HostCall call;
+    return instance_.Controller()->plainParamToNormalized(id, plain);
+  }
+  // The plain range and default initialize gave the parameter.
+  const PlainRange& InitialPlain(vst3::ParamID id) const {
+    return *std::find_if(initialPlain_.begin(), initialPlain_.end(), [id](const PlainRange& r) { return r.id == id; });
+  }
+  // The value's text, and the position that text reads as.
+  std::string Text(vst3::ParamID id, double normalized) {
+    HostCall call;
+    vst3::String128 text{};
+    EXPECT_EQ(instance_.Controller()->getParamStringByValue(id, normalized, text), vst3::kResultOk);
+    return vst3::ToUtf8(text);
+  }
+  double PositionOfText(vst3::ParamID id, const std::string& text) {
+    HostCall call;
+    std::u16string wide(text.begin(), text.end());
+    double normalized = -1.0;
+    EXPECT_EQ(instance_.Controller()->getParamValueByString(id, wide.data(), normalized), vst3::kResultTrue);
+    return normalized;
   }
   // Every parameter's host record.
   std::vector<vst3::ParameterInfo> Infos() {
@@ -191,7 +227,25 @@ private:
   StrictHandler* handler_ = new StrictHandler;
   bool ok_ = false;
   std::vector<vst3::ParameterInfo> initial_, afterLoad_;
+  std::vector<PlainRange> initialPlain_;
 };
+
+// What a host working in plain values (it built its controls when the plug-in was added, and
+// keeps them) does with the controls of `ids`: all to the top of the range they read then,
+// through one block, the state saved; then all to the bottom. The two states.
+inline std::pair<std::vector<uint8_t>, std::vector<uint8_t>> MovePlainControlsToTheirEnds(
+    StrictInstance& a, const std::vector<vst3::ParamID>& ids) {
+  std::vector<uint8_t> states[2];
+  for (int end = 0; end < 2; ++end) {
+    for (vst3::ParamID id : ids) {
+      const PlainRange& range = a.InitialPlain(id);
+      a.Queue(id, a.PositionOf(id, end == 0 ? range.high : range.low));
+    }
+    a.Run(std::vector<double>(64, 0.0), 64);
+    states[end] = a.GetState();
+  }
+  return {states[0], states[1]};
+}
 
 // The record of the parameter id in a list, or nullptr.
 inline const vst3::ParameterInfo* RecordOf(const std::vector<vst3::ParameterInfo>& records, vst3::ParamID id) {
