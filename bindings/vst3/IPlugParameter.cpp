@@ -9,7 +9,7 @@
 using namespace vst3;
 
 IPlugParameter::IPlugParameter(PlugParam& param, const ParameterInfo& info, bool positionIsPlain)
-    : param_(param), positionIsPlain_(positionIsPlain) {
+    : param_(param), range_(param), positionIsPlain_(positionIsPlain) {
   info_ = info;
   value_ = info.defaultNormalizedValue;
   precision_ = param.Precision();
@@ -30,10 +30,10 @@ bool IPlugParameter::fromString(const TChar* text, ParamValue& normalized) const
 
 ParamValue IPlugParameter::toPlain(ParamValue normalized) const {
   if (positionIsPlain_) return normalized;
-  return param_.Min() + std::pow(normalized, param_.Curve()) * (param_.Max() - param_.Min());
+  return range_.Min() + std::pow(normalized, range_.Curve()) * (range_.Max() - range_.Min());
 }
 
 ParamValue IPlugParameter::toNormalized(ParamValue plain) const {
   if (positionIsPlain_) return plain >= 0.0 ? std::min(plain, 1.0) : 0.0;
-  return param_.NormalizeValue(plain);
+  return range_.NormalizeValue(plain);
 }

@@ -245,7 +245,8 @@ TEST_F(BraidHostTest, PlainValueControlsOfAnEmptyChainReachAChainRestoredLaterWh
 TEST_F(BraidHostTest, AnEmptySlotKeepsWhatTheHostSetsUntilAModuleTakesIt) {
   StrictInstance a(module);
   ASSERT_TRUE(a.Ok());
-  constexpr vst3::ParamID kTakenByCall = Braid::kPoolStart + kParamMix, kTakenByBlock = Braid::kPoolStart + kParamInGain;
+  constexpr vst3::ParamID kTakenByCall = Braid::kPoolStart + int{kParamMix},
+                         kTakenByBlock = Braid::kPoolStart + int{kParamInGain};
   constexpr vst3::ParamID kFreeByCall = 300, kFreeByBlock = 301;
   for (vst3::ParamID id : {kTakenByCall, kFreeByCall}) ASSERT_EQ(a.SetNormalized(id, 0.25), vst3::kResultOk);
   for (vst3::ParamID id : {kTakenByBlock, kFreeByBlock}) a.Queue(id, 0.25);

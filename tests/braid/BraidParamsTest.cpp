@@ -287,7 +287,7 @@ TEST_F(BraidTest, HostPresetChangeInABlockAllocatesNothingAndLoadsAtTheNextTick)
 TEST_F(BraidTest, AChainChangeTellsTheHostNewParameterTitlesAndValues) {
   auto* handler = new HostComponentHandler;
   plug->setComponentHandler(handler);
-  constexpr vst3::ParamID kMix = Braid::kPoolStart + kParamMix;
+  constexpr vst3::ParamID kMix = Braid::kPoolStart + int{kParamMix};
   plug->setParamNormalized(kMix, 0.25);
   Append("Grit");
   Tick();

@@ -124,7 +124,7 @@ TEST_F(OstraHostTest, RecordsKeepAllButTheirTextsWhichFollowEveryRestoreAtOnce) 
 TEST_F(OstraHostTest, PlainValueControlsReachEveryModuleRestoredLaterWhole) {
   StrictInstance a(module);
   ASSERT_TRUE(a.Ok());
-  const quilltest::PlainRange& inGain = a.InitialPlain(Ostra::kModuleStart + kParamInGain);
+  const quilltest::PlainRange& inGain = a.InitialPlain(Ostra::kModuleStart + int{kParamInGain});
   EXPECT_EQ(inGain.low, -12.0);
   EXPECT_EQ(inGain.high, 12.0);
   for (const char* name : {"Lucid EQ", "Vexa", "Heron Pre"}) {

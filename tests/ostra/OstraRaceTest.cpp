@@ -42,6 +42,36 @@ TEST_F(OstraTest, BlocksRaceEditsSwapsLoadsAndABSwitches) {
   EXPECT_EQ(audio.Stop(), 0);
 }
 
+// A host's interface thread converts plain values while its state thread loads states that swap
+// the module: every conversion gives what it gave when the plug-in was added.
+TEST_F(OstraTest, RacePlainConversionsWithStatesThatSwapTheModule) {
+  std::vector<std::vector<uint8_t>> states;
+  for (const char* name : {"Vexa", "Heron Pre", "Lucid EQ", "Grit"}) {
+    Swap(name);
+    states.push_back(State());  // a bare chunk: hosts keep some states so
+  }
+  const std::vector<vst3::ParameterInfo> records = quilltest::ParamRecords(plug);
+  const std::vector<quilltest::PlainRange> first = quilltest::PlainRanges(plug, records);
+  std::atomic<bool> stop{false};
+  std::atomic<int> differed{0};
+  std::thread host([&] {
+    while (!stop.load()) {
+      const std::vector<quilltest::PlainRange> now = quilltest::PlainRanges(plug, records);
+      for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != first[i] || plug->plainParamToNormalized(now[i].id, now[i].high) != 1.0)
+          ++differed;
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    auto* stream = new vst3::MemoryStream(states[static_cast<size_t>(round) % states.size()]);
+    EXPECT_EQ(static_cast<vst3::IComponent*>(plug)->setState(stream), vst3::kResultOk);
+    stream->release();
+  }
+  stop = true;
+  host.join();
+  EXPECT_EQ(differed.load(), 0);
+}
+
 TEST_F(OstraTest, RaceDeferredResetsWithProgramFilesStatesAndPrograms) {
   Swap("Vexa");
   RaceResetsWithProgramsAndStates(Ostra::kOversampleMode, 5, Ostra::kOversampleRate, 4, 2000);

@@ -40,6 +40,7 @@ inline void ExpectKeptButTexts(const std::vector<vst3::ParameterInfo>& first,
 struct PlainRange {
   vst3::ParamID id;
   double low, high, byDefault;
+  bool operator==(const PlainRange&) const = default;
 };
 
 inline std::vector<PlainRange> PlainRanges(vst3::IEditController* controller,
@@ -55,7 +56,7 @@ inline void ExpectSamePlainRanges(const std::vector<PlainRange>& first, const st
   ASSERT_EQ(now.size(), first.size());
   for (size_t i = 0; i < now.size(); ++i) {
     const PlainRange &a = first[i], &b = now[i];
-    EXPECT_TRUE(a.id == b.id && a.low == b.low && a.high == b.high && a.byDefault == b.byDefault)
+    EXPECT_TRUE(a == b)
         << "the plain range of parameter " << a.id << " changed: " << a.low << ".." << a.high << " (default "
         << a.byDefault << ") -> " << b.low << ".." << b.high << " (default " << b.byDefault << ")";
   }
